@@ -35,6 +35,7 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "game/squads/SquadReport.h"
+#include "game/ai/mind/MindReport.h"
 #include "game/vehicles/TankReport.h"
 #include "game/weapons/WeaponReport.h"
 #include "render_psp/DisplayListCache.h"
@@ -333,6 +334,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	}
 	// The game's parts end the line, in the order they came.
 	DescribeSquads(Level, Out, OutSize);
+	DescribeMinds(Level, Out, OutSize);
 	DescribeMission(Level, Player, Out, OutSize);
 	DescribeWeapons(Level, Player, Out, OutSize);
 	DescribeTanks(Level, Out, OutSize);

@@ -1,6 +1,7 @@
 #include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/JexBaseScript.h"
 #include "devkit/game/MindScript.h"
+#include "devkit/game/MindTickScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SquadScript.h"
@@ -385,5 +386,5 @@ bool AddJexBaseScript(UObject* Package)
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
 		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package) && AddJexHUDScript(Package) &&
 		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) && AddSampleActionBindings(Package) &&
-		AddInWorldIconScript(Package) && AddGrenadeScript(Package) && AddUnitSurpriseEvent(Package);
+		AddInWorldIconScript(Package) && AddGrenadeScript(Package) && AddUnitSurpriseEvent(Package) && ApplyPawnFatigueDefaults(Package);
 }

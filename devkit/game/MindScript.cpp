@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleSoldierFire.h"
+#include "devkit/game/MindTickScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
@@ -186,12 +187,7 @@ namespace
 	//     PC = Level.GetLocalPlayerController();
 	//     if (PC != None && PC.Pawn != None && Pawn != None && int(PC.Pawn.PawnTeam) != int(Pawn.PawnTeam))
 	//         Super.Timer();
-	//     if (Level.TimeSeconds - LastPrioritizeTime >= PrioritizeInterval)
-	//     {
-	//         PrioritizeTargets();
-	//         if (CurrentTargetIndex >= 0) Enemy = TargetQueue[CurrentTargetIndex].Target;
-	//         else Enemy = None;
-	//     }
+	//     NativeGlobalTimer();
 	// }
 	void AddTimer(UClass* Mind, const FMindMembers& M)
 	{
@@ -218,22 +214,8 @@ namespace
 		Code.FinalCall(M.LookTimer).EndParms();
 		for (INT Hole : {NoPlayer, NoPlayersPawn, NoPawn, SameSide})
 			Code.PatchHere(Hole);
-		const INT NotDue = Code.JumpIfNotForward();
-		Code.Native(NATIVE_GreaterEqualFloatFloat).Native(NATIVE_SubtractFloatFloat);
-		EmitMemberOf(
-			Code, [&] { Code.Instance(M.Level); }, M.TimeSeconds);
-		Code.Instance(M.LastPrioritize).EndParms();
-		Code.Instance(M.Interval).EndParms();
-		Code.FinalCall(M.Prioritize).EndParms();
-		const INT NoChoice = Code.JumpIfNotForward();
-		Code.Native(GameNative::GreaterEqualIntInt).Instance(M.CurrentIndex).Token(Tok::IntZero).EndParms();
-		Code.Token(Tok::Let).Instance(M.Enemy);
-		Code.Token(Tok::StructMember).Object(M.InfoTarget).Token(Tok::DynArrayElement).Instance(M.CurrentIndex).Instance(M.Queue);
-		const INT Chosen = Code.JumpForward();
-		Code.PatchHere(NoChoice);
-		Code.Token(Tok::Let).Instance(M.Enemy).Token(Tok::NoObject);
-		Code.PatchHere(Chosen);
-		Code.PatchHere(NotDue);
+		// The mind's global timer: the targets, the enemy and the decisions.
+		EmitNativeGlobalTimerCall(Code, Mind);
 		FinishGameScript(Code, F);
 	}
 }
@@ -274,7 +256,7 @@ bool AddMindScript(UObject* Package)
 	if (!AddSampleSoldierFire(Mind))
 		return false;
 	AddTimer(Mind, M);
-	if (!AddTargetRemovedCount(Mind))
+	if (!AddTargetRemovedCount(Mind) || !AddMindTickScript(Package, Mind))
 		return false;
 	FPlainTestArchive Plain;
 	Mind->Link(Plain, 1);

@@ -15,9 +15,8 @@ class UProperty;
 //   (SetContactedTarget);
 // - "Timer": the look of the game AI controller (its parent's Timer) for
 //   a soldier of another side than the local player's (the others keep
-//   their own look-around), then, once PrioritizeInterval has passed since the last
-//   prioritisation, PrioritizeTargets and Enemy = the chosen record's
-//   pawn (None when none is chosen);
+//   their own look-around), then the mind's NativeGlobalTimer (which
+//   prioritises the targets and sets the enemy, MindTickScript.h);
 // - "NotifyTargetRemovedFromQueue": counts the records the queue lost in
 //   the script-only int MindTargetsRemovedName, until the decisions that
 //   answer it come.

@@ -1,5 +1,6 @@
 #include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleGameActors.h"
+#include "devkit/game/SampleSoldierStance.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleSquadHud.h"
 #include "devkit/game/SampleSquads.h"
@@ -66,6 +67,7 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		if (IsSampleArmedSoldier(S.Name))
 			Soldier->Tag = FName(S.Name, FNAME_Add);
 		Soldier->SetZone(0, 1);
+		SetSampleSoldierStance(Soldier, S.bGerman);
 	}
 	PlaceSampleSquads(Package, Level, Info);
 	PlaceSampleSubUnits(Package, Level, Info);

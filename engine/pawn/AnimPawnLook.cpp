@@ -200,7 +200,7 @@ FVector AAnimPawn::GetEyeLocation()
 {
 	if (Controller)
 	{
-		const FVector Answer = Controller->UnnamedPointQuery();
+		const FVector Answer = Controller->GetEyeLocationOverride();
 		if (!IsZeroVector(Answer))
 			return Answer;
 	}

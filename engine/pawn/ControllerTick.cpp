@@ -27,25 +27,26 @@ bool StateListensTo(UObject* Object, FName Event)
 	return ((Frame->ProbeMask >> (Event.GetIndex() - 300)) & 1) != 0;
 }
 
-namespace
+bool AController::IsPausedUnseen()
 {
-	// Whether the watched pawn has moved so that its watcher must know.
-	bool MonitoredPawnAlarms(AController* Self)
-	{
-		APawn* Watched = Self->MonitoredPawn;
-		const FVector Own = Self->Pawn->Location;
-		const FLOAT Range = Self->MonitorRange;
-		const FLOAT FromOwn = (Watched->Location - Own).SizeSquared();
-		if (FromOwn > Range)
-			return true;
-		if ((Watched->Location - Self->MonitorOrigin).SizeSquared() > MonitorOriginShare * Range)
-			return true;
-		if (Watched->Velocity.SizeSquared() <= MonitorSpeedShare * Watched->GroundSpeed)
-			return false;
-		if ((Watched->Velocity | (Self->MonitorOrigin - Own)) <= 0.f)
-			return false;
-		return FromOwn > MonitorOriginShare * Range;
-	}
+	return Pawn && Pawn->IsSkippedUnseen();
+}
+
+bool AController::MonitoredPawnAlarms()
+{
+	APawn* Watched = MonitoredPawn;
+	const FVector Own = Pawn->Location;
+	const FLOAT Range = MonitorRange;
+	const FLOAT FromOwn = (Watched->Location - Own).SizeSquared();
+	if (FromOwn > Range)
+		return true;
+	if ((Watched->Location - MonitorOrigin).SizeSquared() > MonitorOriginShare * Range)
+		return true;
+	if (Watched->Velocity.SizeSquared() <= MonitorSpeedShare * Watched->GroundSpeed)
+		return false;
+	if ((Watched->Velocity | (MonitorRunOffPoint() - Own)) <= 0.f)
+		return false;
+	return FromOwn > MonitorOriginShare * Range;
 }
 
 UBOOL AController::Tick(INT TickType, FLOAT DeltaSeconds)
@@ -55,7 +56,7 @@ UBOOL AController::Tick(INT TickType, FLOAT DeltaSeconds)
 		MarkTicked();
 		return 1;
 	}
-	if (Pawn && Pawn->IsSkippedUnseen())
+	if (IsPausedUnseen())
 	{
 		MarkTicked();
 		return 1;
@@ -81,7 +82,7 @@ UBOOL AController::Tick(INT TickType, FLOAT DeltaSeconds)
 	}
 	if (!MonitoredPawn)
 		return 1;
-	if (!Pawn || MonitoredPawn->IsPendingDelete() || !MonitoredPawn->Controller || MonitoredPawnAlarms(this))
+	if (!Pawn || MonitoredPawn->IsPendingDelete() || !MonitoredPawn->Controller || MonitoredPawnAlarms())
 		SendEvent(FName("MonitoredPawnAlert"), nullptr);
 	return 1;
 }

@@ -157,7 +157,9 @@ public:
 	DECLARE_NATIVE(execCanSeeLocation)
 
 	// The controller's own operations, in slot order.
-	virtual FVector UnnamedPointQuery() { return FVector(0.f, 0.f, 0.f); }
+	// The point the controlled pawn sees from instead of its own eyes; the
+	// zero vector keeps the pawn's.
+	virtual FVector GetEyeLocationOverride() { return FVector(0.f, 0.f, 0.f); }
 	virtual UBOOL IsHostileTo(APawn* Other)
 	{
 		(void)Other;
@@ -184,6 +186,20 @@ public:
 	virtual UBOOL ShouldJumpToGoal();
 	// Stops the latent move unless the pawn may jump its obstacle.
 	virtual UBOOL AbortMove();
+	// The controller tick's questions: whether the tick pauses because the
+	// pawn has been offstage a while (the pawn's 5-second rule), and the
+	// point that gives a running monitored pawn's alarming direction, from
+	// the controller's pawn toward it (the start point; a soldier's mind
+	// answers the monitored pawn's own place: it runs off from the mind's
+	// pawn).
+	virtual bool IsPausedUnseen();
+	virtual FVector MonitorRunOffPoint() { return MonitorOrigin; }
+	// Whether the monitored pawn has moved so that the controller must hear
+	// of it ("MonitoredPawnAlert"): out of MonitorRange, out of a quarter
+	// of it around MonitorOrigin, or running off (its squared speed above
+	// 0.6 of its ground speed, along the direction MonitorRunOffPoint
+	// gives) while beyond a quarter of it.
+	bool MonitoredPawnAlarms();
 
 	// Actor operations.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;

@@ -107,3 +107,14 @@ UBOOL APawn::UnnamedTimeQuery(FLOAT Value)
 {
 	return !Level || Value != Level->TimeSeconds;
 }
+
+FVector APawn::GetEyeLocation()
+{
+	if (Controller)
+	{
+		const FVector Answer = Controller->GetEyeLocationOverride();
+		if (Answer.X != 0.f || Answer.Y != 0.f || Answer.Z != 0.f)
+			return Answer;
+	}
+	return Location + FVector(0.f, 0.f, BaseEyeHeight);
+}

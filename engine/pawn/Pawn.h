@@ -71,7 +71,9 @@ public:
 	static constexpr FLOAT EyeCeilingGap = 14.f;
 
 	// The pawn's own operations, in table order.
-	virtual FVector GetEyeLocation() { return Location + FVector(0.f, 0.f, BaseEyeHeight); }
+	// The controller's eye point when it gives one (not the zero vector),
+	// else BaseEyeHeight above the pawn's location.
+	virtual FVector GetEyeLocation();
 	virtual FVector GetTargetPoint() { return Location; }
 	virtual FName GetWeaponBoneName();
 	// Whether the pawn is a foot soldier (its far poses evaluate fewer

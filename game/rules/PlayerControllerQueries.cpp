@@ -1,5 +1,7 @@
 // What the game pawn, the wargame weapon's crosshair and the wargame HUD
-// ask of the game's player controller, answered from its members.
+// ask of the game's player controller, answered from its members (and
+// what the pawn asks of its AI controller).
+#include "game/ai/sight/JexAIController.h"
 #include "game/hud/HudQueries.h"
 #include "game/pawns/PawnQueries.h"
 #include "game/rules/JexPlayerController.h"
@@ -34,6 +36,12 @@ namespace
 			if (!Player || !(Player->PlayerFlags3 & APlayerController::bAutoPitch))
 				return FRotator(0, 0, 0);
 			return Player->GetAutoPitchDelta(DeltaTime);
+		}
+		// The game's AI controller answers whether it navigates.
+		bool IsNavigating(AController* Controller) override
+		{
+			AjexAIController* AI = Cast<AjexAIController>(Controller);
+			return AI && AI->IsNavigating();
 		}
 	};
 

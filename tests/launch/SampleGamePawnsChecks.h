@@ -26,6 +26,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/ReachEdges.h"
 #include "game/ai/AIPackage.h"
+#include "game/ai/mind/Mind.h"
 #include "game/ai/sight/CornerPoint.h"
 #include "game/glue/GamePackages.h"
 #include "game/pawns/InfantrySides.h"
@@ -166,9 +167,15 @@ inline void CheckSampleGamePawns(UGameEngine* Engine, EBuildConfig Build, INT Fr
 
 	auto* Sentry = Cast<AInfantryGermany>(Find(Level, "German0"));
 	ASSERT_NE(Sentry, nullptr);
-	// It stands where the map put it, facing the player start: the look
-	// turns its head and eyes, not its body.
-	EXPECT_EQ(Sentry->Rotation.Yaw, SampleSentryYaw);
+	// It stands where the map put it, facing the player start until its
+	// mind holds the player as its enemy (then it turns to face him): the
+	// look turns its head and eyes, not its body.
+	auto* SentryMind = Cast<AMind>(Sentry->Controller);
+	ASSERT_NE(SentryMind, nullptr);
+	if (!SentryMind->Enemy)
+		EXPECT_EQ(Sentry->Rotation.Yaw, SampleSentryYaw);
+	else
+		EXPECT_EQ(SentryMind->FacingPolicy, 4);
 	EXPECT_FLOAT_EQ(Sentry->Location.X, SampleSentryAt.X);
 	EXPECT_FLOAT_EQ(Sentry->Location.Y, SampleSentryAt.Y);
 	// Its guard: the down pose on channel 17 and the down-right pose on

@@ -66,7 +66,14 @@ namespace
 		// (its script's count), and the Germans that contacted the player.
 		INT Surprised = -1;
 		INT Contacted = 0;
+		// How far each German's yaw is from the direction to the player
+		// (rotation units, the short way), and the minds whose timers
+		// fired in this frame's level tick (their counters fell).
+		INT YawOff[3] = {};
+		bool bFacesLastKnown[3] = {};
+		INT TimersFired = 0;
 	};
+	std::vector<FLOAT> MindTimerCounters;
 	std::vector<FMindLook> MindLooks;
 
 	class FSampleSightBootTest : public FSampleRunTest
@@ -105,6 +112,15 @@ void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
 	Look.HeadLookPoint = Sentry->HeadLookPoint;
 	FMindLook& Minds = MindLooks.emplace_back();
 	Minds.Time = Look.Time;
+	INT MindAt = 0;
+	for (AController* C = Level->GetLevelInfo()->FirstController; C; C = C->NextControllerLink)
+		if (AMind* Mind = Cast<AMind>(C))
+		{
+			if (MindAt >= (INT)MindTimerCounters.size())
+				MindTimerCounters.push_back(Mind->TimerCounter);
+			Minds.TimersFired += Mind->TimerCounter < MindTimerCounters[MindAt];
+			MindTimerCounters[MindAt++] = Mind->TimerCounter;
+		}
 	const char* const Germans[3] = {"German0", "German1", "German2"};
 	for (INT i = 0; i < 3; i++)
 	{
@@ -116,6 +132,8 @@ void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
 		Minds.PlayerAt[i] = Mind->FindTargetInQueue(Own);
 		Minds.Current[i] = Mind->CurrentTargetIndex;
 		Minds.bEnemyIsPlayer[i] = Mind->Enemy == Own;
+		const INT ToPlayer = (Own->Location - German->Location).ToRotator().Yaw;
+		Minds.YawOff[i] = abs((INT)(SWORD)(_WORD)(ToPlayer - German->Rotation.Yaw));
 		if (Minds.PlayerAt[i] >= 0)
 		{
 			const FTargetInfo& Record = Mind->TargetQueue[Minds.PlayerAt[i]];
@@ -123,6 +141,7 @@ void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
 			Minds.FirstContact[i] = Record.FirstContactTime;
 			Minds.Priority[i] = Record.Priority;
 			Minds.Contacted += Record.bUncontacted == 0;
+			Minds.bFacesLastKnown[i] = !Mind->Focus && Mind->FocalPoint == Record.LastKnownLocation;
 		}
 		UProperty* Count = FindScriptMember(AUnitController::GetClassObject(), UnitSurprisedMembersName);
 		if (Count && German->Unit && German->Unit->UnitController)
@@ -138,6 +157,7 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
 	SentryLooks.clear();
 	MindLooks.clear();
+	MindTimerCounters.clear();
 	PlatformDisplaySetPresentHook(&KeepSentryLook, nullptr);
 	// The mission's script on the same walk (tests/launch/SampleMissionScriptChecks.h).
 	FMissionScriptWatch MissionWatch;
@@ -270,4 +290,32 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		if (M.Surprised >= 0)
 			EXPECT_EQ(M.Surprised, M.Contacted) << "at " << M.Time;
 	EXPECT_EQ(Last.Surprised, 3) << "once per German";
+
+	// The minds' timers fire one a level tick at most; each German turns to
+	// face the player within a second of first holding him as its enemy
+	// (the global timer's first prioritisation after the contact).
+	INT Fired = 0;
+	for (const FMindLook& M : MindLooks)
+	{
+		EXPECT_LE(M.TimersFired, 1) << "at " << M.Time;
+		Fired += M.TimersFired;
+	}
+	EXPECT_GT(Fired, 10) << "the minds' timers ran";
+	EXPECT_TRUE(Last.bFacesLastKnown[0]) << "with the wall between, German0 faces where he saw the player last";
+	for (INT i = 0; i < 3; i++)
+	{
+		SCOPED_TRACE(i);
+		FLOAT Known = -1.f;
+		for (const FMindLook& M : MindLooks)
+			if (Known < 0.f && M.bEnemyIsPlayer[i])
+				Known = M.Time;
+		ASSERT_GE(Known, 0.f);
+		const FMindLook* Second = nullptr;
+		for (const FMindLook& M : MindLooks)
+			if (!Second && M.Time >= Known + 1.f)
+				Second = &M;
+		ASSERT_NE(Second, nullptr);
+		EXPECT_LT(Second->YawOff[i], 2000) << "a second after " << Known;
+		EXPECT_FALSE(Second->bFacesLastKnown[i] && i == 0) << "German0 sees him then";
+	}
 }

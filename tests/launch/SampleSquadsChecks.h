@@ -106,9 +106,11 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 	}
 	TCHAR Line[768];
 	DescribeGameState(Line, sizeof(Line));
-	// The squads' part, which only the mission's part follows.
+	// The squads' part, which the minds' and the mission's parts follow.
 	std::string Text = Line;
-	const size_t Mission = Text.rfind("; mission ");
+	size_t Mission = Text.rfind("; minds: ");
+	if (Mission == std::string::npos)
+		Mission = Text.rfind("; mission ");
 	if (Mission != std::string::npos)
 		Text.resize(Mission);
 	ASSERT_GE(Text.size(), Expected.size());

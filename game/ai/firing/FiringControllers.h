@@ -15,6 +15,11 @@ public:
 	AFiringControllerBase()
 	{}
 
+	// What the mind asks of it. Until the firing code comes an assault's
+	// end and the mind's timer job do nothing.
+	virtual void StopAssault() {}
+	virtual void MindTimerJob() {}
+
 	DECLARE_NATIVE(execFriendlyInTheWayFromLocation)
 	DECLARE_NATIVE(execDoDeadLock)
 	DECLARE_NATIVE(execAdjustAimNew)

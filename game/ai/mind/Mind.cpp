@@ -1,6 +1,7 @@
-// The mind's class family, its per-tick hook and the operations whose
-// code comes later; the target queue and the priority have files of their
-// own.
+// The mind's class family, its per-tick hook and the destination
+// decisions, whose code comes with the destination search; the target
+// queue, the priority, the tick, fatigue, facing and the state operations
+// have files of their own.
 #include "game/ai/mind/Mind.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
@@ -42,18 +43,6 @@ UBOOL AMind::TickAuthoritative(FLOAT DeltaSeconds)
 	return 1;
 }
 
-UBOOL AMind::IsHostileTo(APawn* Other)
-{
-	if (!Other || !Pawn || Other->Health <= 0)
-		return 0;
-	return Other->PawnTeam == 0 || Other->PawnTeam != Pawn->PawnTeam;
-}
-
-// The navigation controller's manoeuvres come with its own code.
-UBOOL AMind::IsManeuvering()
-{
-	return 0;
-}
 
 // The destination decisions come with the destination search.
 UBOOL AMind::DecideDestCoverOnly(UBOOL)
@@ -76,34 +65,15 @@ UBOOL AMind::DecideDestPlain(UBOOL)
 {
 	return 0;
 }
-
-// Speech on losing allies, the unit's suppression, the untargetable
-// player and the facing policies come with the mind's state operations.
-void AMind::UpdateLosingAllies()
-{}
-
-UBOOL AMind::IsEnemyGone()
+UBOOL AMind::DecideDestAnywhere(UBOOL)
 {
-	return !Enemy || Enemy->IsPendingDelete() || Enemy->Health <= 0;
+	return 0;
 }
-
-UBOOL AMind::IsEnemyUntargetable()
+UBOOL AMind::DecideDestBetterCover(UBOOL, UBOOL)
 {
 	return 0;
 }
 
-UBOOL AMind::IsUnitSuppressed()
-{
-	return 0;
-}
-
-void AMind::ImplementFacingPolicy(FLOAT)
-{}
-
-UBOOL AMind::SetFacingPolicy(BYTE)
-{
-	return 0;
-}
 
 namespace
 {
@@ -124,31 +94,6 @@ UBOOL AMind::IsRelaxedOrInCombat()
 	return IsInState(MindStateRelaxed) || IsInState(MindStateInCombat);
 }
 
-// StopAssault ().
-DWORD AMind::execStopAssault(UObject* Context, FFrame& Stack, void* Result)
-{
-	const DWORD Answer = RunAINativeStub(Stack, Result, {}, AIR_None);
-	if (Context)
-		((AMind*)Context)->StopAssault();
-	return Answer;
-}
-
-void AMind::StopAssault()
-{
-	MindFlags &= ~bAssaulting;
-}
-
-// NativeTick (float DeltaTime) -> bool.
-DWORD AMind::execNativeTick(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_Bool);
-}
-
-// NativeGlobalTimer ().
-DWORD AMind::execNativeGlobalTimer(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_None);
-}
 
 // DecideDestBetterCover (bool, bool) -> bool.
 DWORD AMind::execDecideDestBetterCover(UObject*, FFrame& Stack, void* Result)
@@ -162,18 +107,6 @@ DWORD AMind::execDecideDestAnywhere(UObject*, FFrame& Stack, void* Result)
 	return RunAINativeStub(Stack, Result, {AIP_Bool}, AIR_Bool);
 }
 
-// UpdateFatigue (float DeltaTime).
-DWORD AMind::execUpdateFatigue(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_None);
-}
-
-// BuildGrenadeExcludeList (out array<NavigationPoint> List, vector Center,
-// float Radius).
-DWORD AMind::execBuildGrenadeExcludeList(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Ref, AIP_Vector, AIP_Float}, AIR_None);
-}
 
 // FindFarthestDestinationFromVector (vector FromLocation, float
 // MaxDistance, bool bNeedClearPath, float MinAwayDot) -> NavigationPoint.
@@ -215,10 +148,4 @@ DWORD AMind::execFindBestDestination(UObject*, FFrame& Stack, void* Result)
 	return RunAINativeStub(Stack, Result,
 		{AIP_Ref, AIP_Bool, AIP_Bool, AIP_Bool, AIP_Ref, AIP_Object, AIP_Bool, AIP_Vector, AIP_Float, AIP_Ref, AIP_Ref, AIP_Ref, AIP_Ref},
 		AIR_None);
-}
-
-// NativeTickSM (float DeltaTime).
-DWORD AStaticMind::execNativeTickSM(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_None);
 }

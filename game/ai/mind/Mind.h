@@ -33,6 +33,16 @@ public:
 	// code, the timer on every tick (its own rules decide when it fires),
 	// the life span, and physics as every actor runs it.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
+	// The controller tick's questions with the mind's rules (MindTick.cpp):
+	// paused while its pawn has stood offstage five seconds in a
+	// standalone game, and the watched pawn's alarm.
+	bool IsPausedUnseen() override;
+	FVector MonitorRunOffPoint() override;
+	// The timer takes its turn in the level's queue: at most one mind's
+	// timer fires a level tick, in the order they came due, and a timer
+	// that waited drops the periods it missed. A rate of 0 is due on every
+	// tick.
+	void UpdateTimer(FLOAT DeltaSeconds) override;
 
 	// The operations in slot order.
 	// A living pawn of no team or of another team than the mind's pawn.
@@ -41,6 +51,8 @@ public:
 	// it is not queued.
 	FLOAT GetTargetExposure(AActor* Target) override;
 	UBOOL IsManeuvering() override;
+	// Whether the navigation controller manoeuvres (bNoMove aside).
+	UBOOL IsNavigating() override;
 	virtual UBOOL DecideDestCoverOnly(UBOOL bFallBack);
 	virtual UBOOL DecideDestWithExclusions(UBOOL bFallBack);
 	virtual UBOOL DecideDestTowardThreats(UBOOL bFallBack);
@@ -66,6 +78,9 @@ public:
 	// The record's priority (stored in it), from its ten terms; Index is
 	// its place in the queue, NearestDistance the least Distance there.
 	virtual FLOAT ComputeTargetPriority(FTargetInfo& Record, INT Index, FLOAT NearestDistance);
+	// The two destination decisions script also calls as natives.
+	virtual UBOOL DecideDestAnywhere(UBOOL bBit);
+	virtual UBOOL DecideDestBetterCover(UBOOL bBit, UBOOL bFallBack);
 
 	// The assault ends: bAssaulting cleared (the firing controller's own
 	// stop comes with the firing controllers).
@@ -73,6 +88,52 @@ public:
 
 	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
 	UBOOL IsRelaxedOrInCombat();
+
+	// The native tick (MindTick.cpp): the soldier refreshed, the sweep,
+	// the facing, fatigue, the view thresholds, the soldier's sight and
+	// the unit's alert. False without a soldier.
+	UBOOL NativeTick(FLOAT DeltaSeconds);
+	// SoldierPawn follows Pawn when the two differ; whether there is one.
+	bool RefreshSoldierPawn();
+	// Moves the sweep's aim actor along its leg between SweepFrom and
+	// SweepTo, turning at the leg's end.
+	void RunSweep();
+	void RelaxViewThresholds(FLOAT DeltaSeconds);
+	void ApplySightRule();
+	void ShareAlert();
+
+	// Fatigue (Fatigue.cpp): one step of the model, and its parts. Every
+	// change is handed to the pawn's weapon.
+	void UpdateFatigue(FLOAT DeltaSeconds);
+	void AddFatigue(FLOAT Rate, FLOAT DeltaSeconds);
+	void AddFatigueFacingEnemy(APawn* Foe, FLOAT Rate, FLOAT DeltaSeconds);
+	void RecoverFatigue(FLOAT Rate, FLOAT DeltaSeconds);
+	// 1 while the unit is suppressed, 0 while it ignores suppression.
+	void SettleFatigue();
+	UBOOL UnitIgnoresSuppression();
+	// The soldier's recovery rate for its unit's state.
+	FLOAT FatigueRecoveryRate();
+	void TellWeaponFatigue();
+
+	// Appends every navigation point within Radius of Center to List.
+	void AppendPointsWithin(TArray<UObject*>& List, const FVector& Center, FLOAT Radius);
+	// Whether the controller tick turns the pawn toward the focus.
+	void SetTurnToFocus(bool bTurn);
+
+	// The global timer (MindGlobalTimer.cpp): the loop at
+	// GlobalTimerInterval, the targets, the enemy, the assault, the
+	// speeches and the script's decisions.
+	void NativeGlobalTimer();
+	// Rebuilds the top three and where they are; a new pawn among them
+	// (or none left) re-runs the last destination decision.
+	void RefreshTopTargets();
+	void RerunLastDestDecision();
+	// Voices the enemy unit's suppression: its end, and on a request its
+	// hold or the chance to flank.
+	void UpdateSuppressionSpeech();
+
+	// Ends an assault: bAssaulting cleared, the firing controller told.
+	void StopAssault();
 
 	// The target queue (TargetQueue.cpp).
 	// The pawn's record: CurrentTargetIndex when it still holds the pawn,
@@ -130,6 +191,9 @@ public:
 	static const FNativeMemberList MemberList;
 	AMindMG42Gunner()
 	{}
+	// The soldier sees from 10 units ahead of his gun's muzzle; off the
+	// gun, from the mind's own place.
+	FVector GetEyeLocationOverride() override;
 };
 
 class AStaticMind : public AMind
@@ -139,6 +203,15 @@ public:
 	static const FNativeMemberList MemberList;
 	AStaticMind()
 	{}
+	// The reduced native tick: the sweep, the facing and recovery only.
+	void NativeTickSM(FLOAT DeltaSeconds);
+	// Removes the record without telling script.
+	void RemoveTarget(APawn* Target) override;
+	// Policy 1 without the look reset, policy 4 always the enemy itself.
+	void ImplementFacingPolicy(FLOAT DeltaSeconds) override;
+	// Refused while decisions are locked, even for the current policy; the
+	// navigation controller is not told.
+	UBOOL SetFacingPolicy(BYTE NewPolicy) override;
 
 	DECLARE_NATIVE(execNativeTickSM)
 };

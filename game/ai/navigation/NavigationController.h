@@ -16,6 +16,12 @@ public:
 	// The AI package's event names exist before the controller raises any.
 	void NotifySpawned() override;
 
+	// What its mind asks of it. Until the manoeuvres come no manoeuvre is
+	// in progress (bManeuvering) and the facing policy handed over is
+	// dropped.
+	virtual UBOOL IsManeuvering() { return 0; }
+	virtual void SetFacingPolicy(BYTE NewPolicy) { (void)NewPolicy; }
+
 	DECLARE_NATIVE(execManeuverToActorWithCover)
 	DECLARE_NATIVE(execManeuverToActor)
 };

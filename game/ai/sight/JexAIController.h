@@ -23,6 +23,9 @@ public:
 
 	// Whether the controller is in a manoeuvre; the mind answers.
 	virtual UBOOL IsManeuvering() { return 0; }
+	// Whether its pawn navigates now (the game pawn's IsNavigating); the
+	// mind answers by its navigation controller.
+	virtual UBOOL IsNavigating() { return 0; }
 
 	// Through the cache, from the pawn's own place. No target or no pawn:
 	// false, Out untouched. No cache, or a pawn that is not a game pawn:

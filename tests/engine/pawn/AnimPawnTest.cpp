@@ -27,7 +27,7 @@ namespace
 	public:
 		FVector Answer;
 		AEyeAnswerController() {}
-		FVector UnnamedPointQuery() override { return Answer; }
+		FVector GetEyeLocationOverride() override { return Answer; }
 	};
 
 	// A cylinder whose hits carry the surface bytes 7, 8, 9, 10 while

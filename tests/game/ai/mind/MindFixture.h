@@ -2,9 +2,31 @@
 // A suite's loaded mission with a see-and-suppress cache (the sight
 // fixture) and minds for the test's soldiers, tuned as the sample's script
 // class tunes them; a mind takes its pawn as soldier at its first tick.
+#include "core/object/Object.h"
 #include "engine/level/Level.h"
 #include "game/ai/mind/Mind.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 #include "tests/game/ai/sight/SightCacheFixture.h"
+
+#include <new>
+
+// What a unit controller of the fixture answers: whether its unit is
+// suppressed and whether it ignores suppression.
+struct FMindTestAnswers
+{
+	UBOOL bSuppressed = 0;
+	UBOOL bIgnores = 0;
+};
+inline FMindTestAnswers MindAnswers;
+// Its own virtual table over a spawned unit controller's data.
+class FMindTestUnitController : public AUnitController
+{
+public:
+	FMindTestUnitController() {}
+	UBOOL IsSuppressed() override { return MindAnswers.bSuppressed; }
+	UBOOL IgnoresSuppression() override { return MindAnswers.bIgnores; }
+};
 
 class FMindTest : public FSightCacheTest
 {
@@ -57,11 +79,23 @@ protected:
 		return At;
 	}
 
+	// A unit whose controller gives MindAnswers, with P in it.
+	AUnit* AnsweringUnit(const TCHAR* Name, const TCHAR* ControllerName, AjexPawn* P)
+	{
+		AUnit* Unit = Make<AUnit>(Name);
+		auto* Controller = Make<AUnitController>(ControllerName);
+		InPlaceConstructObject(Controller, [](void* Memory) { new (Memory) FMindTestUnitController(); });
+		Unit->UnitController = Controller;
+		P->Unit = Unit;
+		return Unit;
+	}
+
 	FLOAT LevelTimeBefore = 0.f;
 	void SetUp() override
 	{
 		FSightCacheTest::SetUp();
 		LevelTimeBefore = World.Level->TimeSeconds;
+		MindAnswers = {};
 	}
 	void TearDown() override
 	{

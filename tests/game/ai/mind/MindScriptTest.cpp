@@ -1,6 +1,7 @@
 // The sample's mind script as the level runs it: "SeePlayer" queues a
 // hostile pawn once and contacts it, and "Timer", once a prioritisation is
-// due, makes the chosen target the mind's enemy.
+// due, runs the global timer, which makes the chosen target the mind's
+// enemy, faces him and decides the state.
 #include "engine/actor/InfoActors.h"
 #include "game/ai/mind/Mind.h"
 #include "game/squads/Unit.h"
@@ -45,14 +46,20 @@ TEST_F(MindScript, SeeingAFoeQueuesAndContactsItAndTheTimerMakesItTheEnemy)
 	EXPECT_FLOAT_EQ(M->TargetQueue[0].LastContactTime, 11.f);
 	EXPECT_FLOAT_EQ(M->TargetQueue[0].FirstContactTime, 10.5f);
 
-	// Not due within a second of the last prioritisation; due after it.
+	// Not due until a second past the last prioritisation; due after it.
 	M->LastPrioritizeTime = 10.5f;
 	M->SendEvent(FName("Timer", FNAME_Find), nullptr);
 	EXPECT_EQ(M->Enemy, nullptr);
 	World.Info->TimeSeconds = World.Level->TimeSeconds = 11.5f;
 	M->SendEvent(FName("Timer", FNAME_Find), nullptr);
+	EXPECT_EQ(M->Enemy, nullptr) << "a second exactly: not yet";
+	World.Info->TimeSeconds = World.Level->TimeSeconds = 11.6f;
+	M->SendEvent(FName("Timer", FNAME_Find), nullptr);
 	EXPECT_EQ(M->CurrentTargetIndex, 0);
-	EXPECT_EQ(M->Enemy, Foe);
+	EXPECT_EQ(M->Enemy, Foe) << "the global timer's SetEnemy";
+	EXPECT_EQ(M->FacingPolicy, 4) << "faced";
+	EXPECT_TRUE(M->IsInState(FName("InCombat", FNAME_Find))) << "DecideState with an enemy";
+	EXPECT_FLOAT_EQ(M->TimerInterval, 0.5f) << "the global timer's loop";
 	EXPECT_GT(M->TargetQueue[0].Priority, 0.f);
 	P->Unit = nullptr;
 }

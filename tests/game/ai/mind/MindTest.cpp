@@ -68,7 +68,7 @@ TEST_F(MindLife, ATickMaskedOutOfTheStateStillRunsTimerLifeSpanAndPhysics)
 	EXPECT_NE(M->Rotation, Before) << "physics ran";
 	M->TimerInterval = 0.f;
 	M->TickAuthoritative(0.5f);
-	EXPECT_FLOAT_EQ(M->TimerCounter, 0.5f) << "a stopped timer counts nothing";
+	EXPECT_FLOAT_EQ(M->TimerCounter, 1.f) << "a rate of 0 is due on every tick and never lowers its counter";
 	EXPECT_FALSE(M->IsPendingDelete());
 }
 
