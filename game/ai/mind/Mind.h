@@ -82,10 +82,6 @@ public:
 	virtual UBOOL DecideDestAnywhere(UBOOL bBit);
 	virtual UBOOL DecideDestBetterCover(UBOOL bBit, UBOOL bFallBack);
 
-	// The assault ends: bAssaulting cleared (the firing controller's own
-	// stop comes with the firing controllers).
-	void StopAssault();
-
 	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
 	UBOOL IsRelaxedOrInCombat();
 

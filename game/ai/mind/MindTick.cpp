@@ -151,7 +151,7 @@ UBOOL AMind::NativeTick(FLOAT DeltaSeconds)
 	UpdateFatigue(DeltaSeconds);
 	RelaxViewThresholds(DeltaSeconds);
 	ApplySightRule();
-	if (Level && (Level->LevelFlags & ALevelInfo::bShareAlert))
+	if (Level && (Level->MindRuleFlags & ALevelInfo::bShareAlert))
 		ShareAlert();
 	return 1;
 }

@@ -27,7 +27,7 @@ namespace
 		{
 			World.Level->TimerQueue = QueueBefore;
 			NewLevelTick();
-			World.Info->LevelFlags &= ~ALevelInfo::bShareAlert;
+			World.Info->MindRuleFlags &= ~ALevelInfo::bShareAlert;
 			FMindTest::TearDown();
 		}
 		// What the level does before its actors tick.
@@ -228,7 +228,7 @@ TEST_F(MindTick, AnAlertSpreadsToTheUnitsOtherLivingMembersOnce)
 	Unit->MemberCount = 40; // walked as its six slots
 	Unit->UnitFlags &= ~AUnit::bUnitAlerted;
 	APawn* Foe = Pawn("AlertFoe", 1);
-	World.Info->LevelFlags |= ALevelInfo::bShareAlert;
+	World.Info->MindRuleFlags |= ALevelInfo::bShareAlert;
 	Minds[1]->NativeTick(0.1f);
 	EXPECT_FALSE(Unit->UnitFlags & AUnit::bUnitAlerted) << "a mind not alerted alerts no one";
 	EXPECT_FALSE(Minds[1]->ControllerFlags & AController::bMindAlerted);
