@@ -38,6 +38,28 @@ public:
 	UBOOL PlayZoomIn() override;
 	UBOOL PlayZoomOut() override;
 	bool IsZoomedView() override { return (ActorFlags1 & bFireIdleAnims) != 0; }
+
+	// The crew member who starts fire: Gunner for a GunnerIndex of 0, none
+	// for any other (the class keeps one crew reference).
+	APawn* FiringCrew() const { return GunnerIndex == 0 ? Gunner : nullptr; }
+	// A start asked of the crew member's controller; on a client also sent
+	// to the server. Whether fire started.
+	void ServerStartFire(INT Mode) override;
+	bool StartCrewFire(INT Mode);
+	// A burst: the fire mode's "AllowFire" first, then the loop sound, the
+	// muzzle flash, "Fire" looped in the gunner's view and the turret's
+	// start, once until the burst is reset.
+	bool TryStartFire() override;
+	// The muzzle flash held; after a burst the loop sound stopped, the stop
+	// sound, "Idle" in the gunner's view and the game weapon's reset.
+	void ResetFireState() override;
+	// The loop sound ended with its stop sound, the burst over, then the
+	// reset and the game weapon's stop.
+	void StopFire(INT Mode) override;
+	// The first fire mode when it is of the MG42's own mode class.
+	class AFireDEMG42_* OwnFlashMode() const;
+	// The loop sound stopped at once and the stop sound played.
+	void EndLoopSound();
 	// Whether P lies within the horizontal cone about FireConeAxis whose
 	// cosine bound is YawPoseRange (strict: 0.03 narrower; not strict: 0.1
 	// wider). A point straight above or below has cosine 0.
@@ -78,6 +100,10 @@ public:
 	AWeapDEMortar()
 	{}
 	// The mortar keeps its aim and never zooms (the turret's answers).
+	// A start asked of the Gunner's controller; on a client also sent to
+	// the server.
+	void ServerStartFire(INT Mode) override;
+	bool StartCrewFire(INT Mode);
 	// The crew's firing sequence, started by its fire mode's effects.
 	virtual void StartMortarFireSequence() {}
 };
@@ -123,6 +149,12 @@ public:
 		(void)CornerWeight;
 	}
 };
+
+// A start of fire by a gun's crew member Crew: refused without Crew, its
+// controller, or its controller's leave; on a machine without authority a
+// local start also sent to the server ("ServerStartFire"). Whether fire
+// started.
+bool StartMountedGunFire(AWeapon* Gun, APawn* Crew, INT Mode);
 
 // Where a mount puts its gun for a mount rotation (the mount's own when
 // none is given): GunPivot plus the gun offsets along that rotation's axes.

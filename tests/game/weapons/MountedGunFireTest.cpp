@@ -1,0 +1,145 @@
+// The manned guns' start and stop of fire on guns armed in the running
+// sample mission: the crew member's leave (only the first crew index names
+// one), the MG42's burst with its loop and stop sounds and its gunner-view
+// animations, and the resets with and without a burst.
+#include "devkit/mesh/SkeletalMeshBuilder.h"
+#include "engine/audio/Sound.h"
+#include "tests/game/weapons/WeaponClassRig.h"
+
+using namespace WeaponClassRig;
+
+namespace
+{
+	// The mounted MG42 whose script agrees to every start and counts its
+	// sound plays, keeping the last sound (its handles are 7).
+	UClass* CountingMountedMG42Class()
+	{
+		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
+		if (UClass* Found = FindObject<UClass>(Package, "CountingMountedMG42"))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, "CountingMountedMG42", AgreeingClass("AgreeingMountedMG42", AWeapDEMG42_::GetClassObject()));
+		UProperty* Plays = AddScriptProperty(Class, UIntProperty::GetClassObject(), "Plays");
+		UProperty* Last = AddScriptProperty(Class, UObjectProperty::GetClassObject(), "LastSound");
+		UFunction* F = MakeFunction(Class, "PlaySoundEvt", FF_Event);
+		UProperty* Sound = AddGameParm(F, ObjectKind(), "S");
+		AddGameParm(F, UByteProperty::GetClassObject(), "Slot");
+		for (const TCHAR* Parm : {"Volume", "Flags", "Radius", "Pitch", "A", "B"})
+			AddGameParm(F, (Parm[0] == 'F' || Parm[0] == 'A' || Parm[0] == 'B') ? IntKind() : FloatKind(), Parm);
+		AddGameReturn(F, IntKind());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(Plays).Native(GameNative::AddIntInt).Instance(Plays).Token(Tok::IntOne).EndParms();
+		Code.Token(Tok::Let).Instance(Last).Local(Sound);
+		Code.Return().IntConst(7);
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
+
+	// The MG42's mode whose script refuses every shot.
+	UClass* RefusingMountedMG42ModeClass()
+	{
+		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
+		if (UClass* Found = FindObject<UClass>(Package, "RefusingMountedMG42Mode"))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, "RefusingMountedMG42Mode", AFireDEMG42_::GetClassObject());
+		UFunction* F = MakeFunction(Class, "AllowFire", FF_Event);
+		AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
+
+	FName MountedGunAnimNow(AActor* Gun)
+	{
+		FName Sequence;
+		FLOAT Frame = 0.f, Rate = 0.f;
+		Gun->GetAnimParams(0, &Sequence, &Frame, &Rate);
+		return Sequence;
+	}
+}
+
+TEST_F(WeaponClasses, AMannedGunStartsFireOnlyForItsOneCrewMemberWithAController)
+{
+	auto [Gun, Mode] = Arm<AWeapDEMG42_, AFireDEMG42_>(AgreeingClass("AgreeingMountedMG42", AWeapDEMG42_::GetClassObject()),
+		AgreeingClass("AgreeingMountedMG42Mode", AFireDEMG42_::GetClassObject()));
+	ASSERT_GE(Gun->Role, AActor::ROLE_Authority);
+	Gun->Gunner = nullptr;
+	EXPECT_FALSE(Gun->StartCrewFire(0)) << "no gunner";
+	Gun->Gunner = Pawn("UncontrolledGunner", 2);
+	EXPECT_FALSE(Gun->StartCrewFire(0)) << "a gunner without a controller";
+	for (INT Index : {5, -1})
+	{
+		Gun->Gunner = Holder;
+		Gun->GunnerIndex = Index;
+		EXPECT_FALSE(Gun->StartCrewFire(0)) << "crew index " << Index << " names no one";
+	}
+	Gun->GunnerIndex = 0;
+	EXPECT_TRUE(Gun->StartCrewFire(0));
+
+	Holder = nullptr;
+	auto [Mortar, MortarMode] = Arm<AWeapDEMortar, AFireDEMortar>(AgreeingClass("AgreeingMortar", AWeapDEMortar::GetClassObject()),
+		AgreeingClass("AgreeingMortarMode", AFireDEMortar::GetClassObject()));
+	EXPECT_FALSE(Mortar->StartCrewFire(0)) << "no gunner at the mortar";
+	Mortar->Gunner = Holder;
+	EXPECT_TRUE(Mortar->StartCrewFire(0));
+}
+
+TEST_F(WeaponClasses, AMountedMG42BurstRunsOnceAndOnlyItsResetAfterABurstEndsTheLoop)
+{
+	auto [Gun, Mode] = Arm<AWeapDEMG42_, AFireDEMG42_>(CountingMountedMG42Class(), RefusingMountedMG42ModeClass());
+	auto* Loop = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("MountedLoopProbe", FNAME_Add));
+	auto* Stop = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("MountedStopProbe", FNAME_Add));
+	ASSERT_TRUE(Loop && Stop);
+	Gun->FireLoopSound = Loop;
+	Gun->FireStopSound = Stop;
+	const TCHAR* Names[] = {"Fire", "Idle"};
+	UObject* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
+	USkeletalMesh* Mesh = BuildSkeletalMesh(Package, "MountedMG42Mesh", 2, 1, 8);
+	Mesh->DefaultAnim = BuildMeshAnimation(Package, "MountedMG42Anims", 2, 2, 3, Names);
+	Gun->Mesh = Mesh;
+	INT& Plays = ScriptValue<INT>(Gun, "Plays");
+
+	// The mode's script refuses: nothing changed.
+	EXPECT_FALSE(Gun->TryStartFire());
+	EXPECT_EQ(Plays, 0);
+	EXPECT_FALSE(Gun->MG42Flags & AWeapDEMG42_::bBurstRunning);
+	EXPECT_EQ(Gun->FireLoopSoundHandle, 0);
+
+	auto [Agreed, AgreeingMode] = Arm<AWeapDEMG42_, AFireDEMG42_>(CountingMountedMG42Class(), AgreeingClass("AgreeingMountedMG42Mode", AFireDEMG42_::GetClassObject()));
+	Agreed->FireLoopSound = Loop;
+	Agreed->FireStopSound = Stop;
+	Agreed->Mesh = Mesh;
+	INT& AgreedPlays = ScriptValue<INT>(Agreed, "Plays");
+	UObject*& AgreedLast = ScriptValue<UObject*>(Agreed, "LastSound");
+	Agreed->ResetFireState();
+	EXPECT_EQ(AgreedPlays, 0) << "a reset without a burst plays nothing";
+
+	Agreed->ActorFlags1 |= AActor::bFireIdleAnims;
+	Agreed->TryStartFire();
+	EXPECT_EQ(AgreedPlays, 1);
+	EXPECT_EQ(AgreedLast, (UObject*)Loop);
+	EXPECT_EQ(Agreed->FireLoopSoundHandle, 7);
+	EXPECT_TRUE(Agreed->MG42Flags & AWeapDEMG42_::bBurstRunning);
+	EXPECT_EQ(MountedGunAnimNow(Agreed), FName("Fire", FNAME_Add)) << "looped in the gunner's view";
+	EXPECT_FALSE(Agreed->TryStartFire()) << "a second start";
+	EXPECT_EQ(AgreedPlays, 1);
+
+	Agreed->ResetFireState();
+	EXPECT_EQ(AgreedPlays, 2) << "the stop sound once";
+	EXPECT_EQ(AgreedLast, (UObject*)Stop);
+	EXPECT_EQ(Agreed->FireLoopSoundHandle, 0);
+	EXPECT_FALSE(Agreed->MG42Flags & AWeapDEMG42_::bBurstRunning);
+	EXPECT_EQ(MountedGunAnimNow(Agreed), FName("Idle", FNAME_Add));
+	Agreed->ResetFireState();
+	EXPECT_EQ(AgreedPlays, 2) << "a second reset plays nothing";
+
+	Agreed->TryStartFire();
+	Agreed->StopFire(0);
+	EXPECT_EQ(AgreedPlays, 4) << "a stop during a burst: the loop, then one stop sound";
+	EXPECT_FALSE(Agreed->MG42Flags & AWeapDEMG42_::bBurstRunning);
+	(void)Mode;
+	(void)AgreeingMode;
+}
