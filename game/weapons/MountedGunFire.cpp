@@ -3,6 +3,7 @@
 // sound and muzzle flash.
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "game/pawns/JexPawn.h"
 #include "game/weapons/FireModes.h"
 #include "game/weapons/MountedGuns.h"
 #include "game/weapons/WeaponClasses.h"
@@ -118,4 +119,22 @@ void AWeapDEMG42_::StopFire(INT Mode)
 	// With the burst over, the reset only holds the flash.
 	ResetFireState();
 	AjexWeapon::StopFire(Mode);
+}
+
+void AWeapUSUsableMachineGun::ServerStartFire(INT Mode)
+{
+	if (!User || !User->Controller || !User->Controller->AllowsFiring())
+		return;
+	if (TurretFlags & bAimFrozen)
+		return;
+	if ((JexWeaponFlags & bAimingAtReactor) && Cast<AjexPawn>(Instigator))
+		JexWeaponFlags |= bFiredAtReactor;
+	StartMountedGunFire(this, User, Mode);
+}
+
+void AWeapDEFlakvierling::ResetFireState()
+{
+	AjexWeapon::ResetFireState();
+	if (NeedsToReload())
+		AWeaponFire::SendFireEvent(this, "ReloadTurret", nullptr, 0);
 }

@@ -85,6 +85,9 @@ public:
 	void SetAimRotation(const FRotator& Rotation) override;
 	// The aim input as SetAimRotation takes it, updated in place.
 	void TakeAimInput(FRotator& Rotation);
+	// The game weapon's reset, then the gun's script asked for a reload
+	// ("ReloadTurret") when the gun needs one.
+	void ResetFireState() override;
 	// After every shot of its fire mode (the barrel flashes).
 	virtual void NotifyShotFired() {}
 
@@ -125,6 +128,10 @@ public:
 	void SetFirstPersonZoom(bool bZoom);
 	UBOOL PlayZoomIn() override;
 	UBOOL PlayZoomOut() override;
+	// A start asked of the User's controller, refused while the aim is
+	// frozen; a shot at a reactor marked fired at when a game soldier
+	// holds the gun.
+	void ServerStartFire(INT Mode) override;
 
 	DECLARE_NATIVE(execSetFirstPersonZoom)
 };

@@ -52,6 +52,24 @@ namespace
 		return Class;
 	}
 
+	// The flak gun whose script agrees to every start and counts its
+	// reload requests.
+	UClass* CountingReloadFlakClass()
+	{
+		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
+		if (UClass* Found = FindObject<UClass>(Package, "CountingReloadFlak"))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, "CountingReloadFlak", AgreeingClass("AgreeingFlak", AWeapDEFlakvierling::GetClassObject()));
+		UProperty* Asked = AddScriptProperty(Class, UIntProperty::GetClassObject(), "ReloadsAsked");
+		UFunction* F = MakeFunction(Class, "ReloadTurret", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(Asked).Native(GameNative::AddIntInt).Instance(Asked).Token(Tok::IntOne).EndParms();
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
+
 	FName MountedGunAnimNow(AActor* Gun)
 	{
 		FName Sequence;
@@ -142,4 +160,45 @@ TEST_F(WeaponClasses, AMountedMG42BurstRunsOnceAndOnlyItsResetAfterABurstEndsThe
 	EXPECT_FALSE(Agreed->MG42Flags & AWeapDEMG42_::bBurstRunning);
 	(void)Mode;
 	(void)AgreeingMode;
+}
+
+TEST_F(WeaponClasses, TheUsableGunStartsForItsUserUnlessItsAimIsFrozenAndMarksAShotAtAReactor)
+{
+	auto [Gun, Mode] = Arm<AWeapUSUsableMachineGun, AFireDEMG42_>(AgreeingClass("AgreeingUsableMG", AWeapUSUsableMachineGun::GetClassObject()),
+		AgreeingClass("AgreeingMountedMG42Mode", AFireDEMG42_::GetClassObject()));
+	auto Started = [&] { return (Mode->WeaponFireFlags & AWeaponFire::bInBurst) != 0; };
+	Gun->ServerStartFire(0);
+	EXPECT_FALSE(Started()) << "no user";
+	Gun->User = Holder;
+	Gun->TurretFlags |= ATurretWeapon::bAimFrozen;
+	Gun->JexWeaponFlags |= AjexWeapon::bAimingAtReactor;
+	Gun->ServerStartFire(0);
+	EXPECT_FALSE(Started()) << "a frozen aim";
+	EXPECT_FALSE(Gun->JexWeaponFlags & AjexWeapon::bFiredAtReactor);
+	Gun->TurretFlags &= ~ATurretWeapon::bAimFrozen;
+	// As a client: the start carried to the server, the last round not
+	// marked as the engine's start would.
+	Gun->ClipAmt = 1;
+	const BYTE RoleBefore = Gun->Role;
+	Gun->Role = AActor::ROLE_Authority - 1;
+	Gun->ServerStartFire(0);
+	Gun->Role = RoleBefore;
+	EXPECT_TRUE(Started());
+	EXPECT_TRUE(Gun->JexWeaponFlags & AjexWeapon::bFiredAtReactor) << "a soldier of the game holds it";
+	EXPECT_FALSE(Gun->WeaponFlags & AWeapon::bLastRound) << "never touched";
+}
+
+TEST_F(WeaponClasses, TheFlakGunsResetAsksItsScriptForAReloadOnlyWhenItNeedsOne)
+{
+	auto [Gun, Mode] = Arm<AWeapDEFlakvierling, AFireDEFlakvierling>(CountingReloadFlakClass(), AFireDEFlakvierling::GetClassObject());
+	INT& Asked = ScriptValue<INT>(Gun, "ReloadsAsked");
+	Gun->ResetFireState();
+	EXPECT_EQ(Asked, 0) << "a loaded clip";
+	Gun->ClipAmt = 0;
+	Gun->ResetFireState();
+	EXPECT_EQ(Asked, 1);
+	Gun->Ammo[0]->AmmoAmount = 0;
+	Gun->ResetFireState();
+	EXPECT_EQ(Asked, 1) << "nothing left to reload with";
+	(void)Mode;
 }
