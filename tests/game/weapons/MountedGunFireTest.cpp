@@ -14,26 +14,7 @@ namespace
 	// sound plays, keeping the last sound (its handles are 7).
 	UClass* CountingMountedMG42Class()
 	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "CountingMountedMG42"))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, "CountingMountedMG42", AgreeingClass("AgreeingMountedMG42", AWeapDEMG42_::GetClassObject()));
-		UProperty* Plays = AddScriptProperty(Class, UIntProperty::GetClassObject(), "Plays");
-		UProperty* Last = AddScriptProperty(Class, UObjectProperty::GetClassObject(), "LastSound");
-		UFunction* F = MakeFunction(Class, "PlaySoundEvt", FF_Event);
-		UProperty* Sound = AddGameParm(F, ObjectKind(), "S");
-		AddGameParm(F, UByteProperty::GetClassObject(), "Slot");
-		for (const TCHAR* Parm : {"Volume", "Flags", "Radius", "Pitch", "A", "B"})
-			AddGameParm(F, (Parm[0] == 'F' || Parm[0] == 'A' || Parm[0] == 'B') ? IntKind() : FloatKind(), Parm);
-		AddGameReturn(F, IntKind());
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Let).Instance(Plays).Native(GameNative::AddIntInt).Instance(Plays).Token(Tok::IntOne).EndParms();
-		Code.Token(Tok::Let).Instance(Last).Local(Sound);
-		Code.Return().IntConst(7);
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
+		return CountingSoundsClass("CountingMountedMG42", AgreeingClass("AgreeingMountedMG42", AWeapDEMG42_::GetClassObject()));
 	}
 
 	// The MG42's mode whose script refuses every shot.

@@ -47,15 +47,15 @@ namespace WeaponClassRig
 		return Class;
 	}
 
-	// The static MG42 whose script counts its sound plays and keeps the last
-	// sound: event int PlaySoundEvt(...) { Plays += 1; LastSound = S;
-	// return 7; }.
-	inline UClass* CountingMG42Class()
+	// A class Name over Super whose script counts its sound plays and keeps
+	// the last sound: event int PlaySoundEvt(...) { Plays += 1;
+	// LastSound = S; return 7; }.
+	inline UClass* CountingSoundsClass(const TCHAR* Name, UClass* Super)
 	{
 		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "CountingMG42"))
+		if (UClass* Found = FindObject<UClass>(Package, Name))
 			return Found;
-		UClass* Class = MakeScriptClass(Package, "CountingMG42", AgreeingClass("AgreeingMG42", AWeapDEMG42Static::GetClassObject()));
+		UClass* Class = MakeScriptClass(Package, Name, Super);
 		UProperty* Plays = AddScriptProperty(Class, UIntProperty::GetClassObject(), "Plays");
 		UProperty* Last = AddScriptProperty(Class, UObjectProperty::GetClassObject(), "LastSound");
 		UFunction* F = MakeFunction(Class, "PlaySoundEvt", FF_Event);
@@ -73,6 +73,9 @@ namespace WeaponClassRig
 		FinishScriptClass(Class);
 		return Class;
 	}
+
+	// The static MG42 counting its sound plays.
+	inline UClass* CountingMG42Class() { return CountingSoundsClass("CountingMG42", AgreeingClass("AgreeingMG42", AWeapDEMG42Static::GetClassObject())); }
 
 	// An AI controller whose script refuses every shot (its AllowFire
 	// leaves the answer false).
