@@ -18,20 +18,7 @@ namespace
 	}
 
 	// The MG42's mode whose script refuses every shot.
-	UClass* RefusingMountedMG42ModeClass()
-	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "RefusingMountedMG42Mode"))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, "RefusingMountedMG42Mode", AFireDEMG42_::GetClassObject());
-		UFunction* F = MakeFunction(Class, "AllowFire", FF_Event);
-		AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
-	}
+	UClass* RefusingMountedMG42ModeClass() { return RefusingClass("RefusingMountedMG42Mode", AFireDEMG42_::GetClassObject()); }
 
 	// The flak gun whose script agrees to every start and counts its
 	// reload requests.

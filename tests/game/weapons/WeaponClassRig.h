@@ -77,14 +77,14 @@ namespace WeaponClassRig
 	// The static MG42 counting its sound plays.
 	inline UClass* CountingMG42Class() { return CountingSoundsClass("CountingMG42", AgreeingClass("AgreeingMG42", AWeapDEMG42Static::GetClassObject())); }
 
-	// An AI controller whose script refuses every shot (its AllowFire
-	// leaves the answer false).
-	inline UClass* RefusingControllerClass()
+	// A class Name over Super whose script refuses every shot (its
+	// AllowFire leaves the answer false).
+	inline UClass* RefusingClass(const TCHAR* Name, UClass* Super)
 	{
 		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "RefusingAIController"))
+		if (UClass* Found = FindObject<UClass>(Package, Name))
 			return Found;
-		UClass* Class = MakeScriptClass(Package, "RefusingAIController", AAIController::GetClassObject());
+		UClass* Class = MakeScriptClass(Package, Name, Super);
 		UFunction* F = MakeFunction(Class, "AllowFire", FF_Event);
 		AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
 		LinkFunction(F);
@@ -93,6 +93,9 @@ namespace WeaponClassRig
 		FinishScriptClass(Class);
 		return Class;
 	}
+
+	// An AI controller refusing every shot.
+	inline UClass* RefusingControllerClass() { return RefusingClass("RefusingAIController", AAIController::GetClassObject()); }
 
 	template<class T> inline T& ScriptValue(UObject* Object, const TCHAR* Name)
 	{
