@@ -43,12 +43,6 @@ namespace
 		Stack.SkipEndOfParms();
 		return NR_NoValue;
 	}
-	DWORD TakeBool(FFrame& Stack)
-	{
-		(void)Stack.ReadBoolParm();
-		Stack.SkipEndOfParms();
-		return NR_NoValue;
-	}
 }
 
 DWORD AWeapDEMG42_::execFaceRotation(UObject* Context, FFrame& Stack, void* Result)
@@ -60,23 +54,29 @@ DWORD AWeapDEMG42_::execFaceRotation(UObject* Context, FFrame& Stack, void* Resu
 
 DWORD AWeapDEMG42_::execSetFirstPersonZoom(UObject* Context, FFrame& Stack, void* Result)
 {
-	(void)Context;
 	(void)Result;
-	return TakeBool(Stack);
+	const bool bZoom = Stack.ReadBoolParm() != 0;
+	Stack.SkipEndOfParms();
+	((AWeapDEMG42_*)Context)->SetFirstPersonZoom(bZoom);
+	return NR_NoValue;
 }
 
 DWORD AWeapDEFlakvierling::execFaceRotation(UObject* Context, FFrame& Stack, void* Result)
 {
-	(void)Context;
 	(void)Result;
-	return TakeRotator(Stack);
+	FRotator Aim = ReadRotatorParm(Stack);
+	Stack.SkipEndOfParms();
+	((AWeapDEFlakvierling*)Context)->TakeAimInput(Aim);
+	return NR_NoValue;
 }
 
 DWORD AWeapUSUsableMachineGun::execSetFirstPersonZoom(UObject* Context, FFrame& Stack, void* Result)
 {
-	(void)Context;
 	(void)Result;
-	return TakeBool(Stack);
+	const bool bZoom = Stack.ReadBoolParm() != 0;
+	Stack.SkipEndOfParms();
+	((AWeapUSUsableMachineGun*)Context)->SetFirstPersonZoom(bZoom);
+	return NR_NoValue;
 }
 
 namespace

@@ -27,6 +27,44 @@ public:
 	AWeapDEMG42_()
 	{}
 
+	// An empty clip never stops the gun.
+	bool IgnoresEmptyClip() override { return true; }
+	// The gun zooms unless its gunner is busy.
+	bool HasAttachment() override;
+	// The gunner's view: bFireIdleAnims, and with the player's own soldier
+	// at the gun, the soldier and the mount hidden and the view angle the
+	// gun's DisplayFOV, or back to the player's DefaultFOV.
+	void SetFirstPersonZoom(bool bZoom);
+	UBOOL PlayZoomIn() override;
+	UBOOL PlayZoomOut() override;
+	bool IsZoomedView() override { return (ActorFlags1 & bFireIdleAnims) != 0; }
+
+	// The crew member who starts fire: Gunner for a GunnerIndex of 0, none
+	// for any other (the class keeps one crew reference).
+	APawn* FiringCrew() const { return GunnerIndex == 0 ? Gunner : nullptr; }
+	// A start asked of the crew member's controller; on a client also sent
+	// to the server. Whether fire started.
+	void ServerStartFire(INT Mode) override;
+	bool StartCrewFire(INT Mode);
+	// A burst: the fire mode's "AllowFire" first, then the loop sound, the
+	// muzzle flash, "Fire" looped in the gunner's view and the turret's
+	// start, once until the burst is reset.
+	bool TryStartFire() override;
+	// The muzzle flash held; after a burst the loop sound stopped, the stop
+	// sound, "Idle" in the gunner's view and the game weapon's reset.
+	void ResetFireState() override;
+	// The loop sound ended with its stop sound, the burst over, then the
+	// reset and the game weapon's stop.
+	void StopFire(INT Mode) override;
+	// The first fire mode when it is of the MG42's own mode class.
+	class AFireDEMG42_* OwnFlashMode() const;
+	// The loop sound stopped at once and the stop sound played.
+	void EndLoopSound();
+	// Whether P lies within the horizontal cone about FireConeAxis whose
+	// cosine bound is YawPoseRange (strict: 0.03 narrower; not strict: 0.1
+	// wider). A point straight above or below has cosine 0.
+	bool IsInConeOfFire(const FVector& Location, bool bStrict) override;
+
 	DECLARE_NATIVE(execFaceRotation)
 	DECLARE_NATIVE(execSetFirstPersonZoom)
 };
@@ -39,6 +77,17 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AWeapDEFlakvierling()
 	{}
+	bool IgnoresEmptyClip() override { return true; }
+	// The aim input: its pitch reduced to 16 bits, ignored while the aim
+	// input is locked or when it moves under 6 units on both pitch and yaw;
+	// a pitch above MaxAimPitch becomes MaxAimPitch, or 0 for an aim below
+	// the horizon; AimRotation is the input less AimPitchBase.
+	void SetAimRotation(const FRotator& Rotation) override;
+	// The aim input as SetAimRotation takes it, updated in place.
+	void TakeAimInput(FRotator& Rotation);
+	// The game weapon's reset, then the gun's script asked for a reload
+	// ("ReloadTurret") when the gun needs one.
+	void ResetFireState() override;
 	// After every shot of its fire mode (the barrel flashes).
 	virtual void NotifyShotFired() {}
 
@@ -53,6 +102,11 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AWeapDEMortar()
 	{}
+	// The mortar keeps its aim and never zooms (the turret's answers).
+	// A start asked of the Gunner's controller; on a client also sent to
+	// the server.
+	void ServerStartFire(INT Mode) override;
+	bool StartCrewFire(INT Mode);
 	// The crew's firing sequence, started by its fire mode's effects.
 	virtual void StartMortarFireSequence() {}
 };
@@ -65,6 +119,19 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AWeapUSUsableMachineGun()
 	{}
+	bool HasAttachment() override { return true; }
+	bool IsZoomedView() override { return (JexWeaponFlags & bZoomed) != 0; }
+	// bZoomed, unless the game takes no zoom changes of this gun; with the
+	// player's own soldier using it, ZoomHiddenActor's mesh taken away (or
+	// given back) and the view angle the gun's DisplayFOV (or the player's
+	// DefaultFOV).
+	void SetFirstPersonZoom(bool bZoom);
+	UBOOL PlayZoomIn() override;
+	UBOOL PlayZoomOut() override;
+	// A start asked of the User's controller, refused while the aim is
+	// frozen; a shot at a reactor marked fired at when a game soldier
+	// holds the gun.
+	void ServerStartFire(INT Mode) override;
 
 	DECLARE_NATIVE(execSetFirstPersonZoom)
 };
@@ -89,3 +156,18 @@ public:
 		(void)CornerWeight;
 	}
 };
+
+// A start of fire by a gun's crew member Crew: refused without Crew, its
+// controller, or its controller's leave; on a machine without authority a
+// local start also sent to the server ("ServerStartFire"). Whether fire
+// started.
+bool StartMountedGunFire(AWeapon* Gun, APawn* Crew, INT Mode);
+
+// Where a mount puts its gun for a mount rotation (the mount's own when
+// none is given): GunPivot plus the gun offsets along that rotation's axes.
+FVector GetMountedGunLocation(const AMG42Factory* Mount, const FRotator* Rotation = nullptr);
+
+// From moved toward To by at most Step on each of pitch, yaw and roll the
+// shorter way round (a half turn counts as +32768), each reduced to 16
+// bits; a component within Step lands on To exactly.
+FRotator StepRotatorToward(const FRotator& From, const FRotator& To, INT Step);

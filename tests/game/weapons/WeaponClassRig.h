@@ -47,15 +47,15 @@ namespace WeaponClassRig
 		return Class;
 	}
 
-	// The static MG42 whose script counts its sound plays and keeps the last
-	// sound: event int PlaySoundEvt(...) { Plays += 1; LastSound = S;
-	// return 7; }.
-	inline UClass* CountingMG42Class()
+	// A class Name over Super whose script counts its sound plays and keeps
+	// the last sound: event int PlaySoundEvt(...) { Plays += 1;
+	// LastSound = S; return 7; }.
+	inline UClass* CountingSoundsClass(const TCHAR* Name, UClass* Super)
 	{
 		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "CountingMG42"))
+		if (UClass* Found = FindObject<UClass>(Package, Name))
 			return Found;
-		UClass* Class = MakeScriptClass(Package, "CountingMG42", AgreeingClass("AgreeingMG42", AWeapDEMG42Static::GetClassObject()));
+		UClass* Class = MakeScriptClass(Package, Name, Super);
 		UProperty* Plays = AddScriptProperty(Class, UIntProperty::GetClassObject(), "Plays");
 		UProperty* Last = AddScriptProperty(Class, UObjectProperty::GetClassObject(), "LastSound");
 		UFunction* F = MakeFunction(Class, "PlaySoundEvt", FF_Event);
@@ -74,14 +74,17 @@ namespace WeaponClassRig
 		return Class;
 	}
 
-	// An AI controller whose script refuses every shot (its AllowFire
-	// leaves the answer false).
-	inline UClass* RefusingControllerClass()
+	// The static MG42 counting its sound plays.
+	inline UClass* CountingMG42Class() { return CountingSoundsClass("CountingMG42", AgreeingClass("AgreeingMG42", AWeapDEMG42Static::GetClassObject())); }
+
+	// A class Name over Super whose script refuses every shot (its
+	// AllowFire leaves the answer false).
+	inline UClass* RefusingClass(const TCHAR* Name, UClass* Super)
 	{
 		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "RefusingAIController"))
+		if (UClass* Found = FindObject<UClass>(Package, Name))
 			return Found;
-		UClass* Class = MakeScriptClass(Package, "RefusingAIController", AAIController::GetClassObject());
+		UClass* Class = MakeScriptClass(Package, Name, Super);
 		UFunction* F = MakeFunction(Class, "AllowFire", FF_Event);
 		AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
 		LinkFunction(F);
@@ -90,6 +93,9 @@ namespace WeaponClassRig
 		FinishScriptClass(Class);
 		return Class;
 	}
+
+	// An AI controller refusing every shot.
+	inline UClass* RefusingControllerClass() { return RefusingClass("RefusingAIController", AAIController::GetClassObject()); }
 
 	template<class T> inline T& ScriptValue(UObject* Object, const TCHAR* Name)
 	{
