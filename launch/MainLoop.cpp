@@ -62,7 +62,7 @@ void MainLoop()
 	// QOR_RUN_FRAMES=N plays N frames in all and its state lines number
 	// them as one run, instead of playing N more frames on live input
 	// once the recorded lines are used up.
-	INT Ticks = (INT)std::min<uint32_t>(PlatformInputFrameNumber(), 0x7FFFFFFF);
+	INT Ticks = (INT)std::min<uint32_t>(PlatformInputStartFrame(), 0x7FFFFFFF);
 
 	while (EngineRunning && !ExitRequested.load())
 	{

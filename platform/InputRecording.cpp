@@ -84,6 +84,8 @@ namespace
 		bool HasPendingLine = false;
 		FInputFrame PendingLine;
 		uint32_t NextFrame = 0;
+		// Where this module's input began (PlatformInputStartFrame).
+		uint32_t StartFrame = 0;
 		// The recorded steps answered so far, in microseconds.
 		uint64_t ReplayedMicros = 0;
 
@@ -457,6 +459,7 @@ void PlatformInputStop()
 	S.StopReplay();
 	PlatformCtrlUnlatch();
 	S.NextFrame = 0;
+	S.StartFrame = 0;
 }
 
 void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, const char* Resume)
@@ -471,11 +474,13 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 		fprintf(stderr, "input: recorded input refused: %s\n", Why.c_str());
 	if (RecordPath && *RecordPath && !StartRecordingFile(RecordPath, Resuming, Why))
 		fprintf(stderr, "input: cannot record the input: %s\n", Why.c_str());
-	if (!Resuming)
-		return;
 	FInputSource& S = Source();
 	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.StartFrame = 0;
+	if (!Resuming)
+		return;
 	S.NextFrame = (uint32_t)ResumeFrame;
+	S.StartFrame = (uint32_t)ResumeFrame;
 	if (S.Replaying)
 		S.ReplayNext = std::min((size_t)ResumeLine, S.Replay.size());
 }
@@ -507,11 +512,11 @@ void PlatformInputHandOver()
 	setenv("QOR_INPUT_RESUME", Position.c_str(), 1);
 }
 
-uint32_t PlatformInputFrameNumber()
+uint32_t PlatformInputStartFrame()
 {
 	FInputSource& S = Source();
 	std::lock_guard<std::mutex> Lock(S.Mutex);
-	return S.NextFrame;
+	return S.StartFrame;
 }
 
 uint64_t PlatformInputReplayedMicros()

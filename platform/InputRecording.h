@@ -97,10 +97,9 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 // recording or their settings the internal setting is cleared.
 void PlatformInputHandOver();
 bool PlatformInputReplaying();
-// The number the next frame takes: the frames the run's input has answered
-// so far, in this module and in the earlier modules it went on from (0 at
-// a fresh start, and without a replay or a recording).
-uint32_t PlatformInputFrameNumber();
+// The frame this module's input started from: the earlier module's next
+// frame when it went on from one (PlatformInputHandOver), else 0.
+uint32_t PlatformInputStartFrame();
 // The sum of the recorded steps a replay has answered in this process, in
 // microseconds (0 without a replay): the clock of a recorded-input run.
 uint64_t PlatformInputReplayedMicros();

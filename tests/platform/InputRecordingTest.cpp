@@ -327,7 +327,7 @@ TEST_F(InputRecTest, AModuleSwitchGoesOnWhereTheInputStood)
 	PlatformInputStop();
 	PlatformInputStartFrom(Replay.c_str(), Record.c_str(), Position.c_str());
 	// The main loop counts the run's frames on from here.
-	EXPECT_EQ(PlatformInputFrameNumber(), 2u);
+	EXPECT_EQ(PlatformInputStartFrame(), 2u);
 	FInputRecSeen Third = InputRecRunFrame(0.5f);
 	EXPECT_EQ(Third.Answer.Frame, 2u);
 	EXPECT_EQ(Third.Answer.DeltaSeconds, 0.06f);
@@ -341,7 +341,7 @@ TEST_F(InputRecTest, AModuleSwitchGoesOnWhereTheInputStood)
 	PlatformInputStop();
 	PlatformInputStartFrom(Replay.c_str(), nullptr, "-1 7");
 	EXPECT_FALSE(PlatformInputReplaying());
-	EXPECT_EQ(PlatformInputFrameNumber(), 7u);
+	EXPECT_EQ(PlatformInputStartFrame(), 7u);
 	EXPECT_EQ(PlatformInputNextFrame(0.5f).Frame, 7u);
 	PlatformInputStop();
 	for (const char* Bad : {"x", "2", "2 ", "-2 3", "1 -1", "1 99999999999", "1 2 3"})

@@ -15,7 +15,10 @@ void DescribeMinds(ULevel* Level, TCHAR* Out, INT OutSize)
 	for (INT i = 0; i < Info->Units.Num; i++)
 	{
 		AUnit* Unit = AUnit::ListedUnit(Info, i);
-		for (INT j = 0; Unit && j < Unit->MemberSlots(); j++)
+		// A sub-unit's members are its parent's: each soldier once.
+		if (!Unit || Unit->ParentUnit)
+			continue;
+		for (INT j = 0; j < Unit->MemberSlots(); j++)
 		{
 			APawn* Member = Unit->Members[j];
 			AMind* Mind = Member ? Cast<AMind>(Member->Controller) : nullptr;
