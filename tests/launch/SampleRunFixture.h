@@ -14,6 +14,7 @@
 #include "platform/GraphicsLib.h"
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FreshProcess.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -33,6 +34,7 @@ class FSampleRunTest : public FLaunchTest
 protected:
 	std::string IdleInput;
 	std::string LastOutput;
+	std::filesystem::path QuietDisc;
 
 	void SetUp() override
 	{
@@ -44,12 +46,35 @@ protected:
 	{
 		unsetenv("QOR_RUN_FRAMES");
 		std::remove(IdleInput.c_str());
+		if (!QuietDisc.empty())
+			std::filesystem::remove_all(QuietDisc);
+		QuietDisc.clear();
 		SetGameEngineLink(nullptr);
 		ForgetEngineMemory();
 		StartEngineMemory();
 		PlatformDisplayReset();
 		PlatformGfxInit();
 		FLaunchTest::TearDown();
+	}
+
+	// The runs that follow boot from a copy of the sample disc whose render
+	// device draws nothing: each frame's game and scene walk run as drawn,
+	// no pixel is. For checks of the game's state, on frames no check
+	// looks at.
+	void UseSampleDiscWithoutDrawing()
+	{
+		QuietDisc = CopySampleDisc("qor_quiet_disc");
+		for (const char* Ini : {"PSPGAME.INI", "PSPGAMENW.INI"})
+		{
+			const std::filesystem::path Path = QuietDisc / "PSP_GAME" / "USRDIR" / "SYSTEM" / Ini;
+			std::string Text = ReadWholeFile(Path);
+			const std::string From = "RenderDevice=PSPRender.PSPRenderDevice";
+			const size_t At = Text.find(From);
+			ASSERT_NE(At, std::string::npos) << Path;
+			Text.replace(At, From.size(), "RenderDevice=Engine.NullRenderDevice");
+			WriteWholeFile(Path, Text);
+		}
+		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QuietDisc.string().c_str());
 	}
 
 	// A recorded input of Frames frames of 1/60 s with nothing pressed.

@@ -71,12 +71,12 @@ namespace
 	class FSampleSightBootTest : public FSampleRunTest
 	{
 	protected:
-		// The present hook: German0's look after each frame of the level.
-		static void KeepSentryLook(uint64_t, const FDisplayFrame&, void*);
+		// German0's look after each frame of the level.
+		static void KeepSentryLook();
 	};
 }
 
-void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
+void FSampleSightBootTest::KeepSentryLook()
 {
 	ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
 	UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
@@ -135,11 +135,17 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	// 5.1 s, and on past the lifetime of the answer kept for him then.
 	constexpr INT Frames = 600;
 	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
+	// What it checks is the game's state: the frames go undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	SentryLooks.clear();
 	MindLooks.clear();
-	PlatformDisplaySetPresentHook(&KeepSentryLook, nullptr);
+	struct FSightWatch : FRunFrameWatch
+	{
+		void AfterFrame(INT) override { KeepSentryLook(); }
+	} Watch;
+	SetRunFrameWatch(&Watch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
-	PlatformDisplaySetPresentHook(nullptr, nullptr);
+	SetRunFrameWatch(nullptr);
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
