@@ -14,7 +14,6 @@
 #include "platform/GraphicsLib.h"
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/FreshProcess.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -63,17 +62,8 @@ protected:
 	// looks at.
 	void UseSampleDiscWithoutDrawing()
 	{
-		QuietDisc = CopySampleDisc("qor_quiet_disc");
-		for (const char* Ini : {"PSPGAME.INI", "PSPGAMENW.INI"})
-		{
-			const std::filesystem::path Path = QuietDisc / "PSP_GAME" / "USRDIR" / "SYSTEM" / Ini;
-			std::string Text = ReadWholeFile(Path);
-			const std::string From = "RenderDevice=PSPRender.PSPRenderDevice";
-			const size_t At = Text.find(From);
-			ASSERT_NE(At, std::string::npos) << Path;
-			Text.replace(At, From.size(), "RenderDevice=Engine.NullRenderDevice");
-			WriteWholeFile(Path, Text);
-		}
+		QuietDisc = CopySampleDiscWithoutDrawing("qor_quiet_disc");
+		ASSERT_FALSE(QuietDisc.empty()) << "the sample's inis name the drawing render device";
 		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QuietDisc.string().c_str());
 	}
 
