@@ -31,6 +31,18 @@ inline std::filesystem::path CopySampleDisc(const char* Tag)
 	return Disc;
 }
 
+// A scratch folder removed with its holder (at the end of the test's
+// scope, its early returns included).
+struct FRemovedFolder
+{
+	std::filesystem::path Path;
+	~FRemovedFolder()
+	{
+		if (!Path.empty())
+			std::filesystem::remove_all(Path);
+	}
+};
+
 // The same, with both modules' inis naming the render device that draws
 // nothing: a frame's game and scene walk run as drawn, no pixel is. For
 // runs whose checks read the game's state, its sound or its state lines,

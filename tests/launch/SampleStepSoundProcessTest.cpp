@@ -8,7 +8,6 @@
 
 #include <sys/wait.h>
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,11 +35,7 @@ TEST_F(FSampleStepSoundProcessTest, TheStepToneIsHeardWhileThePlayerWalks)
 	// What it checks is the sound: the frames go undrawn.
 	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_step_sound_disc");
 	ASSERT_FALSE(Disc.empty());
-	struct FStepDiscRemoval
-	{
-		std::filesystem::path Disc;
-		~FStepDiscRemoval() { std::filesystem::remove_all(Disc); }
-	} Removal{Disc};
+	const FRemovedFolder Removal{Disc};
 	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
 		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH.input",
 			"QOR_SEED=20061", "QOR_RUN_FRAMES=360"},
