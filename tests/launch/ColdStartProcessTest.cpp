@@ -73,6 +73,8 @@ namespace
 			ASSERT_EQ(Store->GetStatus(), 2) << Name;
 		}
 
+		FRemovedFolder QuietDisc;
+
 		// qoron without arguments on the stick; answers the top page and
 		// profile of each frame's state line, from frame 1.
 		std::vector<std::string> PlayColdStart(const std::vector<std::string>& More = {})
@@ -93,7 +95,12 @@ namespace
 			const char* Module = "qoron", const char* StopAt = nullptr)
 		{
 			const std::string Out = Root + "/coldstart.txt";
-			std::vector<std::string> Settings = {std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_MS0=" + MsDir,
+			// What the checks read is the state lines and the sound: the
+			// frames go undrawn.
+			if (QuietDisc.Path.empty())
+				QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_cold_start_disc");
+			EXPECT_FALSE(QuietDisc.Path.empty());
+			std::vector<std::string> Settings = {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_MS0=" + MsDir,
 				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/" + Input, "QOR_STATE_EVERY=1",
 				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=",
 				"QOR_AUDIO_WAV="};

@@ -9,6 +9,7 @@
 #include "tests/core/files/DeviceFixture.h"
 #include "platform/SystemEvents.h"
 #include "core/containers/TextParse.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/PollingCoreHost.h"
 
 #include <chrono>
@@ -27,6 +28,39 @@ inline std::filesystem::path CopySampleDisc(const char* Tag)
 	const fs::path Disc = fs::temp_directory_path() / (std::string(Tag) + "_" + std::to_string(getpid()));
 	fs::remove_all(Disc);
 	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+	return Disc;
+}
+
+// A scratch folder removed with its holder (at the end of the test's
+// scope, its early returns included).
+struct FRemovedFolder
+{
+	std::filesystem::path Path;
+	~FRemovedFolder()
+	{
+		if (!Path.empty())
+			std::filesystem::remove_all(Path);
+	}
+};
+
+// The same, with both modules' inis naming the render device that draws
+// nothing: a frame's game and scene walk run as drawn, no pixel is. For
+// runs whose checks read the game's state, its sound or its state lines,
+// never its pictures. An empty path when an ini names no render device.
+inline std::filesystem::path CopySampleDiscWithoutDrawing(const char* Tag)
+{
+	const std::filesystem::path Disc = CopySampleDisc(Tag);
+	for (const char* Ini : {"PSPGAME.INI", "PSPGAMENW.INI"})
+	{
+		const std::filesystem::path Path = Disc / "PSP_GAME" / "USRDIR" / "SYSTEM" / Ini;
+		std::string Text = ReadWholeFile(Path);
+		const std::string From = "RenderDevice=PSPRender.PSPRenderDevice";
+		const size_t At = Text.find(From);
+		if (At == std::string::npos)
+			return {};
+		Text.replace(At, From.size(), "RenderDevice=Engine.NullRenderDevice");
+		WriteWholeFile(Path, Text);
+	}
 	return Disc;
 }
 

@@ -27,6 +27,8 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 	// The online module after 60 frames. (An online boot in a process that
 	// booted online before goes to the menu map: the ad hoc group stays
 	// joined, so the online run comes first.)
+	// The checks read the game's state alone: the frames go undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	CheckSampleGamePawns(Run(BUILD_Online, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 60), BUILD_Online, 60, &FindActor);
 	TearDown();
 	SetUp();
@@ -34,6 +36,7 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 	// The wounded rifleman, of the player's side (team 1), heals two points
 	// a second on difficulty 0: full again within 20 seconds of level time
 	// (110 frames of 0.2 s give 22).
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", IdleRuns({{110, 0.2f}}), 110);
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ULevel* Level = Engine->CurrentLevel;

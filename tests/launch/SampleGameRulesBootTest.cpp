@@ -218,6 +218,8 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 			Seen.push_back(F);
 		}
 	} Watch;
+	// What it reads is the game's state: the frames go undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	SetRunFrameWatch(&Watch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH_aim.input", Frames);
 	SetRunFrameWatch(nullptr);

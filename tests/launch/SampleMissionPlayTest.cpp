@@ -114,6 +114,8 @@ namespace
 // its fountain.
 TEST_F(FSampleMissionPlayTest, TheMissionOverItsIdleFrames)
 {
+	// Its checks read the game's state alone: the frames go undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	auto AfterNinety = [&](UGameEngine* Engine) {
 		ASSERT_TRUE(Engine && Engine->Client && Engine->Client->Viewports.Num > 0);
 		EXPECT_EQ(Engine->Client->Viewports[0]->Actor->CameraEffect, nullptr);
@@ -152,6 +154,7 @@ TEST_F(FSampleMissionPlayTest, TheMissionOverItsIdleFrames)
 // as it changes the level).
 TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 {
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	// The walk ends by frame 340; the rest of the input jumps and crouches.
 	// 252 frames: the player walks across the first room, a fifth of a
 	// second after the flash's third beat; 360: the walk has ended in the
@@ -205,6 +208,7 @@ TEST_F(FSampleMissionPlayTest, EachSampleLevelsClockRuns)
 	for (const char* Map : {"Menumap0.jexmap", "M01_BEACH.jexmap"})
 	{
 		SCOPED_TRACE(Map);
+		ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 		UGameEngine* Engine = Run(BUILD_Online, Map, Idle(Frames), Frames);
 		ASSERT_NE(Engine, nullptr);
 		for (ULevel* Level : {Engine->CurrentLevel, Engine->EntryLevel})
@@ -229,6 +233,7 @@ TEST_F(FSampleMissionPlayTest, TheMissionsChimePlaysItsSoundOnceTheLevelRuns)
 {
 	constexpr INT Frames = 30;
 	const FSoundSequences Before = GSoundSequences;
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames, "-nosound");
 	ASSERT_NE(Engine, nullptr);
 	EXPECT_EQ(Engine->Audio, nullptr);
@@ -860,6 +865,7 @@ TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
 		EXPECT_EQ(ViewActor, Player);
 		EXPECT_EQ(Camera, Player->Location);
 	};
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	UGameEngine* Engine =
 		RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 110, {{60, [&](UGameEngine* At) { CheckAt(At, 60); }}});
 	CheckAt(Engine, 110);

@@ -185,6 +185,10 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 		EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
 		return;
 	}
+	// What it checks is the sound: the frames go undrawn.
+	const FRemovedFolder Disc{CopySampleDiscWithoutDrawing("qor_mission_sound_disc")};
+	ASSERT_FALSE(Disc.Path.empty());
+	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Disc.Path.string().c_str());
 	Run(WriteInput());
 	ASSERT_GT(Probe.SecondRoomAt, 0.0) << "the walk reaches the second room";
 

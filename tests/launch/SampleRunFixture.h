@@ -33,6 +33,7 @@ class FSampleRunTest : public FLaunchTest
 protected:
 	std::string IdleInput;
 	std::string LastOutput;
+	std::filesystem::path QuietDisc;
 
 	void SetUp() override
 	{
@@ -44,12 +45,26 @@ protected:
 	{
 		unsetenv("QOR_RUN_FRAMES");
 		std::remove(IdleInput.c_str());
+		if (!QuietDisc.empty())
+			std::filesystem::remove_all(QuietDisc);
+		QuietDisc.clear();
 		SetGameEngineLink(nullptr);
 		ForgetEngineMemory();
 		StartEngineMemory();
 		PlatformDisplayReset();
 		PlatformGfxInit();
 		FLaunchTest::TearDown();
+	}
+
+	// The runs that follow boot from a copy of the sample disc whose render
+	// device draws nothing: each frame's game and scene walk run as drawn,
+	// no pixel is. For checks of the game's state, on frames no check
+	// looks at.
+	void UseSampleDiscWithoutDrawing()
+	{
+		QuietDisc = CopySampleDiscWithoutDrawing("qor_quiet_disc");
+		ASSERT_FALSE(QuietDisc.empty()) << "the sample's inis name the drawing render device";
+		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QuietDisc.string().c_str());
 	}
 
 	// A recorded input of Frames frames of 1/60 s with nothing pressed.

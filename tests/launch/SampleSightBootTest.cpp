@@ -79,12 +79,12 @@ namespace
 	class FSampleSightBootTest : public FSampleRunTest
 	{
 	protected:
-		// The present hook: German0's look after each frame of the level.
-		static void KeepSentryLook(uint64_t, const FDisplayFrame&, void*);
+		// German0's look after each frame of the level.
+		static void KeepSentryLook();
 	};
 }
 
-void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
+void FSampleSightBootTest::KeepSentryLook()
 {
 	ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
 	UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
@@ -155,16 +155,25 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	// 5.1 s, and on past the lifetime of the answer kept for him then.
 	constexpr INT Frames = 600;
 	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
+	// What it checks is the game's state: the frames go undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	SentryLooks.clear();
 	MindLooks.clear();
 	MindTimerCounters.clear();
-	PlatformDisplaySetPresentHook(&KeepSentryLook, nullptr);
-	// The mission's script on the same walk (tests/launch/SampleMissionScriptChecks.h).
-	FMissionScriptWatch MissionWatch;
+	// The sentry's look every frame (the frames are not drawn, so through the
+	// run's frame watch), and the mission's script on the same walk
+	// (tests/launch/SampleMissionScriptChecks.h).
+	struct FSightWatch : FMissionScriptWatch
+	{
+		void AfterFrame(INT Frame) override
+		{
+			KeepSentryLook();
+			FMissionScriptWatch::AfterFrame(Frame);
+		}
+	} MissionWatch;
 	SetRunFrameWatch(&MissionWatch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
 	SetRunFrameWatch(nullptr);
-	PlatformDisplaySetPresentHook(nullptr, nullptr);
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);

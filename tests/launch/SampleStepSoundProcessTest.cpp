@@ -32,8 +32,12 @@ TEST_F(FSampleStepSoundProcessTest, TheStepToneIsHeardWhileThePlayerWalks)
 	const std::string Output = Root + "/steps.txt";
 	// 360 frames: the player stands at its start for the first two seconds
 	// of sound, then walks into the second room.
+	// What it checks is the sound: the frames go undrawn.
+	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_step_sound_disc");
+	ASSERT_FALSE(Disc.empty());
+	const FRemovedFolder Removal{Disc};
 	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
-		{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH.input",
+		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH.input",
 			"QOR_SEED=20061", "QOR_RUN_FRAMES=360"},
 		Output);
 	ASSERT_NE(Pid, 0);
