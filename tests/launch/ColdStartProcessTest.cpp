@@ -96,11 +96,13 @@ namespace
 		{
 			const std::string Out = Root + "/coldstart.txt";
 			// What the checks read is the state lines and the sound: the
-			// frames go undrawn.
-			if (QuietDisc.Path.empty())
+			// frames go undrawn, unless a run that reads its frames names
+			// the drawing disc in More.
+			const bool OwnDisc = std::any_of(More.begin(), More.end(), [](const std::string& S) { return S.rfind("QOR_DISC0=", 0) == 0; });
+			if (QuietDisc.Path.empty() && !OwnDisc)
 				QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_cold_start_disc");
-			EXPECT_FALSE(QuietDisc.Path.empty());
-			std::vector<std::string> Settings = {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_MS0=" + MsDir,
+			EXPECT_TRUE(OwnDisc || !QuietDisc.Path.empty());
+			std::vector<std::string> Settings = {OwnDisc ? "QOR_DISC0=" : "QOR_DISC0=" + QuietDisc.Path.string(), "QOR_MS0=" + MsDir,
 				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/" + Input, "QOR_STATE_EVERY=1",
 				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=",
 				"QOR_AUDIO_WAV="};
@@ -332,7 +334,7 @@ TEST_F(FColdStartProcessTest, AnEmptyStickTakesTheTypedProfileAndTheNextColdStar
 	const std::string Frames = Root + "/frames";
 	fs::create_directories(Frames);
 	const std::vector<std::string> States =
-		PlayInput("ColdStart.input", 540, {"QOR_FRAME_DIR=" + Frames, "QOR_FRAME_EVERY=6"});
+		PlayInput("ColdStart.input", 540, {"QOR_FRAME_DIR=" + Frames, "QOR_FRAME_EVERY=6", std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0});
 	ASSERT_EQ(States.size(), 540u);
 	EXPECT_NE(States.back().find("; menu P_MainMenu, profile BRAVO_1"), std::string::npos) << States.back();
 	int Typing = 0;
