@@ -181,3 +181,15 @@ FRotator AWargamePlayerController::UpdateFocusCamera(FLOAT DeltaTime)
 	SetRotation(R);
 	return R;
 }
+
+void AWargamePlayerController::GetEyeViewOffset(FVector& CameraLocation, FRotator& CameraRotation)
+{
+	AjexPlayerController::GetEyeViewOffset(CameraLocation, CameraRotation);
+	static const FName Deployed = FName::FindOrAddWithFlags("Deployed", NOF_Native);
+	if (IsInState(Deployed))
+	{
+		CameraRotation.Pitch += DeployedViewOffset.Pitch;
+		CameraRotation.Yaw += DeployedViewOffset.Yaw;
+		CameraRotation.Roll += DeployedViewOffset.Roll;
+	}
+}
