@@ -185,8 +185,10 @@ FRotator AWargamePlayerController::UpdateFocusCamera(FLOAT DeltaTime)
 void AWargamePlayerController::GetEyeViewOffset(FVector& CameraLocation, FRotator& CameraRotation)
 {
 	AjexPlayerController::GetEyeViewOffset(CameraLocation, CameraRotation);
-	static const FName Deployed = FName::FindOrAddWithFlags("Deployed", NOF_Native);
-	if (IsInState(Deployed))
+	// Only a loaded state makes the name: while it does not exist, no
+	// state has it (and the view adds no name of its own).
+	const FName Deployed("Deployed", FNAME_Find);
+	if (!Deployed.IsNone() && IsInState(Deployed))
 	{
 		CameraRotation.Pitch += DeployedViewOffset.Pitch;
 		CameraRotation.Yaw += DeployedViewOffset.Yaw;
