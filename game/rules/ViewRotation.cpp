@@ -181,3 +181,17 @@ FRotator AWargamePlayerController::UpdateFocusCamera(FLOAT DeltaTime)
 	SetRotation(R);
 	return R;
 }
+
+void AWargamePlayerController::GetEyeViewOffset(FVector& CameraLocation, FRotator& CameraRotation)
+{
+	AjexPlayerController::GetEyeViewOffset(CameraLocation, CameraRotation);
+	// Only a loaded state makes the name: while it does not exist, no
+	// state has it (and the view adds no name of its own).
+	const FName Deployed("Deployed", FNAME_Find);
+	if (!Deployed.IsNone() && IsInState(Deployed))
+	{
+		CameraRotation.Pitch += DeployedViewOffset.Pitch;
+		CameraRotation.Yaw += DeployedViewOffset.Yaw;
+		CameraRotation.Roll += DeployedViewOffset.Roll;
+	}
+}

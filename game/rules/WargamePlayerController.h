@@ -43,6 +43,11 @@ public:
 	// its default.
 	UBOOL IsZoomed() override;
 
+	// The first-person view: the engine's (the controller's rotation, the
+	// pawn's eye offset and the view shake); in the script state "Deployed"
+	// the rotation turned further by DeployedViewOffset.
+	void GetEyeViewOffset(FVector& CameraLocation, FRotator& CameraRotation) override;
+
 	// The view's turn of a tick by the player's input (rotation units a
 	// second; MaxPitch is not used): nothing while the game pawn freezes the
 	// view, the view shake alone during an interpolated move, nothing while

@@ -8,8 +8,10 @@
 // project through the player's view: its aim assist turns toward German0
 // after its delay, ramping up to its rate, and its soft lock pulls the
 // crosshair toward him; on the stored aim input the controller's own tick
-// does so with German0 as its chosen aim target.
+// does so with German0 as its chosen aim target, and L zooms in with the
+// zoom-in tone in the WAV output.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/sound/SampleSound.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
@@ -24,7 +26,11 @@
 #include "game/rules/PlayerPawn.h"
 #include "game/weapons/CrosshairQueries.h"
 
+#include "tests/sound/TonePeak.h"
+
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -190,7 +196,9 @@ namespace
 // under the crosshair again the pull eases back.
 TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsTheCrosshairAndTurnsTheViewBack)
 {
-	constexpr INT Frames = 300, TurnStart = 170, TurnEnd = 176;
+	// The run goes on past the zoom at frame 305 (L), whose tone the WAV
+	// output holds.
+	constexpr INT Frames = 300, RunFrames = 360, ZoomFrame = 305, TurnStart = 170, TurnEnd = 176;
 	struct FWatch : FRunFrameWatch
 	{
 		std::vector<FAimFrame> Seen;
@@ -220,12 +228,15 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 	} Watch;
 	// What it reads is the game's state: the frames go undrawn.
 	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	const std::string Wav = Root + "/aim.wav";
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
 	SetRunFrameWatch(&Watch);
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH_aim.input", Frames);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH_aim.input", RunFrames);
 	SetRunFrameWatch(nullptr);
+	unsetenv("QOR_AUDIO_WAV");
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	const std::vector<FAimFrame>& Seen = Watch.Seen;
-	ASSERT_GE((INT)Seen.size(), Frames);
+	ASSERT_GE((INT)Seen.size(), RunFrames);
 	auto* Game = Cast<AjexPlayerController>(Engine->Client->Viewports[0]->Actor);
 	ASSERT_NE(Game, nullptr);
 	EXPECT_STREQ(Game->GetClass()->GetName(), "WargamePlayerController");
@@ -284,4 +295,14 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 		EXPECT_EQ(Seen[i].GameWeapons, 2);
 		EXPECT_EQ(Seen[i].Weapon, i >= FirstSelect && i < SecondSelect ? "WeapUSM1Carbine" : "WeapUSM1_");
 	}
+
+	// L at frame 305 zooms in: the zoom-in tone plays once, after the
+	// press and not before (the WAV's tenths of a second).
+	const FSampleSoundEvent* ZoomIn = FindSampleSoundEvent("ZoomIn");
+	ASSERT_NE(ZoomIn, nullptr);
+	const std::vector<double> Levels = ToneByWindow(WavFileSamples(Wav), ZoomIn->Tone, 4410);
+	const size_t Pressed = ZoomFrame / 6; // frames of 1/60 s
+	ASSERT_GT(Levels.size(), Pressed + 4) << "the sound goes on past the press";
+	EXPECT_LT(*std::max_element(Levels.begin(), Levels.begin() + (long)Pressed), 100.0);
+	EXPECT_GT(*std::max_element(Levels.begin() + (long)Pressed, Levels.end()), 1000.0);
 }

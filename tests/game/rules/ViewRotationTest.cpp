@@ -2,6 +2,7 @@
 // in the first room turned by one tick of input in each of the view's
 // situations, as the player's walking move calls it.
 #include "game/rules/WargamePlayerController.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Pawn.h"
 #include "game/pawns/JexPawn.h"
@@ -211,4 +212,55 @@ TEST_F(ViewRotationTest, TrackingDampsATurnAwayOnlyPastThreeQuartersOfTheLeashAn
 	}
 	PC->FocusActor = nullptr;
 	PC->WargameFlags = 0;
+}
+
+// The first-person view of a wargame player: the engine's (the
+// controller's rotation; the pawn's eye offset and the view shake on the
+// pawn's place), turned further by DeployedViewOffset only while the
+// controller is in the script state "Deployed" or a state under it.
+TEST_F(ViewRotationTest, TheDeployedStateTurnsTheFirstPersonViewByItsOffset)
+{
+	static UClass* Deploying = [] {
+		UObject* Package = UObject::CreatePackage(nullptr, "DeployedViewTest");
+		UClass* Class = MakeScriptClass(Package, "DeployingController", AWargamePlayerController::GetClassObject());
+		UState* Deployed = MakeState(Class, "Deployed");
+		MakeState(Class, "DeployedAiming", 0, Deployed);
+		MakeState(Class, "Walking");
+		FinishScriptClass(Class);
+		return Class;
+	}();
+	AjexPawn* Body = Pawn("DeployedViewer", FVector(380.f, 160.f, 46.f), 1);
+	ASSERT_NE(Body, nullptr);
+	auto* PC = (AWargamePlayerController*)World.Possess(Body, Deploying);
+	ASSERT_NE(PC, nullptr);
+	Made.push_back(PC);
+	if (!PC->StateFrame)
+		PC->CreateStateFrame();
+	PC->SetRotation(FRotator(1000, 20000, 0));
+	PC->ViewShakeOffset = FVector(0.f, 0.f, 3.f);
+	PC->DeployedViewOffset = FRotator(-500, 1200, 300);
+	const FVector Eye = Body->Location + Body->GetEyeOffset() + PC->ViewShakeOffset;
+	const struct
+	{
+		const char* State;
+		FRotator Expected;
+	} Cases[] = {
+		{nullptr, FRotator(1000, 20000, 0)},
+		{"Deployed", FRotator(500, 21200, 300)},
+		{"DeployedAiming", FRotator(500, 21200, 300)},
+		{"Walking", FRotator(1000, 20000, 0)},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.State ? C.State : "no state");
+		PC->GotoState(C.State ? FName(C.State, FNAME_Add) : FName());
+		AActor* ViewActor = nullptr;
+		FVector Camera(0.f, 0.f, 0.f);
+		FRotator View;
+		PC->PlayerCalcView(ViewActor, Camera, View);
+		EXPECT_EQ(ViewActor, Body);
+		EXPECT_EQ(Camera, Eye);
+		EXPECT_EQ(View, C.Expected);
+	}
+	PC->GotoState(FName());
 }
