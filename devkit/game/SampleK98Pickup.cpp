@@ -3,6 +3,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
+#include "devkit/game/SampleWeaponToggle.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -90,17 +91,7 @@ namespace
 		// Nothing given: the pawn keeps what it held.
 		const INT Given = IfLocalSet(Code, Second);
 		const INT NoFirst = IfLocalSet(Code, First);
-		Code.Token(Tok::Let).Local(Extra);
-		EmitLocalMember(Code, Second, M.ThirdPersonActor);
-		Code.Token(Tok::Let);
-		EmitLocalMember(Code, Second, M.ThirdPersonActor);
-		EmitLocalMember(Code, First, M.ThirdPersonActor);
-		const INT NoExtra = IfLocalSet(Code, Extra);
-		Code.Token(Tok::Context).Local(Extra);
-		const INT Call = Code.BeginMember(0);
-		Code.Native(NATIVE_Destroy).EndParms();
-		Code.EndMember(Call);
-		Code.PatchHere(NoExtra);
+		EmitShareHeldModel(Code, First, Second, Extra);
 		Code.PatchHere(NoFirst);
 		Code.Token(Tok::Let);
 		EmitLocalMember(Code, Second, M.Inventory);

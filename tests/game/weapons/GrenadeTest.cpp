@@ -330,10 +330,15 @@ TEST_F(GrenadeThrows, AStandaloneThrowReleasesTheHeldGrenadeBesideTheEyeAndANetw
 	TArray<AActor*> Before = World.Level->Actors;
 	Kept->ThrowGrenade(FVector(300.f, 0.f, 200.f));
 	EXPECT_TRUE(Kept->IsPendingDelete());
-	AjexGrenade* Copy = nullptr;
-	for (INT i = 0; i < World.Level->Actors.Num; i++)
-		if (auto* G = Cast<AjexGrenade>(World.Level->Actors[i]); G && !Before.ContainsItem(G) && !G->IsPendingDelete())
-			Copy = G;
+	// The grenade a throw brought into the level.
+	auto NewGrenade = [&](const TArray<AActor*>& Old) {
+		AjexGrenade* Found = nullptr;
+		for (INT i = 0; i < World.Level->Actors.Num; i++)
+			if (auto* G = Cast<AjexGrenade>(World.Level->Actors[i]); G && !Old.ContainsItem(G) && !G->IsPendingDelete())
+				Found = G;
+		return Found;
+	};
+	AjexGrenade* Copy = NewGrenade(Before);
 	ASSERT_NE(Copy, nullptr);
 	Made.push_back(Copy);
 	ExpectNear(Copy->Location, Eye + FVector(0.f, 16.f, 0.f), 0.01f, "the copy leaves the hand");
@@ -376,10 +381,7 @@ TEST_F(GrenadeThrows, AStandaloneThrowReleasesTheHeldGrenadeBesideTheEyeAndANetw
 	Aimed->Instigator = Hand;
 	Before = World.Level->Actors;
 	Aimed->ThrowGrenade(FVector(0.f, 0.f, 0.f));
-	AjexGrenade* AimedCopy = nullptr;
-	for (INT i = 0; i < World.Level->Actors.Num; i++)
-		if (auto* G = Cast<AjexGrenade>(World.Level->Actors[i]); G && !Before.ContainsItem(G) && !G->IsPendingDelete())
-			AimedCopy = G;
+	AjexGrenade* AimedCopy = NewGrenade(Before);
 	ASSERT_NE(AimedCopy, nullptr);
 	Made.push_back(AimedCopy);
 	EXPECT_TRUE(Aimed->IsPendingDelete());
