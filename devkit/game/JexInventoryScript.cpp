@@ -6,6 +6,7 @@
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
+#include "devkit/game/SampleK98Pickup.h"
 #include "devkit/game/WeaponClassesScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -35,5 +36,5 @@ bool AddJexInventoryScript(UObject* Package)
 	Wargame->Link(Plain, 1);
 	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package) &&
 		AddSampleSoldierWeaponsScript(Package) &&
-		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package);
+		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package);
 }

@@ -1,5 +1,6 @@
 #include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleGameActors.h"
+#include "devkit/game/SampleK98Pickup.h"
 #include "devkit/game/SampleSoldierStance.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleSquadHud.h"
@@ -73,4 +74,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	PlaceSampleSubUnits(Package, Level, Info);
 	SetSampleHintSheet(Info);
 	PlaceSampleUnitIcons(Package, Level, Info);
+	PlaceSampleK98Pickup(Package, Level, Info);
 }

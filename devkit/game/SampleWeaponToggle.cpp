@@ -91,17 +91,7 @@ UFunction* AddArmSamplePlayer(UClass* Game, UObject* Inventory, UFunction* Arm)
 	EmitLocalMember(Code, PlayerPawn, M.Weapon);
 	LetMember(Code, PlayerPawn, M.Weapon, First);
 	const INT NoSecond = IfLocalSet(Code, Second);
-	Code.Token(Tok::Let).Local(Extra);
-	EmitLocalMember(Code, Second, M.ThirdPersonActor);
-	Code.Token(Tok::Let);
-	EmitLocalMember(Code, Second, M.ThirdPersonActor);
-	EmitLocalMember(Code, First, M.ThirdPersonActor);
-	const INT NoExtra = IfLocalSet(Code, Extra);
-	Code.Token(Tok::Context).Local(Extra);
-	const INT Call = Code.BeginMember(0);
-	Code.Native(NATIVE_Destroy).EndParms();
-	Code.EndMember(Call);
-	Code.PatchHere(NoExtra);
+	EmitShareHeldModel(Code, First, Second, Extra);
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, Second, M.Inventory);
 	EmitLocalMember(Code, PlayerPawn, M.Inventory);
@@ -111,6 +101,22 @@ UFunction* AddArmSamplePlayer(UClass* Game, UObject* Inventory, UFunction* Arm)
 		Code.PatchHere(Hole);
 	FinishGameScript(Code, F);
 	return F;
+}
+
+void EmitShareHeldModel(FScriptAssembler& Code, UProperty* First, UProperty* Second, UProperty* Extra)
+{
+	UProperty* ThirdPersonActor = FindScriptMember(AWeapon::GetClassObject(), "ThirdPersonActor");
+	Code.Token(Tok::Let).Local(Extra);
+	EmitLocalMember(Code, Second, ThirdPersonActor);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, Second, ThirdPersonActor);
+	EmitLocalMember(Code, First, ThirdPersonActor);
+	const INT NoExtra = IfLocalSet(Code, Extra);
+	Code.Token(Tok::Context).Local(Extra);
+	const INT Call = Code.BeginMember(0);
+	Code.Native(NATIVE_Destroy).EndParms();
+	Code.EndMember(Call);
+	Code.PatchHere(NoExtra);
 }
 
 // event ToggleWeapon()

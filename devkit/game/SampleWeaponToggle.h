@@ -1,8 +1,10 @@
 #pragma once
 
+class FScriptAssembler;
 class UClass;
 class UFunction;
 class UObject;
+class UProperty;
 
 // Select's weapon toggle in the sample. The player's soldier carries two
 // game weapons in its inventory chain: the M1 it holds and an M1 Carbine
@@ -20,3 +22,9 @@ UFunction* AddArmSamplePlayer(UClass* Game, UObject* Inventory, UFunction* Arm);
 // event ToggleWeapon() on the player pawn's class; false when a member is
 // missing.
 bool AddSampleWeaponToggle(UClass* PlayerPawn);
+
+// Script that hands the held model of the weapon in the local First to the
+// weapon in the local Second, the one Second came with (in the actor local
+// Extra) destroyed: "Extra = Second.ThirdPersonActor; Second.ThirdPersonActor
+// = First.ThirdPersonActor; if (Extra != None) Extra.Destroy();".
+void EmitShareHeldModel(FScriptAssembler& Code, UProperty* First, UProperty* Second, UProperty* Extra);

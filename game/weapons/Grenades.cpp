@@ -197,6 +197,10 @@ void AjexGrenade::ThrowCopy(const FVector& Velocity)
 		if (auto* Copy = Cast<AjexGrenade>(Spawn(GetClass(), Owner, FName(), Point, Rotation, 1)))
 		{
 			Copy->Thrower = Hand;
+			// The copy is the one that flies and blasts: it aims, and its
+			// head-volume check reads, as the thrower's.
+			if (!Copy->Instigator)
+				Copy->Instigator = Instigator;
 			Copy->TimerInterval = FuseTime;
 			Copy->TimerCounter = 0.f;
 			Copy->ActorFlags2 |= bLoopTimer;
@@ -213,14 +217,19 @@ void AjexGrenade::ThrowCopy(const FVector& Velocity)
 		StartFlight();
 	if (Velocity != FVector(0.f, 0.f, 0.f))
 		ThrowVelocity = Velocity;
-	if (ThrowVelocity == FVector(0.f, 0.f, 0.f))
-		AimThrow();
+	// The aim is worked out where the flying grenade leaves the hand, and
+	// its short-throw and released marks are on the grenade that stays.
 	Flying->ThrowVelocity = ThrowVelocity;
-	Flying->Velocity = ThrowVelocity;
+	if (Flying->ThrowVelocity == FVector(0.f, 0.f, 0.f))
+		Flying->AimThrow();
+	ThrowVelocity = Flying->ThrowVelocity;
+	Flying->Velocity = Flying->ThrowVelocity;
 	ActorFlags5 |= bReleased;
+	Flying->ActorFlags5 |= bReleased;
 	if (Flying != this && OwningLevel)
 		OwningLevel->DestroyActor(this, 0);
 	SetNetDirty();
+	Flying->SetNetDirty();
 }
 
 void AjexGrenade::ThrowGrenade(const FVector& Velocity)

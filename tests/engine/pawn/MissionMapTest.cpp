@@ -71,9 +71,12 @@ namespace
 		const std::string Interface = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/T_INTERFACE_MB.U");
 		// The mission's script.
 		const std::string Scripted = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXSCRIPTED.U");
+		// The dropped K98's pickup and its weapon.
+		const std::string Inventory = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXINVENTORY.U");
 		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
 			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}, {"jexAI", AI},
-			{"jexAI.u", AI}, {"t_interface_mb", Interface}, {"t_interface_mb.u", Interface}, {"jexScripted", Scripted}, {"jexScripted.u", Scripted}};
+			{"jexAI.u", AI}, {"t_interface_mb", Interface}, {"t_interface_mb.u", Interface}, {"jexScripted", Scripted}, {"jexScripted.u", Scripted},
+			{"jexInventory", Inventory}, {"jexInventory.u", Inventory}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

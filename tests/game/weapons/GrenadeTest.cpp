@@ -6,6 +6,7 @@
 #include "core/math/MathGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "core/script/NativeOperands.h"
+#include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -329,10 +330,15 @@ TEST_F(GrenadeThrows, AStandaloneThrowReleasesTheHeldGrenadeBesideTheEyeAndANetw
 	TArray<AActor*> Before = World.Level->Actors;
 	Kept->ThrowGrenade(FVector(300.f, 0.f, 200.f));
 	EXPECT_TRUE(Kept->IsPendingDelete());
-	AjexGrenade* Copy = nullptr;
-	for (INT i = 0; i < World.Level->Actors.Num; i++)
-		if (auto* G = Cast<AjexGrenade>(World.Level->Actors[i]); G && !Before.ContainsItem(G) && !G->IsPendingDelete())
-			Copy = G;
+	// The grenade a throw brought into the level.
+	auto NewGrenade = [&](const TArray<AActor*>& Old) {
+		AjexGrenade* Found = nullptr;
+		for (INT i = 0; i < World.Level->Actors.Num; i++)
+			if (auto* G = Cast<AjexGrenade>(World.Level->Actors[i]); G && !Old.ContainsItem(G) && !G->IsPendingDelete())
+				Found = G;
+		return Found;
+	};
+	AjexGrenade* Copy = NewGrenade(Before);
 	ASSERT_NE(Copy, nullptr);
 	Made.push_back(Copy);
 	ExpectNear(Copy->Location, Eye + FVector(0.f, 16.f, 0.f), 0.01f, "the copy leaves the hand");
@@ -346,6 +352,53 @@ TEST_F(GrenadeThrows, AStandaloneThrowReleasesTheHeldGrenadeBesideTheEyeAndANetw
 	EXPECT_EQ(Copy->Velocity, FVector(300.f, 0.f, 200.f));
 	EXPECT_EQ(Copy->Physics, AActor::PHYS_Falling);
 	EXPECT_EQ(Kept->Holder, nullptr);
+	EXPECT_TRUE(Copy->ActorFlags5 & AActor::bReleased) << "the copy is the released one";
+
+	// An aimed network throw is aimed from where the copy leaves the hand,
+	// and the copy, not the held grenade that goes, is cut short when the
+	// thrower's head is under water.
+	auto* Water = (APhysicsVolume*)World.Level->SpawnActor(APhysicsVolume::GetClassObject(), FName("CopyWater", FNAME_Add), Hand->Location,
+		FRotator(), nullptr, 1);
+	ASSERT_NE(Water, nullptr);
+	Made.push_back(Water);
+	Water->PhysicsVolumeFlags |= APhysicsVolume::bWaterVolume;
+	Hand->HeadVolume = Water;
+	// The sample's grenade, whose tuning a fresh copy takes from its class;
+	// looking steeply up at the ceiling, the lob fails and the throw blends.
+	UClass* Sample = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), SampleGrenadeClassName);
+	ASSERT_NE(Sample, nullptr);
+	auto SpawnSample = [&](const FVector& At, const char* Name) {
+		auto* G = (AjexGrenade*)World.Level->SpawnActor(Sample, FName(Name, FNAME_Add), At, FRotator(), nullptr, 1);
+		EXPECT_NE(G, nullptr) << Name;
+		if (G)
+			Made.push_back(G);
+		return G;
+	};
+	Player->Rotation = FRotator(16000, 0, 0);
+	AjexGrenade* Aimed = SpawnSample(Hand->Location + FVector(0.f, 0.f, -30.f), "CopyAimedHeld");
+	ASSERT_NE(Aimed, nullptr);
+	Aimed->Holder = Hand;
+	Aimed->Instigator = Hand;
+	Before = World.Level->Actors;
+	Aimed->ThrowGrenade(FVector(0.f, 0.f, 0.f));
+	AjexGrenade* AimedCopy = NewGrenade(Before);
+	ASSERT_NE(AimedCopy, nullptr);
+	Made.push_back(AimedCopy);
+	EXPECT_TRUE(Aimed->IsPendingDelete());
+	// The same aim worked out by a grenade lying where the copy left the hand.
+	AjexGrenade* There = SpawnSample(AimedCopy->Location, "CopyAimedThere");
+	ASSERT_NE(There, nullptr);
+	There->Thrower = Hand;
+	There->Instigator = Hand;
+	There->AimThrow();
+	ExpectNear(AimedCopy->ThrowVelocity, There->ThrowVelocity, 0.01f, "aimed from the release point");
+	EXPECT_EQ(AimedCopy->Velocity, AimedCopy->ThrowVelocity);
+	EXPECT_NE(AimedCopy->ThrowVelocity, FVector(0.f, 0.f, 0.f));
+	EXPECT_TRUE(AimedCopy->GrenadeFlags & AjexGrenade::bShortThrow) << "the copy is cut short";
+	EXPECT_TRUE(AimedCopy->ActorFlags5 & AActor::bReleased);
+	EXPECT_EQ(AimedCopy->Instigator, Hand);
+	Hand->HeadVolume = nullptr;
+	Player->Rotation = FRotator(0, 0, 0);
 
 	// Without authority nothing is thrown.
 	AjexGrenade* Proxy = Grenade(Hand->Location);

@@ -10,6 +10,8 @@
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
 
+#include <cstring>
+
 namespace
 {
 	INT PlacedForPickups = 0;
@@ -24,18 +26,42 @@ namespace
 				Made.push_back(A);
 			return A;
 		}
-		// A K98 lying in the second room since the clock's now, rule 0.
+		// The map's K98 in the second room ("K98Pickup0"), lying there since
+		// the clock's now under rule 0; put back where the map placed it.
 		AjexWeaponPickup* DroppedK98()
 		{
-			auto* Pickup = Place<AjexWeaponPickup>(AjexWeaponPickup::GetClassObject(), FVector(900.f, 400.f, 40.f));
+			AjexWeaponPickup* Pickup = nullptr;
+			for (INT i = 0; i < World.Level->Actors.Num && !Pickup; i++)
+				if (AActor* A = World.Level->Actors[i]; A && strcmp(A->GetName(), "K98Pickup0") == 0)
+					Pickup = Cast<AjexWeaponPickup>(A);
+			EXPECT_NE(Pickup, nullptr) << "the sample's dropped K98";
 			if (Pickup)
 			{
-				Pickup->InventoryType = AWeapDEK98_::GetClassObject();
+				EXPECT_EQ(Pickup->InventoryType, AWeapDEK98_::GetClassObject());
+				EXPECT_EQ(Pickup->PickupRule, AjexWeaponPickup::PICKUP_CarryLimit);
+				Placed = Pickup->Location;
 				Pickup->DropTime = World.Info->TimeSeconds;
-				Pickup->PickupRule = AjexWeaponPickup::PICKUP_CarryLimit;
+				Sample = Pickup;
 			}
 			return Pickup;
 		}
+		// A second pickup of the test's own, for a claim elsewhere.
+		AjexWeaponPickup* AnotherPickup()
+		{
+			return Place<AjexWeaponPickup>(AjexWeaponPickup::GetClassObject(), FVector(900.f, 400.f, 40.f));
+		}
+		void TearDown() override
+		{
+			if (Sample)
+			{
+				Sample->Location = Placed;
+				Sample->DropTime = 0.f;
+				Sample->PickupRule = AjexWeaponPickup::PICKUP_CarryLimit;
+			}
+			FGamePawnTest::TearDown();
+		}
+		AjexWeaponPickup* Sample = nullptr;
+		FVector Placed;
 		// Items of the classes given, in that order on P's chain.
 		std::vector<AInventory*> Carry(APawn* P, std::initializer_list<UClass*> Classes)
 		{
@@ -91,7 +117,7 @@ TEST_F(WeaponPickups, APawnMayTakeAPickupBySecondsDroppedClaimCarriedWeaponsAndR
 	EXPECT_TRUE(Valid(Pickup, Taker)) << "a second after the drop";
 	EXPECT_FALSE(Valid(Pickup, nullptr)) << "no pawn";
 
-	AjexWeaponPickup* Other = DroppedK98();
+	AjexWeaponPickup* Other = AnotherPickup();
 	ASSERT_NE(Other, nullptr);
 	Taker->ClaimedPickup = Other;
 	EXPECT_FALSE(Valid(Pickup, Taker)) << "going for another pickup";
@@ -130,29 +156,36 @@ TEST_F(WeaponPickups, APawnMayTakeAPickupBySecondsDroppedClaimCarriedWeaponsAndR
 
 TEST_F(WeaponPickups, ThePickupPointIsTheNearestNavigationPointStrictlyWithin10000Units)
 {
-	// The westmost point of the map's list (the first of equals).
-	UActorLite* West = nullptr;
-	for (UActorLite* P = World.Info->NavigationPointList; P; P = P->NextNavPoint)
-		if (!West || P->Location.X < West->Location.X)
-			West = P;
-	ASSERT_NE(West, nullptr);
 	AjexWeaponPickup* Pickup = DroppedK98();
 	ASSERT_NE(Pickup, nullptr);
 	UFunction* F = FindObject<UFunction>(AjexWeaponPickup::GetClassObject(), "GetPickupPoint");
 	ASSERT_TRUE(F && F->NativeEntry);
-	auto PointFrom = [&](FLOAT Distance) {
-		Pickup->Location = West->Location - FVector(Distance, 0.f, 0.f);
+	auto Point = [&] {
 		FScriptAssembler Code;
 		Code.FinalCall(F).EndParms();
 		return RunScriptCall<UObject*>(Pickup, Code);
 	};
-	EXPECT_EQ(PointFrom(10000.f), nullptr) << "10000 away is not within";
-	EXPECT_EQ(PointFrom(9999.f), West);
-	EXPECT_EQ(PointFrom(100.f), West);
-	// In the second room, a path node of that room is the nearest.
-	Pickup->Location = FVector(900.f, 400.f, 40.f);
-	UActorLite* Near = Pickup->GetPickupPoint();
-	ASSERT_NE(Near, nullptr);
+	auto Named = [&](const char* Name) {
+		for (UActorLite* P = World.Info->NavigationPointList; P; P = P->NextNavPoint)
+			if (strcmp(P->GetName(), Name) == 0)
+				return P;
+		return (UActorLite*)nullptr;
+	};
+	// Where the map put it, the second room's first path node is the nearest.
+	UActorLite* B1 = Named("PathNodeB1");
+	ASSERT_NE(B1, nullptr);
+	EXPECT_EQ(Point(), B1);
 	for (UActorLite* P = World.Info->NavigationPointList; P; P = P->NextNavPoint)
-		EXPECT_GE((P->Location - Pickup->Location).SizeSquared(), (Near->Location - Pickup->Location).SizeSquared());
+		EXPECT_GE((P->Location - Pickup->Location).SizeSquared(), (B1->Location - Pickup->Location).SizeSquared()) << P->GetName();
+	// Straight above each of the room's path nodes (every other point lies
+	// farther): 10000 away is not within, 9999 is.
+	for (const char* Name : {"PathNodeB1", "PathNodeB2", "PathNodeB3"})
+	{
+		UActorLite* Node = Named(Name);
+		ASSERT_NE(Node, nullptr) << Name;
+		Pickup->Location = Node->Location + FVector(0.f, 0.f, 10000.f);
+		EXPECT_EQ(Point(), nullptr) << Name << " 10000 below";
+		Pickup->Location = Node->Location + FVector(0.f, 0.f, 9999.f);
+		EXPECT_EQ(Point(), Node) << Name << " 9999 below";
+	}
 }
