@@ -235,8 +235,11 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	constexpr INT Every = 10, Seen = 500;
 	// The local boot to compare the client's picture with plays first, on
 	// its own: played while the pair runs, it would keep both drawing
-	// frames that nothing looks at.
-	constexpr INT LocalFrames = 300;
+	// frames that nothing looks at. Its opening scene's camera comes to
+	// rest at its frame 258; from then on how far its frames are from the
+	// client's resting one goes round a cycle of 20 frames, least at 258,
+	// 278 and 298: frame 280 is as near as frame 300.
+	constexpr INT LocalFrames = 280;
 	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still, LocalFrames, Local, LocalFrames));
 	// Only the client's pictures are looked at: the host, whose frames the
 	// client's steps pace, draws none.
