@@ -17,6 +17,7 @@ typedef FVector FMountAxes[3];
 typedef APawn* FFlakCrew[3];
 
 class AMG42Factory;
+class AjexMuzzleFlash;
 
 class AWeapDEMG42_ : public ATurretWeapon
 {
@@ -88,8 +89,13 @@ public:
 	// The game weapon's reset, then the gun's script asked for a reload
 	// ("ReloadTurret") when the gun needs one.
 	void ResetFireState() override;
-	// After every shot of its fire mode (the barrel flashes).
-	virtual void NotifyShotFired() {}
+	// After every shot of its fire mode: "NotifyBeginFiring" to each crew
+	// member's controller, the flashes of barrels 1 and 3 placed at their
+	// bones, turned to the gun's "GetFireRotation" and shown (a flash
+	// started once), a one-shot 0.2 s timer and bShotFired.
+	virtual void NotifyShotFired();
+	// One barrel's flash at Bone (left in place when the mesh lacks it).
+	void ShowBarrelFlash(AjexMuzzleFlash* Flash, FName Bone, const FRotator& FireRotation);
 
 	DECLARE_NATIVE(execFaceRotation)
 };
