@@ -92,7 +92,9 @@ TEST_F(WeaponClasses, AFlakShotTellsItsCrewAndFlashesTheFirstBarrelPairAtTheirBo
 			EXPECT_EQ((Flash->MuzzleFlashFlags & AjexMuzzleFlash::bFlashStarted) != 0, Shown) << Barrel;
 			EXPECT_EQ(Flash->GetStateName() == FName("Visible", FNAME_Add), Shown) << Barrel;
 			if (Shown)
+			{
 				EXPECT_EQ(Flash->Rotation, FRotator(1000, 2000, 0)) << Barrel;
+			}
 		}
 	}
 	UObject* Instance = MeshLink->GetInstance(Mesh, Gun);
