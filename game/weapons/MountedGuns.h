@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/actor/GameClassBases.h"
+#include "engine/pawn/PawnAnimExtra.h"
 #include "game/weapons/TurretWeapon.h"
 
 class APawn;
@@ -122,8 +123,34 @@ public:
 	// the server.
 	void ServerStartFire(INT Mode) override;
 	bool StartCrewFire(INT Mode);
-	// The crew's firing sequence, started by its fire mode's effects.
-	virtual void StartMortarFireSequence() {}
+	// The crew's sequence of one shot, started by its fire mode's effects;
+	// nothing while a shot is under way (bGunnerAdjusting, bMortarFiring or
+	// bCrewAnimQueued). bMortarFiring unless bSkipLoaders; the gunner's
+	// adjust animation with the gunner callback, the first loader's with
+	// the shell callback and the second loader's without one, each queued
+	// on its soldier ("AddAnimToQueueFull"; no loaders with bSkipLoaders);
+	// "FireWithoutCrew" on the mortar when neither of the first two was
+	// queued; then the shot's sound at once.
+	virtual void StartMortarFireSequence();
+};
+
+// The objects that go with the mortar crew's queued animations: what they
+// do as the animations play is their script's.
+class UMortarGunnerFireCallback : public UPawnAnimExtra
+{
+	DECLARE_CLASS(UMortarGunnerFireCallback, UPawnAnimExtra, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	UMortarGunnerFireCallback()
+	{}
+};
+class UMortarLoadShellCallback : public UPawnAnimExtra
+{
+	DECLARE_CLASS(UMortarLoadShellCallback, UPawnAnimExtra, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	UMortarLoadShellCallback()
+	{}
 };
 
 class AWeapUSUsableMachineGun : public ATurretWeapon
