@@ -7,31 +7,13 @@
 #include "engine/mesh/MeshLink.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "game/effects/MuzzleFlash.h"
+#include "tests/game/weapons/MountedGunRig.h"
 #include "tests/game/weapons/WeaponClassRig.h"
 
 using namespace WeaponClassRig;
 
 namespace
 {
-	// A class of Super counting its event Event in "Heard".
-	UClass* FlakShotCountingClass(const TCHAR* Name, UClass* Super, const TCHAR* Event)
-	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, Name))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, Name, Super);
-		UProperty* Heard = AddScriptProperty(Class, UIntProperty::GetClassObject(), "Heard");
-		UFunction* F = MakeFunction(Class, Event, FF_Event);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Let).Instance(Heard).Native(GameNative::AddIntInt).Instance(Heard).Token(Tok::IntOne).EndParms();
-		FinishGameScript(Code, F);
-		if (Super->IsChildOf(AjexMuzzleFlash::GetClassObject()))
-			MakeState(Class, "Visible");
-		FinishScriptClass(Class);
-		return Class;
-	}
-
 	// The flak gun whose script agrees to every start and fires along
 	// (1000, 2000, 0).
 	UClass* FlakShotGunClass()
@@ -61,7 +43,7 @@ TEST_F(WeaponClasses, AFlakShotTellsItsCrewAndFlashesTheFirstBarrelPairAtTheirBo
 	const TCHAR* Bones[] = {"Barrel1", "Barrel2", "Barrel3", "Barrel4"};
 	NameSkeletonBones(Mesh, nullptr, Bones, 4);
 	Gun->Mesh = Mesh;
-	UClass* FlashClass = FlakShotCountingClass("FlakShotFlash", AjexMuzzleFlash::GetClassObject(), "DrawMuzzleFlash");
+	UClass* FlashClass = MountedGunRig::CountingEventClass("FlakShotFlash", AjexMuzzleFlash::GetClassObject(), "DrawMuzzleFlash", "Heard", "Visible");
 	const FVector Away = Gun->Location + FVector(500.f, 0.f, 0.f);
 	for (INT Barrel = 0; Barrel < 4; Barrel++)
 	{
@@ -74,7 +56,7 @@ TEST_F(WeaponClasses, AFlakShotTellsItsCrewAndFlashesTheFirstBarrelPairAtTheirBo
 	// The third barrel's bone is one the mesh lacks.
 	Mode->BarrelBones[2] = FName("NoSuchBarrel", FNAME_Add);
 	auto* Crew = Pawn("FlakShotCrew", 2);
-	World.Possess(Crew, FlakShotCountingClass("FlakShotCrewMind", AAIController::GetClassObject(), "NotifyBeginFiring"));
+	World.Possess(Crew, MountedGunRig::CountingEventClass("FlakShotCrewMind", AAIController::GetClassObject(), "NotifyBeginFiring", "Heard"));
 	Made.push_back(Crew->Controller);
 	Gun->FlakCrew[1] = Crew;
 	Gun->FlakCrew[2] = Pawn("FlakShotCrewAlone", 2);

@@ -4,6 +4,7 @@
 // shot without any crew animation, and the sound at once.
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/audio/Sound.h"
+#include "tests/game/weapons/MountedGunRig.h"
 #include "tests/game/weapons/WeaponClassRig.h"
 
 using namespace WeaponClassRig;
@@ -47,19 +48,8 @@ namespace
 	// The mortar counting its sounds and its shots without crew.
 	UClass* MortarSequenceGunClass()
 	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "MortarSequenceGun"))
-			return Found;
 		UClass* Base = CountingSoundsClass("CountingMortar", AgreeingClass("AgreeingMortar", AWeapDEMortar::GetClassObject()));
-		UClass* Class = MakeScriptClass(Package, "MortarSequenceGun", Base);
-		UProperty* Alone = AddScriptProperty(Class, UIntProperty::GetClassObject(), "ShotsWithoutCrew");
-		UFunction* F = MakeFunction(Class, "FireWithoutCrew", FF_Event);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Let).Instance(Alone).Native(GameNative::AddIntInt).Instance(Alone).Token(Tok::IntOne).EndParms();
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
+		return MountedGunRig::CountingEventClass("MortarSequenceGun", Base, "FireWithoutCrew", "ShotsWithoutCrew");
 	}
 
 	struct FMortarCrewSeen
