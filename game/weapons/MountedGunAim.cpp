@@ -1,8 +1,11 @@
-// The mounted guns' small aim answers: the MG42's cone of fire, the flak
-// gun's aim input, the gun's place on its mount and the stepped turn
-// toward an aim.
+// The mounted guns' aim: the MG42's and the usable gun's aim updates, the
+// MG42's cone of fire, the flak gun's aim input, the gun's place on its
+// mount and the stepped turn toward an aim.
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
 #include "game/pawns/JexPawn.h"
 #include "game/weapons/MountedGuns.h"
 
@@ -70,4 +73,108 @@ FRotator StepRotatorToward(const FRotator& From, const FRotator& To, INT Step)
 		return (A - D) & 0xFFFF;
 	};
 	return FRotator(StepOne(From.Pitch, To.Pitch), StepOne(From.Yaw, To.Yaw), StepOne(From.Roll, To.Roll));
+}
+
+INT LimitMountedAim(INT Aim, INT MountAim, INT Limit)
+{
+	const INT D = ShortTurn(Aim, MountAim);
+	if (D > Limit)
+		return (MountAim + Limit) & 0xFFFF;
+	if (D < -Limit)
+		return (MountAim - Limit) & 0xFFFF;
+	return Aim & 0xFFFF;
+}
+
+namespace
+{
+	// R's pitch and yaw reduced to 16 bits and kept within the limits about
+	// Mount's rotation.
+	void KeepWithinMount(FRotator& R, const AActor* Mount, INT YawLimit, INT PitchLimit)
+	{
+		R.Pitch = LimitMountedAim(R.Pitch & 0xFFFF, Mount->Rotation.Pitch & 0xFFFF, PitchLimit);
+		R.Yaw = LimitMountedAim(R.Yaw & 0xFFFF, Mount->Rotation.Yaw & 0xFFFF, YawLimit);
+	}
+
+	bool IsPlayerGunner(const APawn* Gunner)
+	{
+		return Gunner->Controller && (Gunner->Controller->ActorFlags3 & AActor::bIsPlayerController);
+	}
+
+	void PoseSoldier(AActor* Soldier, const FMountedGunPose& Pose)
+	{
+		if (auto* Game = Cast<AjexPawn>(Soldier))
+			Game->SetUpperBodyBlend(Pose.EdgePose, Pose.CornerPose, 0, Pose.EdgeWeight, Pose.CornerWeight, 0.f, 0.f);
+	}
+}
+
+void AWeapDEMG42_::SetAimRotation(const FRotator& Rotation)
+{
+	FRotator Aim = Rotation;
+	AimAt(Aim);
+}
+
+void AWeapDEMG42_::AimAt(FRotator& R)
+{
+	if (!Gunner || !Factory || (TurretFlags & bAimFrozen))
+		return;
+	const FCoords Mount = GlobalMath.UnitCoords / Factory->Rotation;
+	MountAxes[0] = Mount.XAxis;
+	MountAxes[1] = Mount.YAxis;
+	MountAxes[2] = Mount.ZAxis;
+	if (!IsPlayerGunner(Gunner))
+	{
+		const FVector Wanted = (GlobalMath.UnitCoords / R).XAxis;
+		AimTurnRate = (Wanted | MountAxes[0]) < 0.f ? 1.f : 11.f;
+		const FLOAT Now = Level ? Level->TimeSeconds : 0.f;
+		if (LastAimTime == 0.f)
+			LastAimTime = Now;
+		const INT From = LastAimRotation.Yaw & 0xFFFF;
+		const INT D = From - (R.Yaw & 0xFFFF);
+		INT Left = abs(D);
+		INT Toward = D > 0 ? -1 : 1;
+		if (Left > 32768)
+		{
+			Left = 65536 - Left;
+			Toward = -Toward;
+		}
+		// Not clamped: a long frame overshoots the wanted yaw.
+		const long long Step = (long long)((double)AimTurnRate * (double)(Now - LastAimTime) * Left);
+		R.Yaw = (INT)((From + Toward * Step) & 0xFFFF);
+		LastAimTime = Now;
+	}
+	KeepWithinMount(R, Factory, YawLimit, PitchLimit);
+	SetRotation(R);
+	if (OwningLevel)
+		OwningLevel->TeleportActor(this, GetMountedGunLocation(Factory, &R), false, true, false);
+	LastAimRotation = R;
+	const FMountedGunPose Pose = MountedGunPose((GlobalMath.UnitCoords / R).XAxis, MountAxes[1], MountAxes[2], YawPoseRange, PitchPoseRange);
+	PoseSoldier(Gunner, Pose);
+	Factory->SetAimPose(Pose.EdgePose, Pose.CornerPose, 0, Pose.EdgeWeight, Pose.CornerWeight);
+}
+
+void AWeapUSUsableMachineGun::SetAimRotation(const FRotator& Rotation)
+{
+	FRotator Aim = Rotation;
+	AimAt(Aim);
+}
+
+void AWeapUSUsableMachineGun::AimAt(FRotator& R)
+{
+	if (!User || !GunMount || (TurretFlags & bAimFrozen))
+		return;
+	if (UseFlags & bPlayUseAnim)
+	{
+		UseFlags &= ~bPlayUseAnim;
+		User->PlayAnim(0, UseAnim, 0, 0, 0, 1.f, 0.f);
+	}
+	User->SetRotation(GunMount->Rotation);
+	const FCoords Mount = GlobalMath.UnitCoords / GunMount->Rotation;
+	if (!(JexWeaponFlags & bZoomed))
+		R = StepRotatorToward(LastAimRotation, R, (INT)MaxAimStep);
+	LastAimRotation = R;
+	KeepWithinMount(R, GunMount, YawLimit, PitchLimit);
+	SetRotation(R);
+	const FMountedGunPose Pose = MountedGunPose((GlobalMath.UnitCoords / R).XAxis, Mount.YAxis, Mount.ZAxis, YawPoseRange, PitchPoseRange);
+	PoseSoldier(User, Pose);
+	PoseSoldier(GunMount, Pose);
 }

@@ -35,21 +35,13 @@ IMPLEMENT_CLASS(AMG42Factory, "jexInventory", "MG42Factory", CF_Config)
 #define NATIVE_MEMBER_FILE "game/weapons/MG42MountMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 
-namespace
-{
-	DWORD TakeRotator(FFrame& Stack)
-	{
-		(void)ReadRotatorParm(Stack);
-		Stack.SkipEndOfParms();
-		return NR_NoValue;
-	}
-}
-
 DWORD AWeapDEMG42_::execFaceRotation(UObject* Context, FFrame& Stack, void* Result)
 {
-	(void)Context;
 	(void)Result;
-	return TakeRotator(Stack);
+	FRotator Aim = ReadRotatorParm(Stack);
+	Stack.SkipEndOfParms();
+	((AWeapDEMG42_*)Context)->AimAt(Aim);
+	return NR_NoValue;
 }
 
 DWORD AWeapDEMG42_::execSetFirstPersonZoom(UObject* Context, FFrame& Stack, void* Result)

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/actor/GameClassBases.h"
+#include "engine/pawn/PawnAnimExtra.h"
 #include "game/weapons/TurretWeapon.h"
 
 class APawn;
@@ -17,6 +18,7 @@ typedef FVector FMountAxes[3];
 typedef APawn* FFlakCrew[3];
 
 class AMG42Factory;
+class AjexMuzzleFlash;
 
 class AWeapDEMG42_ : public ATurretWeapon
 {
@@ -64,6 +66,15 @@ public:
 	// cosine bound is YawPoseRange (strict: 0.03 narrower; not strict: 0.1
 	// wider). A point straight above or below has cosine 0.
 	bool IsInConeOfFire(const FVector& Location, bool bStrict) override;
+	// The gunner's wanted aim, nothing without a gunner and a mount or
+	// while the aim is frozen: an AI gunner's yaw eased from the last aim
+	// (by AimTurnRate, 1 behind the mount, else 11, times the seconds since
+	// the last update times the yaw left; none on the first), kept within
+	// the mount's limits, the gun turned and placed on its mount, and the
+	// aim poses on the gunner and the mount.
+	void SetAimRotation(const FRotator& Rotation) override;
+	// The same, R changed to the aim applied.
+	void AimAt(FRotator& R);
 
 	DECLARE_NATIVE(execFaceRotation)
 	DECLARE_NATIVE(execSetFirstPersonZoom)
@@ -88,8 +99,13 @@ public:
 	// The game weapon's reset, then the gun's script asked for a reload
 	// ("ReloadTurret") when the gun needs one.
 	void ResetFireState() override;
-	// After every shot of its fire mode (the barrel flashes).
-	virtual void NotifyShotFired() {}
+	// After every shot of its fire mode: "NotifyBeginFiring" to each crew
+	// member's controller, the flashes of barrels 1 and 3 placed at their
+	// bones, turned to the gun's "GetFireRotation" and shown (a flash
+	// started once), a one-shot 0.2 s timer and bShotFired.
+	virtual void NotifyShotFired();
+	// One barrel's flash at Bone (left in place when the mesh lacks it).
+	void ShowBarrelFlash(AjexMuzzleFlash* Flash, FName Bone, const FRotator& FireRotation);
 
 	DECLARE_NATIVE(execFaceRotation)
 };
@@ -107,8 +123,34 @@ public:
 	// the server.
 	void ServerStartFire(INT Mode) override;
 	bool StartCrewFire(INT Mode);
-	// The crew's firing sequence, started by its fire mode's effects.
-	virtual void StartMortarFireSequence() {}
+	// The crew's sequence of one shot, started by its fire mode's effects;
+	// nothing while a shot is under way (bGunnerAdjusting, bMortarFiring or
+	// bCrewAnimQueued). bMortarFiring unless bSkipLoaders; the gunner's
+	// adjust animation with the gunner callback, the first loader's with
+	// the shell callback and the second loader's without one, each queued
+	// on its soldier ("AddAnimToQueueFull"; no loaders with bSkipLoaders);
+	// "FireWithoutCrew" on the mortar when neither of the first two was
+	// queued; then the shot's sound at once.
+	virtual void StartMortarFireSequence();
+};
+
+// The objects that go with the mortar crew's queued animations: what they
+// do as the animations play is their script's.
+class UMortarGunnerFireCallback : public UPawnAnimExtra
+{
+	DECLARE_CLASS(UMortarGunnerFireCallback, UPawnAnimExtra, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	UMortarGunnerFireCallback()
+	{}
+};
+class UMortarLoadShellCallback : public UPawnAnimExtra
+{
+	DECLARE_CLASS(UMortarLoadShellCallback, UPawnAnimExtra, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	UMortarLoadShellCallback()
+	{}
 };
 
 class AWeapUSUsableMachineGun : public ATurretWeapon
@@ -132,6 +174,13 @@ public:
 	// frozen; a shot at a reactor marked fired at when a game soldier
 	// holds the gun.
 	void ServerStartFire(INT Mode) override;
+	// The user's wanted aim, nothing without a user or a mount or while the
+	// aim is frozen: the use animation once, the user turned to GunMount,
+	// the aim stepped from the last by at most MaxAimStep unless zoomed,
+	// kept within the mount's limits, and the aim poses on the user and on
+	// GunMount (when it is a game soldier).
+	void SetAimRotation(const FRotator& Rotation) override;
+	void AimAt(FRotator& R);
 
 	DECLARE_NATIVE(execSetFirstPersonZoom)
 };
@@ -146,16 +195,35 @@ public:
 	AMG42Factory()
 	{}
 	// The blend of an edge and a corner pose of the nine (Bone is the
-	// pawns' flag, unused by the mount).
-	virtual void SetAimPose(INT EdgePose, INT CornerPose, UBOOL bBone, FLOAT EdgeWeight, FLOAT CornerWeight)
-	{
-		(void)EdgePose;
-		(void)CornerPose;
-		(void)bBone;
-		(void)EdgeWeight;
-		(void)CornerWeight;
-	}
+	// pawns' flag, unused by the mount): the corner's weight on stage 2 and
+	// the edge's on stage 1, each only above 0.01; each pose's animation
+	// looped on its channel (edge 1, corner 2) with a tween of 0.1 only
+	// when it changes.
+	virtual void SetAimPose(INT EdgePose, INT CornerPose, UBOOL bBone, FLOAT EdgeWeight, FLOAT CornerWeight);
+	// The animation of aim pose Pose (0 up-left .. 8 down-right, row by
+	// row from the top); none outside 0..8.
+	FName AimPoseAnim(INT Pose) const;
 };
+
+// An aim's pose of the nine: its edge pose (1, 3, 5, 7), corner pose (0,
+// 2, 6, 8) and their weights.
+struct FMountedGunPose
+{
+	INT EdgePose = 3;
+	INT CornerPose = 0;
+	FLOAT EdgeWeight = 0.f;
+	FLOAT CornerWeight = 0.f;
+};
+// The pose of an aim along Forward on a mount whose side and up axes are
+// MountY and MountZ: the aim's side share (across MountZ, along MountY,
+// over YawPoseRange) and its up share (across MountY, along MountZ, over
+// PitchPoseRange), each within [-1, 1]. A share with nothing to normalise
+// (an aim along the axis it is taken across) or a range of 0 or less is
+// centred, so the weights are always finite.
+FMountedGunPose MountedGunPose(const FVector& Forward, const FVector& MountY, const FVector& MountZ, FLOAT YawPoseRange, FLOAT PitchPoseRange);
+// Aim (a 16-bit rotation) kept within Limit of MountAim the short way
+// round: beyond it, the limit on its side.
+INT LimitMountedAim(INT Aim, INT MountAim, INT Limit);
 
 // A start of fire by a gun's crew member Crew: refused without Crew, its
 // controller, or its controller's leave; on a machine without authority a

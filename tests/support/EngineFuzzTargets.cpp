@@ -1,5 +1,6 @@
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FireModeMaps.h"
+#include "tests/support/MountedGunMaps.h"
 #include "tests/support/SquadMaps.h"
 #include "tests/support/TankMaps.h"
 #include "tests/support/WeaponMaps.h"
@@ -395,6 +396,10 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		// Its tanks step on wheel records and counts the package gave.
 		if (!Fault)
 			Fault = ExerciseTanks(Level);
+		// Its manned guns start and aim with crew indices, limits and pose
+		// ranges the package gave.
+		if (!Fault)
+			Fault = ExerciseMountedGuns(Level);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();

@@ -22,6 +22,8 @@
 #include "tests/support/SquadMaps.h"
 #include "tests/support/TankMaps.h"
 #include "tests/support/FireModeMaps.h"
+#include "tests/support/MountedGunMaps.h"
+#include "game/weapons/MountedGuns.h"
 #include "tests/support/WeaponMaps.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +263,41 @@ TEST(EngineFuzzCorpus, TheFireModeSeedReachesItsModes)
 	EXPECT_EQ(Seeds, 1);
 }
 
+// The manned guns' seed loads its four guns as the target loads the map;
+// they start and aim with their odd values: the crew indices other than 0
+// start nothing, the quarter-turn pitch limit lets the gun aim straight up,
+// and every pose weight stays a number.
+TEST(EngineFuzzCorpus, TheMountedGunSeedReachesItsGuns)
+{
+	INT Seeds = 0;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+	{
+		if (Input.Name != "map-game-mounted-guns")
+			continue;
+		Seeds++;
+		ULevel* Level = LoadGameMapSeed(Input);
+		ASSERT_NE(Level, nullptr);
+		INT Guns = 0;
+		AWeapDEMG42_* Quarter = nullptr;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			AActor* A = Level->Actors[i];
+			Guns += Cast<AWeapDEMG42_>(A) || Cast<AWeapUSUsableMachineGun>(A) ? 1 : 0;
+			if (A && strcmp(A->GetName(), "QuarterPitchMG42") == 0)
+				Quarter = Cast<AWeapDEMG42_>(A);
+		}
+		EXPECT_EQ(Guns, 4);
+		ASSERT_TRUE(Quarter && Quarter->Factory && Quarter->Gunner);
+		const char* Fault = ExerciseMountedGuns(Level);
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		// The AI gunner's easing turns the yaw only.
+		Quarter->SetAimRotation(FRotator(16384, 0, 0));
+		EXPECT_EQ(Quarter->Rotation.Pitch, 16384) << "straight up within its limit";
+		StopPackageSystem();
+	}
+	EXPECT_EQ(Seeds, 1);
+}
+
 TEST(EngineFuzzCorpus, ScriptPackageCorpusReplays)
 {
 	ReplayCorpus("ScriptPackage", &RunScriptPackageFuzzInput);
@@ -389,6 +426,15 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexVehicles", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-tanks", 1, WriteTankMap("Fuzz.jexmap"));
+	StopPackageSystem();
+	// A map of manned guns with crew indices of 5 and -1, pose ranges of 0,
+	// a pitch limit of a quarter turn and mounts without animations.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexInventory", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-mounted-guns", 1, WriteMountedGunMap("Fuzz.jexmap"));
 	StopPackageSystem();
 
 	const std::string Save = FuzzMissionSave();

@@ -4,6 +4,7 @@
 // animations, and the resets with and without a burst.
 #include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "engine/audio/Sound.h"
+#include "tests/game/weapons/MountedGunRig.h"
 #include "tests/game/weapons/WeaponClassRig.h"
 
 using namespace WeaponClassRig;
@@ -24,18 +25,8 @@ namespace
 	// reload requests.
 	UClass* CountingReloadFlakClass()
 	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "CountingReloadFlak"))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, "CountingReloadFlak", AgreeingClass("AgreeingFlak", AWeapDEFlakvierling::GetClassObject()));
-		UProperty* Asked = AddScriptProperty(Class, UIntProperty::GetClassObject(), "ReloadsAsked");
-		UFunction* F = MakeFunction(Class, "ReloadTurret", FF_Event);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Let).Instance(Asked).Native(GameNative::AddIntInt).Instance(Asked).Token(Tok::IntOne).EndParms();
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
+		return MountedGunRig::CountingEventClass(
+			"CountingReloadFlak", AgreeingClass("AgreeingFlak", AWeapDEFlakvierling::GetClassObject()), "ReloadTurret", "ReloadsAsked");
 	}
 
 	FName MountedGunAnimNow(AActor* Gun)

@@ -1,0 +1,71 @@
+// The flak gun's work after each shot: its crew told, the flashes of the
+// first barrel pair placed at their barrels and started, and the gun's
+// script timer run a moment later.
+#include "core/script/Script.h"
+#include "engine/level/Level.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshLink.h"
+#include "engine/pawn/Pawn.h"
+#include "game/effects/MuzzleFlash.h"
+#include "game/weapons/FireModes.h"
+#include "game/weapons/MountedGuns.h"
+
+namespace
+{
+	// The seconds from a shot to the gun's "Timer".
+	constexpr FLOAT FlakShotTimer = 0.2f;
+
+	// Where the gun mesh's bone lies, when the gun has that bone.
+	bool FlakBoneLocation(AActor* Gun, FName Bone, FVector& Out)
+	{
+		if (!Gun->Mesh || !MeshLink->IsSkeletalMesh(Gun->Mesh))
+			return false;
+		UObject* Instance = MeshLink->GetInstance(Gun->Mesh, Gun);
+		FCoords Frame;
+		if (!Instance || MeshLink->FindBoneIndex(Instance, Bone) < 0 || !MeshLink->GetBoneCoords(Instance, Bone, Frame))
+			return false;
+		Out = Frame.Origin;
+		return true;
+	}
+}
+
+void AWeapDEFlakvierling::ShowBarrelFlash(AjexMuzzleFlash* Flash, FName Bone, const FRotator& FireRotation)
+{
+	FVector At;
+	// A barrel the mesh does not have leaves its flash where it stands.
+	if (FlakBoneLocation(this, Bone, At) && Flash->OwningLevel)
+		Flash->OwningLevel->TeleportActor(Flash, At, false, true, false);
+	Flash->SetRotation(FireRotation);
+	if (!(Flash->MuzzleFlashFlags & AjexMuzzleFlash::bFlashStarted))
+	{
+		Flash->MuzzleFlashFlags |= AjexMuzzleFlash::bFlashStarted;
+		Flash->ReleaseFlash();
+	}
+	AWeaponFire::SendFireEvent(Flash, "DrawMuzzleFlash", nullptr, 0);
+	Flash->TriggerFlash();
+	Flash->GotoState(FName("Visible", FNAME_Add));
+}
+
+void AWeapDEFlakvierling::NotifyShotFired()
+{
+	for (APawn* Crew : FlakCrew)
+		if (Crew && Crew->Controller)
+			AWeaponFire::SendFireEvent(Crew->Controller, "NotifyBeginFiring", nullptr, 0);
+	// The flashes are the flak mode's; a package may give the gun another.
+	if (auto* Mode = Cast<AFireDEFlakvierling>(FireModes[0]))
+	{
+		struct
+		{
+			FRotator FireRotation;
+		} Parms = {FRotator(0, 0, 0)};
+		AWeaponFire::SendFireEvent(this, "GetFireRotation", &Parms, sizeof(Parms));
+		// Barrels 1 and 3 of the four.
+		for (INT Barrel : {0, 2})
+			if (auto* Flash = Cast<AjexMuzzleFlash>(Mode->BarrelFlashes[Barrel]))
+				ShowBarrelFlash(Flash, Mode->BarrelBones[Barrel], Parms.FireRotation);
+	}
+	TimerInterval = FlakShotTimer;
+	TimerCounter = 0.f;
+	ActorFlags2 &= ~bLoopTimer;
+	FlakFlags |= bShotFired;
+}
