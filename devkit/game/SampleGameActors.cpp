@@ -1,3 +1,4 @@
+#include "devkit/game/SampleBunkerBeacon.h"
 #include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleSoldierStance.h"
@@ -73,4 +74,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	PlaceSampleSubUnits(Package, Level, Info);
 	SetSampleHintSheet(Info);
 	PlaceSampleUnitIcons(Package, Level, Info);
+	PlaceSampleBunkerBeacon(Package, Level, Info);
 }
