@@ -1,5 +1,6 @@
 #include "devkit/game/SampleBunkerBeacon.h"
 #include "devkit/game/SampleGlyphSheets.h"
+#include "devkit/game/SampleObjectiveIcon.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleSoldierStance.h"
 #include "devkit/game/SampleSoldierWeapons.h"
@@ -75,4 +76,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	SetSampleHintSheet(Info);
 	PlaceSampleUnitIcons(Package, Level, Info);
 	PlaceSampleBunkerBeacon(Package, Level, Info);
+	PlaceSampleObjectiveIcon(Package, Level, Info);
 }

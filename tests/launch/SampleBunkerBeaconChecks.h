@@ -11,6 +11,8 @@
 #include "engine/pawn/Controllers.h"
 #include "devkit/game/SampleBunkerBeacon.h"
 #include "game/hud/WargameHUD.h"
+#include "core/script/Script.h"
+#include "game/icons/InWorldIcon.h"
 #include "game/props/LevelDressing.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,16 @@ inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, FSampleB
 	}
 	else
 		EXPECT_EQ(HUD->ObjectiveKind, 0) << "no panel before the bunker";
+	auto* Marker = Cast<AInWorldObjectiveIcon>(Find(Engine->CurrentLevel, "BunkerIcon0"));
+	ASSERT_NE(Marker, nullptr);
+	EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Marker));
+	struct
+	{
+		AActor* Player;
+		UBOOL bDraw;
+	} Ask = {Player, 0};
+	ASSERT_TRUE(CallEventWith(Marker, FName("ShouldDrawForPlayer", FNAME_Add), &Ask, (INT)sizeof(Ask)));
+	EXPECT_EQ(Ask.bDraw != 0, !bReached) << "the marker shows while the objective is open";
 	Seen.Heading = HUD->CompassDisplayYaw;
 	Seen.MarkerYaw = HUD->BeaconMarkerYaw[0];
 }
