@@ -1,5 +1,6 @@
 #include "devkit/game/PlayerHudScript.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleDamageFlash.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/ReplicationInfos.h"
@@ -140,7 +141,11 @@ bool AddPlayerPawnDamage(UClass* PlayerPawn)
 	//     if (P != None)
 	//     {
 	//         H = jexHUD(P.HUD);
-	//         if (H != None) H.SpawnBloods(3, Viewport(P.Player));
+	//         if (H != None)
+	//         {
+	//             H.SpawnBloods(3, Viewport(P.Player));
+	//             (the damage flash, devkit/game/SampleDamageFlash.h)
+	//         }
 	//         E = HudEffect(P.HudEffects[0]);
 	//         if (E != None) E.CreateParticles(3);
 	//     }
@@ -152,6 +157,9 @@ bool AddPlayerPawnDamage(UClass* PlayerPawn)
 	UProperty* P = AddGameLocal(F, ObjectKind(), "P", APlayerController::GetClassObject());
 	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
 	UProperty* E = AddGameLocal(F, ObjectKind(), "E", UHudEffect::GetClassObject());
+	FSampleDamageFlash Flash;
+	if (!Flash.AddLocals(F, Vector))
+		return false;
 	LinkFunction(F);
 	FScriptAssembler Code;
 	Code.Token(Tok::Let).Local(P);
@@ -164,6 +172,7 @@ bool AddPlayerPawnDamage(UClass* PlayerPawn)
 		Code.IntConst(SplatsPerHit);
 		EmitCast(Code, UViewport::GetClassObject(), [&] { EmitLocalMember(Code, P, Player); });
 	});
+	Flash.Emit(Code, H, Parms[2]);
 	Code.PatchHere(NoHUD);
 	Code.Token(Tok::Let).Local(E);
 	EmitCast(Code, UHudEffect::GetClassObject(), [&] { EmitLocalMember(Code, P, Effects); });

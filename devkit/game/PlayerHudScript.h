@@ -11,7 +11,9 @@ class UClass;
 // - the player's pawn's event "TakeDamage" (int Damage, Pawn
 //   EventInstigator, vector HitLocation, vector Momentum, class
 //   DamageType, int HitWord): three blood splats on the player's HUD in
-//   its viewport and three particles of its blood effect, then the pawn
+//   its viewport, the wargame HUD's damage flash on the side of the hit
+//   (devkit/game/SampleDamageFlash.h) and three particles of its blood
+//   effect, then the pawn
 //   class's own damage event when its parent declares one alike.
 // False when a member they need is missing. Run before the story rules'
 // PostLogin is written.

@@ -1,4 +1,6 @@
+#include "devkit/game/SampleBunkerBeacon.h"
 #include "devkit/game/SampleGlyphSheets.h"
+#include "devkit/game/SampleObjectiveIcon.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleK98Pickup.h"
 #include "devkit/game/SampleSoldierStance.h"
@@ -75,4 +77,6 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	SetSampleHintSheet(Info);
 	PlaceSampleUnitIcons(Package, Level, Info);
 	PlaceSampleK98Pickup(Package, Level, Info);
+	PlaceSampleBunkerBeacon(Package, Level, Info);
+	PlaceSampleObjectiveIcon(Package, Level, Info);
 }

@@ -3,6 +3,8 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleBunkerBeacon.h"
+#include "devkit/game/SampleObjectiveIcon.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/SampleSquadHud.h"
 #include "devkit/game/SampleUnitIcons.h"
@@ -75,7 +77,7 @@ bool AddWargameHUDScript(UObject* Package)
 	HUD->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, WargameHUDDefaults, (INT)(sizeof(WargameHUDDefaults) / sizeof(WargameHUDDefaults[0]))) &&
 		AddSampleSquadHudDefaults(Package) &&
-		AddButtonTextScript(Package);
+		AddButtonTextScript(Package) && AddSampleBunkerBeacon(Package) && AddSampleObjectiveIcon(Package);
 }
 
 void WriteWargameHUDTexts(FConfigCache& Cache)

@@ -23,6 +23,7 @@
 #include "game/hud/HudEffects.h"
 #include "game/hud/HudSprites.h"
 #include "game/hud/JexHUD.h"
+#include "game/hud/WargameHUD.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "tests/launch/HudHintFrames.h"
@@ -30,6 +31,7 @@
 #include "tests/support/GoldenPicture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -134,9 +136,19 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	ASSERT_NE(Damage, nullptr);
 	std::vector<BYTE> Parms(Damage->ParamsSize + 16, 0);
 	*(INT*)Parms.data() = 10;
+	// The shot lands ahead of the soldier: the wargame HUD's top band
+	// (2) flashes, at its full time, and no other.
+	UProperty* HitLocation = FindObject<UProperty>(Damage, "HitLocation");
+	ASSERT_NE(HitLocation, nullptr);
+	const FLOAT Yaw = (FLOAT)(Soldier->Rotation.Yaw & 0xFFFF) * 6.2831853f / 65536.f;
+	*(FVector*)(Parms.data() + HitLocation->Offset) = Soldier->Location + FVector(std::cos(Yaw) * 200.f, std::sin(Yaw) * 200.f, 0.f);
 	const INT HealthBefore = Soldier->Health;
 	Soldier->CallEvent(Damage, Parms.data());
 	EXPECT_EQ(Soldier->Health, HealthBefore - 10) << "the soldier's damage event goes on to the engine pawn's";
+	auto* Wargame = Cast<AWargameHUD>(HUD);
+	ASSERT_NE(Wargame, nullptr);
+	for (INT Band = 0; Band < 4; Band++)
+		EXPECT_FLOAT_EQ(Wargame->DamageFlashTime[Band], Band == 2 ? Wargame->DamageFlashDuration : 0.f) << "band " << Band;
 	INT Active = 0;
 	for (INT i = 0; i < HUD->BloodSplats.Num; i++)
 		Active += (HUD->BloodSplats[i].SplatFlags & FHUDSplat::bActive) != 0;
@@ -179,6 +191,25 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	for (const FHUDSplat& S : Shown)
 		EXPECT_FALSE(Faded.Bloody(S.X, S.Y)) << S.X << ", " << S.Y;
 	EXPECT_GE(FreeHeapBytes() + 16 * 1024, FreeAfterHit) << "the splats' frames keep no memory";
+
+	// A second hit ahead of the soldier, now that the gameplay HUD is on
+	// (after the info panel's first seconds; the hint's frames below show
+	// its blood): the top band flashes red
+	// along the screen's top edge once the pipeline shows the frame.
+	const FHudPicture Unhurt = ReadHudFrame(SettledFramePictures(FrameDir).back());
+	Soldier->CallEvent(Damage, Parms.data());
+	EXPECT_FLOAT_EQ(Wargame->DamageFlashTime[2], Wargame->DamageFlashDuration);
+	TickHudFrames(Engine, HudPipelineFrames + 2);
+	{
+		const FHudPicture Flash = ReadHudFrame(SettledFramePictures(FrameDir).back());
+		// Redder than before the hit all along the top rows.
+		auto Redness = [](const FHudPicture& P, int X, int Y) { return (int)P.At(X, Y)[0] - (int)P.At(X, Y)[1]; };
+		int Redder = 0, Samples = 0;
+		for (int x = 4; x < HudFrameWidth; x += 8, Samples++)
+			Redder += Redness(Flash, x, 4) > Redness(Unhurt, x, 4) + 20;
+		EXPECT_GT(Redder, Samples * 3 / 4) << "the band runs along the top edge";
+		CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_damage_flash", Flash.Rgb, HudFrameWidth, HudFrameHeight);
+	}
 
 	// The HUD's sprite tables, built by the game engine's init and recorded
 	// by the display-list cache, were pointed into the cache by the first

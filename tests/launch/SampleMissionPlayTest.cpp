@@ -6,6 +6,7 @@
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/SampleRunFixture.h"
 #include "tests/launch/SampleGamePawnsChecks.h"
+#include "tests/launch/SampleBunkerBeaconChecks.h"
 #include "tests/launch/SampleUnitIconsChecks.h"
 #include "tests/launch/SampleGamePropsChecks.h"
 #include "devkit/level/MissionMap.h"
@@ -160,10 +161,15 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	// second after the flash's third beat; 360: the walk has ended in the
 	// second room, and the flash's last burst has long played out.
 	FSampleGamePropsSeen Seen;
+	FSampleBeaconSeen BeaconAt120, BeaconAt360;
 	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
 		{{60, [&](UGameEngine* At) { CheckSampleGamePawns(At, BUILD_Offline, 60, &FindActor); }},
 			{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen, &FindActor); }},
-			{120, [&](UGameEngine* At) { CheckSampleUnitIcons(At, 120, &FindActor); }}});
+			{120,
+				[&](UGameEngine* At) {
+					CheckSampleUnitIcons(At, 120, &FindActor);
+					CheckSampleBunkerBeacon(At, false, BeaconAt120, &FindActor);
+				}}});
 	{
 		SCOPED_TRACE("TheSoldiersStandTheirGroundLookAndHeal");
 		CheckSampleGamePawns(Engine, BUILD_Offline, 360, &FindActor);
@@ -171,6 +177,12 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	{
 		SCOPED_TRACE("TheGermanUnitsIconShowsOverItsCentroid");
 		CheckSampleUnitIcons(Engine, 360, &FindActor);
+	}
+	{
+		SCOPED_TRACE("TheCompassMarksTheBunkerAndItsMarkerTurnsWithThePlayer");
+		CheckSampleBunkerBeacon(Engine, true, BeaconAt360, &FindActor);
+		if (BeaconAt120.Heading != BeaconAt360.Heading)
+			EXPECT_NE(BeaconAt120.MarkerYaw, BeaconAt360.MarkerYaw) << "the marker turned";
 	}
 	{
 		SCOPED_TRACE("TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat");

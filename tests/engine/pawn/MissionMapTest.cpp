@@ -73,10 +73,12 @@ namespace
 		const std::string Scripted = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXSCRIPTED.U");
 		// The dropped K98's pickup and its weapon.
 		const std::string Inventory = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXINVENTORY.U");
+		// The bunker's beacon and objective marker.
+		const std::string Hud = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXHUD.U");
 		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
 			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}, {"jexAI", AI},
 			{"jexAI.u", AI}, {"t_interface_mb", Interface}, {"t_interface_mb.u", Interface}, {"jexScripted", Scripted}, {"jexScripted.u", Scripted},
-			{"jexInventory", Inventory}, {"jexInventory.u", Inventory}};
+			{"jexInventory", Inventory}, {"jexInventory.u", Inventory}, {"jexHUD", Hud}, {"jexHUD.u", Hud}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

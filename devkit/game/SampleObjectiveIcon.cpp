@@ -1,0 +1,108 @@
+#include "devkit/game/SampleObjectiveIcon.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/Class.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMissionScript.h"
+#include "devkit/level/MapActors.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/InfoActors.h"
+#include "game/icons/InWorldIcon.h"
+#include "game/rules/MissionManager.h"
+
+const char SampleObjectiveIconClassName[] = "BunkerObjectiveIcon";
+
+namespace
+{
+	constexpr INT NATIVE_EqualEqualStringString = 122;
+	// The marker stands this high over the trigger's centre.
+	constexpr float ObjectiveIconHeight = 64.f;
+
+	// The unit icons' sheet (devkit/game/SampleUnitIcons.h), its marker in
+	// gold; drawn through walls, as an objective's marker is.
+	const FScriptDefault ObjectiveIconDefaults[] = {
+		{SampleObjectiveIconClassName, "Icon",
+			"(Texture=jexBase.UnitIconSheet,U=0,V=0,UL=16,VL=8,Color=(R=255,G=200,B=40,A=255),ScaleX=0.75,ScaleY=0.75,PivotX=0.5,PivotY=0.5)"},
+		{SampleObjectiveIconClassName, "bIgnoreOcclusion", "True"},
+	};
+
+	// Manager.Records[Index] as a variable.
+	void EmitObjectiveRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Records, UProperty* Index)
+	{
+		Code.Token(Tok::Context).Local(Manager);
+		const INT Hole = Code.BeginMember((BYTE)Records->ElementBytes);
+		Code.Token(Tok::DynArrayElement).Local(Index).Instance(Records);
+		Code.EndMember(Hole);
+	}
+}
+
+// event bool ShouldDrawForPlayer(Actor Player)
+// {
+//     local jexMissionMan M; local int i;
+//     foreach AllActors(class'jexMissionMan', M) break;
+//     if (M != None)
+//         for (i = 0; i < M.Records.Length; i++)
+//             if (M.Records[i].Name == "ReachBunker")
+//                 return false;
+//     return true;
+// }
+bool AddSampleObjectiveIcon(UObject* Package)
+{
+	UProperty* Records = FindScriptMember(AjexMissionMan::GetClassObject(), "Records");
+	auto* Array = Records && Records->IsA(UArrayProperty::GetClassObject()) ? (UArrayProperty*)Records : nullptr;
+	UStructProperty* Element = Array ? Cast<UStructProperty>(Array->ElementProperty) : nullptr;
+	UProperty* RecordName = Element ? FindScriptMember(Element->StructType, "Name") : nullptr;
+	if (!RecordName)
+	{
+		GlobalWarn->Logf("The bunker's objective marker lacks the mission manager's records");
+		return false;
+	}
+	if (FindObject<UClass>(Package, SampleObjectiveIconClassName))
+		return true;
+	UClass* Class = MakeScriptClass(Package, SampleObjectiveIconClassName, AInWorldObjectiveIcon::GetClassObject());
+	UFunction* F = MakeFunction(Class, "ShouldDrawForPlayer", FF_Event);
+	AddGameParm(F, ObjectKind(), "Player", 0, AActor::GetClassObject());
+	AddGameReturn(F, BoolKind());
+	UProperty* Manager = AddGameLocal(F, ObjectKind(), "M", AjexMissionMan::GetClassObject());
+	UProperty* Index = AddGameLocal(F, IntKind(), "i");
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AjexMissionMan::GetClassObject()).Local(Manager).EndParms(); },
+		[&] { Code.BreakForEach(); });
+	const INT NoManager = IfLocalSet(Code, Manager);
+	Code.Token(Tok::Let).Local(Index).Token(Tok::IntZero);
+	const INT Top = Code.Here();
+	const INT Done = Code.JumpIfNotForward();
+	Code.Native(GameNative::LessIntInt).Local(Index);
+	EmitLocalArrayLength(Code, Manager, Records);
+	Code.EndParms();
+	const INT Other = Code.JumpIfNotForward();
+	Code.Native(NATIVE_EqualEqualStringString).Token(Tok::StructMember).Object(RecordName);
+	EmitObjectiveRecord(Code, Manager, Records, Index);
+	Code.StringConst(SampleBunkerObjectiveName).EndParms();
+	Code.Return().Token(Tok::False);
+	Code.PatchHere(Other);
+	Code.Token(Tok::Let).Local(Index);
+	Code.Native(GameNative::AddIntInt).Local(Index).Token(Tok::IntOne).EndParms();
+	Code.Jump(Top);
+	Code.PatchHere(Done);
+	Code.PatchHere(NoManager);
+	Code.Return().Token(Tok::True);
+	FinishGameScript(Code, F);
+	FinishScriptClass(Class);
+	Class->Flags |= OF_Importable;
+	FPlainTestArchive Plain;
+	Class->Link(Plain, 1);
+	return !Plain.IsError &&
+		ApplyScriptDefaults(Package, ObjectiveIconDefaults, (INT)(sizeof(ObjectiveIconDefaults) / sizeof(ObjectiveIconDefaults[0])));
+}
+
+void PlaceSampleObjectiveIcon(UObject* Package, ULevel* Level, ALevelInfo* Info)
+{
+	UClass* Class = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexHUD"), SampleObjectiveIconClassName);
+	if (!Class)
+		return;
+	AActor* Icon = PlaceMapActor(Class, Package, Level, Info, "BunkerIcon0", SampleBunkerTriggerAt + FVector(0.f, 0.f, ObjectiveIconHeight));
+	Icon->SetZone(0, 1);
+}

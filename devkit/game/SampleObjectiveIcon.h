@@ -1,0 +1,21 @@
+#pragma once
+
+class ALevelInfo;
+class ULevel;
+class UObject;
+
+// The bunker's objective marker: "BunkerObjectiveIcon", an objective icon
+// class ("InWorldObjectiveIcon") of the HUD package whose
+// ShouldDrawForPlayer answers true while the bunker objective is open (the
+// level's mission manager holds no record of it, devkit/game/
+// SampleMissionScript.h), in gold and seen through walls, and
+// "BunkerIcon0" of it over the bunker trigger in room B; the wargame HUD
+// lists it among its in-world icons as it lists every placed icon.
+extern const char SampleObjectiveIconClassName[];
+
+// Builds the class in Package (the HUD package); false when a member is
+// missing.
+bool AddSampleObjectiveIcon(UObject* Package);
+
+// Places "BunkerIcon0" in the mission map; nothing without the class.
+void PlaceSampleObjectiveIcon(UObject* Package, ULevel* Level, ALevelInfo* Info);
