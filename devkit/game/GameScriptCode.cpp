@@ -66,6 +66,20 @@ void EndGameScript(FScriptAssembler& Code, UFunction* F)
 	Code.InstallInto(F);
 }
 
+bool AddTickCallingNative(UClass* Class, const TCHAR* NativeName)
+{
+	UFunction* Native = FindObject<UFunction>(Class, NativeName);
+	if (!Native)
+		return false;
+	UFunction* F = MakeFunction(Class, "Tick", FF_Event);
+	UProperty* Delta = AddGameParm(F, FloatKind(), "DeltaTime");
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.FinalCall(Native).Local(Delta).EndParms();
+	FinishGameScript(Code, F);
+	return true;
+}
+
 void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member)
 {
 	EmitMemberOf(

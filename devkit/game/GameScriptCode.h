@@ -70,6 +70,10 @@ void EmitCallWithParms(FScriptAssembler& Code, UFunction* Function, UProperty* c
 void FinishGameScript(FScriptAssembler& Code, UFunction* F);
 void EndGameScript(FScriptAssembler& Code, UFunction* F);
 
+// event Tick(float DeltaTime) { Native(DeltaTime); } on Class, with Native
+// the class's own (or inherited) function of that name; false without it.
+bool AddTickCallingNative(UClass* Class, const TCHAR* Native);
+
 // A native function of Class (bound by name once its natives are
 // findable): Declare adds its parameters, then it is linked. An existing
 // one is left as it is.

@@ -28,21 +28,6 @@ namespace
 		FinishGameScript(Code, F);
 	}
 
-	// event Tick(float DeltaTime) { NativeTick(DeltaTime); }
-	bool AddTick(UClass* Mind)
-	{
-		UFunction* Native = FindObject<UFunction>(Mind, "NativeTick");
-		if (!Native)
-			return false;
-		UFunction* F = MakeFunction(Mind, "Tick", FF_Event);
-		UProperty* Delta = AddGameParm(F, FloatKind(), "DeltaTime");
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.FinalCall(Native).Local(Delta).EndParms();
-		FinishGameScript(Code, F);
-		return true;
-	}
-
 	// event BeginPlay() { Super.BeginPlay(); NativeGlobalTimer(); }
 	bool AddBeginPlay(UClass* Mind)
 	{
@@ -121,7 +106,7 @@ bool EmitNativeGlobalTimerCall(FScriptAssembler& Code, UClass* Mind)
 
 bool AddMindTickScript(UObject* Package, UClass* Mind)
 {
-	if (!AddTick(Mind) || !AddBeginPlay(Mind) || !AddSetEnemy(Mind) || !AddDecideState(Mind))
+	if (!AddTickCallingNative(Mind, "NativeTick") || !AddBeginPlay(Mind) || !AddSetEnemy(Mind) || !AddDecideState(Mind))
 	{
 		GlobalWarn->Logf("The mind's running script lacks a member or function it needs");
 		return false;

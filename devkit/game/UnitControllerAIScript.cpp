@@ -31,21 +31,6 @@ namespace
 		{"IconHeight", "96"},
 	};
 
-	// event Tick(float DeltaTime) { TickNative2(DeltaTime); }
-	bool AddTick(UClass* Class)
-	{
-		UFunction* Native = FindObject<UFunction>(Class, "TickNative2");
-		if (!Native)
-			return false;
-		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
-		UProperty* Delta = AddGameParm(F, FloatKind(), "DeltaTime");
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.FinalCall(Native).Local(Delta).EndParms();
-		FinishGameScript(Code, F);
-		return true;
-	}
-
 	// event BeginPlay()
 	// {
 	//     SetTimer(TimerInterval, true);
@@ -102,7 +87,7 @@ bool AddUnitControllerAIScript(UObject* Package)
 	UClass* Class = AUnitControllerAI::GetClassObject();
 	if (!Class || FindObject<UFunction>(Class, "Tick"))
 		return Class != nullptr;
-	if (!AddTick(Class) || !AddBeginPlay(Class) || !AddSurprise(Class))
+	if (!AddTickCallingNative(Class, "TickNative2") || !AddBeginPlay(Class) || !AddSurprise(Class))
 	{
 		GlobalWarn->Logf("The unit AI controller's script lacks a member or function it needs");
 		return false;
