@@ -44,14 +44,6 @@ namespace
 	};
 
 	// Manager.Records[Index] as a variable.
-	void EmitRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Records, UProperty* Index)
-	{
-		Code.Token(Tok::Context).Local(Manager);
-		const INT Hole = Code.BeginMember((BYTE)Records->ElementBytes);
-		Code.Token(Tok::DynArrayElement).Local(Index).Instance(Records);
-		Code.EndMember(Hole);
-	}
-
 	// function SetObjective(string ObjectiveName, int Value)
 	// {
 	//     local jexMissionMan M; local int i;
@@ -71,19 +63,17 @@ namespace
 		UProperty* Index = AddGameLocal(F, IntKind(), "i");
 		LinkFunction(F);
 		FScriptAssembler Code;
-		Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AjexMissionMan::GetClassObject()).Local(Manager).EndParms(); },
-			[&] { Code.BreakForEach(); });
-		const INT NoManager = IfLocalSet(Code, Manager);
+		const INT NoManager = EmitFindMissionManager(Code, Manager);
 		Code.Token(Tok::Let).Local(Index);
 		EmitLocalArrayLength(Code, Manager, M.Records);
 		Code.Token(Tok::Let);
 		EmitLocalArrayLength(Code, Manager, M.Records);
 		Code.Native(GameNative::AddIntInt).Local(Index).Token(Tok::IntOne).EndParms();
 		Code.Token(Tok::Let).Token(Tok::StructMember).Object(M.RecordName);
-		EmitRecord(Code, Manager, M.Records, Index);
+		EmitMissionRecord(Code, Manager, M.Records, Index);
 		Code.Local(ObjectiveName);
 		Code.Token(Tok::Let).Token(Tok::StructMember).Object(M.RecordValue);
-		EmitRecord(Code, Manager, M.Records, Index);
+		EmitMissionRecord(Code, Manager, M.Records, Index);
 		Code.Local(Value);
 		Code.PatchHere(NoManager);
 		FinishGameScript(Code, F);
@@ -194,4 +184,19 @@ void PlaceSampleMissionScript(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	Bunker->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockExtentTraces;
 	*(FName*)((BYTE*)Bunker + Event->Offset) = FName(SampleBunkerEventName, FNAME_Add);
 	Bunker->SetZone(0, 1);
+}
+
+int EmitFindMissionManager(FScriptAssembler& Code, UProperty* Manager)
+{
+	Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AjexMissionMan::GetClassObject()).Local(Manager).EndParms(); },
+		[&] { Code.BreakForEach(); });
+	return IfLocalSet(Code, Manager);
+}
+
+void EmitMissionRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Records, UProperty* Index)
+{
+	Code.Token(Tok::Context).Local(Manager);
+	const INT Hole = Code.BeginMember((BYTE)Records->ElementBytes);
+	Code.Token(Tok::DynArrayElement).Local(Index).Instance(Records);
+	Code.EndMember(Hole);
 }

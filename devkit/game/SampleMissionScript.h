@@ -18,6 +18,15 @@ extern const char SampleBunkerEventName[];
 extern const char SampleBunkerObjectiveName[];
 constexpr int SampleBunkerObjectiveValue = 2;
 
+class FScriptAssembler;
+class UProperty;
+// Script code shared by the mission's script and the objective marker:
+// "foreach AllActors(class'jexMissionMan', M) break; if (M != None) {"
+// (the answer is the jump to patch at the block's end), and
+// "M.Records[Index]" as a member's context.
+int EmitFindMissionManager(FScriptAssembler& Code, UProperty* Manager);
+void EmitMissionRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Records, UProperty* Index);
+
 // Builds the class in Package (the scripted-event package, whose
 // TriggeredScript natives are declared); false when a member is missing.
 bool AddSampleMissionScript(UObject* Package);

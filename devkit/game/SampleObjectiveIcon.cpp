@@ -26,15 +26,6 @@ namespace
 			"(Texture=jexBase.UnitIconSheet,U=0,V=0,UL=16,VL=8,Color=(R=255,G=200,B=40,A=255),ScaleX=0.75,ScaleY=0.75,PivotX=0.5,PivotY=0.5)"},
 		{SampleObjectiveIconClassName, "bIgnoreOcclusion", "True"},
 	};
-
-	// Manager.Records[Index] as a variable.
-	void EmitObjectiveRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Records, UProperty* Index)
-	{
-		Code.Token(Tok::Context).Local(Manager);
-		const INT Hole = Code.BeginMember((BYTE)Records->ElementBytes);
-		Code.Token(Tok::DynArrayElement).Local(Index).Instance(Records);
-		Code.EndMember(Hole);
-	}
 }
 
 // event bool ShouldDrawForPlayer(Actor Player)
@@ -68,9 +59,7 @@ bool AddSampleObjectiveIcon(UObject* Package)
 	UProperty* Index = AddGameLocal(F, IntKind(), "i");
 	LinkFunction(F);
 	FScriptAssembler Code;
-	Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AjexMissionMan::GetClassObject()).Local(Manager).EndParms(); },
-		[&] { Code.BreakForEach(); });
-	const INT NoManager = IfLocalSet(Code, Manager);
+	const INT NoManager = EmitFindMissionManager(Code, Manager);
 	Code.Token(Tok::Let).Local(Index).Token(Tok::IntZero);
 	const INT Top = Code.Here();
 	const INT Done = Code.JumpIfNotForward();
@@ -79,7 +68,7 @@ bool AddSampleObjectiveIcon(UObject* Package)
 	Code.EndParms();
 	const INT Other = Code.JumpIfNotForward();
 	Code.Native(NATIVE_EqualEqualStringString).Token(Tok::StructMember).Object(RecordName);
-	EmitObjectiveRecord(Code, Manager, Records, Index);
+	EmitMissionRecord(Code, Manager, Records, Index);
 	Code.StringConst(SampleBunkerObjectiveName).EndParms();
 	Code.Return().Token(Tok::False);
 	Code.PatchHere(Other);
