@@ -97,12 +97,15 @@ namespace
 	// in towards its bottom edge; the north strip (0, 66, 8, 62); the
 	// beacon tip and scroll arrow (8, 88, 12, 8); the compass rose's
 	// quarter (8, 96, 32, 32), mirrored by the HUD into all four; the
-	// free-lock centre ring (64, 104, 22, 23) and corner tip (67, 93, 14,
+	// beacons' ring sector (30, 64, 35, 35), a quarter ring about the
+	// cell's bottom-left corner, which the arc's fan mirrors into a ring
+	// round the rose (a solid cell would cover the rose); the free-lock
+	// centre ring (64, 104, 22, 23) and corner tip (67, 93, 14,
 	// 11); the weapon panels' backdrop (106, 88, 20, 20) with soft corners.
 	UTexture* HudAtlas(UObject* Outer)
 	{
 		return WhiteSheet(Outer, "hud_atlas", 128, 128, [](INT X, INT Y) {
-			constexpr FSheetCell Band{0, 34, 64, 30}, North{0, 66, 8, 62}, Arrow{8, 88, 12, 8}, Rose{8, 96, 32, 32};
+			constexpr FSheetCell Band{0, 34, 64, 30}, North{0, 66, 8, 62}, Arrow{8, 88, 12, 8}, Rose{8, 96, 32, 32}, Sector{30, 64, 35, 35};
 			constexpr FSheetCell LockCentre{64, 104, 22, 23}, LockCorner{67, 93, 14, 11}, Panel{106, 88, 20, 20};
 			if (Band.Holds(X, Y))
 				return (Y - Band.V) * 255 / (Band.VL - 1);
@@ -116,6 +119,12 @@ namespace
 				const FLOAT DX = (FLOAT)(Rose.U + Rose.UL - X) - 0.5f, DY = (FLOAT)(Rose.V + Rose.VL - Y) - 0.5f;
 				const FLOAT R = sqrtf(DX * DX + DY * DY);
 				return (R <= 31.f && R >= 27.f) || (R < 27.f && fabsf(DX - DY) < 1.5f) ? 255 : 0;
+			}
+			if (Sector.Holds(X, Y))
+			{
+				const FLOAT DX = (FLOAT)(X - Sector.U) + 0.5f, DY = (FLOAT)(Sector.V + Sector.VL - Y) - 0.5f;
+				const FLOAT R = sqrtf(DX * DX + DY * DY);
+				return R >= 28.f && R <= 35.f ? 255 : 0;
 			}
 			if (LockCentre.Holds(X, Y))
 				return Ring(LockCentre, X, Y, 0.7f);
