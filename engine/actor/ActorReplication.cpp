@@ -8,9 +8,25 @@
 
 #include <cstring>
 
+namespace
+{
+	// Whether the live object Object is still the property Name of Owner
+	// (declared by it or by a class above it): after a level's objects are
+	// freed, another object can take the same slot at the same address.
+	bool IsStillField(UObject* Object, UClass* Owner, const TCHAR* Name)
+	{
+		if (!Object->IsA(UProperty::GetClassObject()) || strcmp(Object->GetName(), Name) != 0)
+			return false;
+		for (UStruct* S = Owner; S; S = S->GetSuperStruct())
+			if (Object->GetOuter() == S)
+				return true;
+		return false;
+	}
+} // namespace
+
 UProperty* FRepField::Find(UClass* InOwner)
 {
-	if (Property && Owner == InOwner && UObject::GetObjectAt(ObjectIndex) == (UObject*)Property)
+	if (Property && Owner == InOwner && UObject::GetObjectAt(ObjectIndex) == (UObject*)Property && IsStillField(Property, InOwner, Name))
 		return Property;
 	Property = nullptr;
 	Owner = InOwner;

@@ -1,6 +1,8 @@
 // The opening payload's bits, the pawn's throttled updates, and a mover's
-// key move from a received SimInterpolate.
+// key move from a received SimInterpolate, and a list field whose object
+// slot another object took.
 #include "core/object/ObjectFlags.h"
+#include "engine/actor/ActorReplication.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Mover.h"
 #include "engine/actor/Pickups.h"
@@ -255,4 +257,23 @@ TEST_F(ReplicationListsTest, ADestroyableMeshSendsItsRotationFirstAndAHiddenOnly
 	EXPECT_TRUE(ListOf(Pickup, PickupChannel, false).empty());
 	Pickup->ActorFlags2 ^= AActor::bHidden;
 	EXPECT_EQ(ListOf(Pickup, PickupChannel, false).size(), 1u);
+}
+
+// A list's field remembers its property by object slot and address; after
+// a level's objects are freed another object can live in that slot at that
+// address (a later boot's), and the field looks its property up again.
+TEST_F(ReplicationListsTest, AFieldWhoseSlotAnotherObjectTookFindsItsPropertyAgain)
+{
+	UClass* Pawn = APawn::GetClassObject();
+	UProperty* Health = FindField<UProperty>(Pawn, "Health");
+	UProperty* Other = FindField<UProperty>(Pawn, "PlayerReplicationInfo");
+	ASSERT_TRUE(Health && Other && (Health->PropFlags & PF_Net));
+	FRepField Field("Health");
+	EXPECT_EQ(Field.Find(Pawn), Health);
+	Field.Property = Other;
+	Field.ObjectIndex = Other->Index;
+	EXPECT_EQ(Field.Find(Pawn), Health) << "another property in the remembered slot";
+	Field.Property = (UProperty*)(UObject*)Pawn;
+	Field.ObjectIndex = Pawn->Index;
+	EXPECT_EQ(Field.Find(Pawn), Health) << "an object that is no property";
 }
