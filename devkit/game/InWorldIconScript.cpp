@@ -2,6 +2,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -33,12 +34,13 @@ namespace
 			AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
 		});
 		AddGameNative(Icon, "DoRenderCalculations", [&](UFunction* F) { CanvasParm(F, "C"); });
+		// The HUD package's script draws its beacons' icons with it.
 		AddGameNative(Icon, "DrawJEXHud", [&](UFunction* F) {
 			CanvasParm(F, "C");
 			HudParm(F, "H");
 			AddGameParm(F, IntKind(), "Extra");
 			AddGameParm(F, BoolKind(), "bSkip");
-		});
+		})->SetFlags(OF_Importable);
 		AddGameNative(Icon, "DetachFromParent", [](UFunction* F) { AddGameParm(F, BoolKind(), "bKeep"); });
 		AddGameNative(Icon, "DetachIcon", [](UFunction* F) {
 			AddGameParm(F, IntKind(), "Index");

@@ -8,8 +8,14 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/framework/Canvas.h"
+#include "engine/level/Level.h"
+#include "game/hud/WargameHUD.h"
 #include "game/icons/InWorldIcon.h"
+#include "game/props/LevelDressing.h"
 #include "game/rules/MissionManager.h"
+
+#include <cstring>
 
 const char SampleObjectiveIconClassName[] = "BunkerObjectiveIcon";
 
@@ -26,6 +32,74 @@ namespace
 			"(Texture=jexBase.UnitIconSheet,U=0,V=0,UL=16,VL=8,Color=(R=255,G=200,B=40,A=255),ScaleX=0.75,ScaleY=0.75,PivotX=0.5,PivotY=0.5)"},
 		{SampleObjectiveIconClassName, "bIgnoreOcclusion", "True"},
 	};
+
+	// The wargame HUD's beacons, one slot each.
+	constexpr INT HudBeaconSlots = (INT)(sizeof(((AWargameHUD*)nullptr)->Beacons) / sizeof(((AWargameHUD*)nullptr)->Beacons[0]));
+
+	// event UpdateInspectors(Canvas C)
+	// {
+	//     local int i; local jexBeacons B; local InWorldIcon I;
+	//     for (i = 0; i < 20; i++)
+	//     {
+	//         B = jexBeacons(Beacons[i]);
+	//         if (B != None && B.bBeaconEnabled)
+	//         {
+	//             I = InWorldIcon(B.MyInWorldIcon);
+	//             if (I != None)
+	//                 I.DrawJEXHud(C, self, OverlayMode, false);
+	//         }
+	//     }
+	// }
+	// The HUD's icon pass leaves objective icons out: the HUD's script
+	// draws the markers of its enabled beacons, in every view (in the
+	// tactical view while no hint shows).
+	bool AddBeaconIconDraw(UClass* HUD)
+	{
+		if (FindObject<UFunction>(HUD, "UpdateInspectors"))
+			return true;
+		UProperty* Beacons = FindScriptMember(HUD, "Beacons");
+		UProperty* OverlayMode = FindScriptMember(HUD, "OverlayMode");
+		UProperty* Enabled = FindScriptMember(AjexBeacons::GetClassObject(), "bBeaconEnabled");
+		UProperty* BeaconIcon = FindScriptMember(AjexBeacons::GetClassObject(), "MyInWorldIcon");
+		UFunction* Draw = FindObject<UFunction>(AInWorldIcon::GetClassObject(), "DrawJEXHud");
+		if (!Beacons || !OverlayMode || !Enabled || !BeaconIcon || !Draw)
+		{
+			GlobalWarn->Logf("The HUD's beacon markers lack a member");
+			return false;
+		}
+		UFunction* F = MakeFunction(HUD, "UpdateInspectors", FF_Event);
+		UProperty* C = AddGameParm(F, ObjectKind(), "C", 0, UCanvas::GetClassObject());
+		UProperty* Index = AddGameLocal(F, IntKind(), "i");
+		UProperty* B = AddGameLocal(F, ObjectKind(), "B", AjexBeacons::GetClassObject());
+		UProperty* I = AddGameLocal(F, ObjectKind(), "I", AInWorldIcon::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Local(Index).Token(Tok::IntZero);
+		const INT Top = Code.Here();
+		const INT Done = Code.JumpIfNotForward();
+		Code.Native(GameNative::LessIntInt).Local(Index).IntConst(HudBeaconSlots).EndParms();
+		Code.Token(Tok::Let).Local(B).Token(Tok::DynamicCast).Object(AjexBeacons::GetClassObject());
+		Code.Token(Tok::ArrayElement).Local(Index).Instance(Beacons);
+		const INT NoBeacon = IfLocalSet(Code, B);
+		const INT Disabled = Code.JumpIfNotForward();
+		EmitLocalMember(Code, B, Enabled);
+		Code.Token(Tok::Let).Local(I).Token(Tok::DynamicCast).Object(AInWorldIcon::GetClassObject());
+		EmitLocalMember(Code, B, BeaconIcon);
+		const INT NoIcon = IfLocalSet(Code, I);
+		Code.Token(Tok::Context).Local(I);
+		const INT Call = Code.BeginMember(0);
+		Code.FinalCall(Draw).Local(C).Token(Tok::Self).Instance(OverlayMode).Token(Tok::False).EndParms();
+		Code.EndMember(Call);
+		Code.PatchHere(NoIcon);
+		Code.PatchHere(Disabled);
+		Code.PatchHere(NoBeacon);
+		Code.Token(Tok::Let).Local(Index);
+		Code.Native(GameNative::AddIntInt).Local(Index).Token(Tok::IntOne).EndParms();
+		Code.Jump(Top);
+		Code.PatchHere(Done);
+		FinishGameScript(Code, F);
+		return true;
+	}
 }
 
 // event bool ShouldDrawForPlayer(Actor Player)
@@ -83,7 +157,7 @@ bool AddSampleObjectiveIcon(UObject* Package)
 	Class->Flags |= OF_Importable;
 	FPlainTestArchive Plain;
 	Class->Link(Plain, 1);
-	return !Plain.IsError &&
+	return !Plain.IsError && AddBeaconIconDraw(AWargameHUD::GetClassObject()) &&
 		ApplyScriptDefaults(Package, ObjectiveIconDefaults, (INT)(sizeof(ObjectiveIconDefaults) / sizeof(ObjectiveIconDefaults[0])));
 }
 
@@ -92,6 +166,14 @@ void PlaceSampleObjectiveIcon(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	UClass* Class = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexHUD"), SampleObjectiveIconClassName);
 	if (!Class)
 		return;
-	AActor* Icon = PlaceMapActor(Class, Package, Level, Info, "BunkerIcon0", SampleBunkerTriggerAt + FVector(0.f, 0.f, ObjectiveIconHeight));
+	auto* Icon = (AInWorldObjectiveIcon*)PlaceMapActor(
+		Class, Package, Level, Info, "BunkerIcon0", SampleBunkerTriggerAt + FVector(0.f, 0.f, ObjectiveIconHeight));
 	Icon->SetZone(0, 1);
+	// The bunker's beacon has it for its icon, and it marks the beacon.
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AjexBeacons* Beacon = Cast<AjexBeacons>(Level->Actors[i]); Beacon && strcmp(Beacon->GetName(), "BunkerBeacon0") == 0)
+		{
+			Beacon->MyInWorldIcon = Icon;
+			Icon->MarkedActor = Beacon;
+		}
 }

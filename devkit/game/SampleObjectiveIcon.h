@@ -9,13 +9,17 @@ class UObject;
 // ShouldDrawForPlayer answers true while the bunker objective is open (the
 // level's mission manager holds no record of it, devkit/game/
 // SampleMissionScript.h), in gold and seen through walls, and
-// "BunkerIcon0" of it over the bunker trigger in room B; the wargame HUD
-// lists it among its in-world icons as it lists every placed icon.
+// "BunkerIcon0" of it over the bunker trigger in room B, the icon of
+// "BunkerBeacon0" (its MyInWorldIcon) and marking it; the wargame HUD
+// lists it among its in-world icons as it lists every placed icon. The
+// HUD's icon pass leaves objective icons out: the wargame HUD's script
+// event UpdateInspectors draws the icons of its enabled beacons.
 extern const char SampleObjectiveIconClassName[];
 
-// Builds the class in Package (the HUD package); false when a member is
-// missing.
+// Builds the class in Package (the HUD package) and the wargame HUD's
+// UpdateInspectors; false when a member is missing.
 bool AddSampleObjectiveIcon(UObject* Package);
 
-// Places "BunkerIcon0" in the mission map; nothing without the class.
+// Places "BunkerIcon0" in the mission map (after "BunkerBeacon0"), the
+// beacon's icon; nothing without the class.
 void PlaceSampleObjectiveIcon(UObject* Package, ULevel* Level, ALevelInfo* Info);

@@ -2,6 +2,7 @@
 #include "game/hud/HudQueries.h"
 #include "game/icons/InWorldIcon.h"
 #include "game/icons/OrderIcons.h"
+#include "game/props/LevelDressing.h"
 
 namespace
 {
@@ -24,6 +25,17 @@ namespace
 		{
 			if (AInWorldIcon* Icon = Cast<AInWorldIcon>(Actor))
 				Icon->DrawJEXHud(Canvas, HUD, OverlayMode, 0);
+		}
+		bool IsBeaconEnabled(AActor* Actor) override
+		{
+			AjexBeacons* Beacon = Cast<AjexBeacons>(Actor);
+			return Beacon && (Beacon->BeaconFlags & AjexBeacons::bBeaconEnabled);
+		}
+		// Script may store any actor there: only an in-world icon counts.
+		AActor* GetBeaconIcon(AActor* Actor) override
+		{
+			AjexBeacons* Beacon = Cast<AjexBeacons>(Actor);
+			return Beacon ? Cast<AInWorldIcon>(Beacon->MyInWorldIcon) : nullptr;
 		}
 		void ShowBeaconIcon(AActor* Actor) override
 		{

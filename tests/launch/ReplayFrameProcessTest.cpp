@@ -10,7 +10,8 @@
 // the player came near and the room's emitters. Beside the pictures, what
 // each must show is checked by itself: no wholly black frame once the
 // fade has begun, the fade brightening, the sky's blue, the snow's flakes
-// and the fog's grey, and the HUD's info panel in the first 4 s only.
+// and the fog's grey, the HUD's info panel in the first 4 s only and the
+// bunker's objective marker until the bunker is reached.
 //
 // The run draws on four graphics threads (QOR_GRAPHICS_THREADS: the lists
 // on the engine's own thread, the pixels in bands on the workers); beside
@@ -179,6 +180,13 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	auto Red = [](int R, int, int B) { return R > B + 80; };
 	EXPECT_LT(Share(Fogged, 0, 60, Width, 180, Red), Share(Walk, 0, 0, 180, 180, Red) / 4) << "room B is fogged";
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame420", Fogged, Width, Height);
+
+	// The bunker's objective marker, in its gold, over the bunker in room B
+	// (seen through the doorway) while the objective is open; gone once
+	// the player has reached the bunker (frame 360).
+	auto MarkerGold = [](int R, int G, int B) { return R >= 250 && G >= 196 && G <= 210 && B >= 32 && B <= 50; };
+	EXPECT_GT(Share(Walk, 200, 90, 280, 140, MarkerGold), 0.03) << "the marker through the doorway";
+	EXPECT_EQ(Share(Fogged, 0, 0, Width, Height, MarkerGold), 0.0) << "no marker after the bunker";
 
 	// The squad HUD at the bottom left: the player's health figure at (64,
 	// 212) in its green, and the ring's icons of the player's two

@@ -48,6 +48,8 @@ inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, FSampleB
 	auto* Marker = Cast<AInWorldObjectiveIcon>(Find(Engine->CurrentLevel, "BunkerIcon0"));
 	ASSERT_NE(Marker, nullptr);
 	EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Marker));
+	EXPECT_EQ(Beacon->MyInWorldIcon, Marker) << "the beacon's icon is the marker";
+	EXPECT_EQ(Marker->MarkedActor, Beacon);
 	struct
 	{
 		AActor* Player;

@@ -9,6 +9,7 @@
 #include "game/icons/InWorldIcon.h"
 #include "game/icons/OrderIcons.h"
 #include "game/icons/UnitIcon.h"
+#include "game/props/LevelDressing.h"
 #include "tests/game/icons/IconFixture.h"
 
 #include <algorithm>
@@ -295,6 +296,22 @@ TEST_F(InWorldIconTest, TheHudsQueriesDescribeAndDrawTheIcons)
 	ASSERT_TRUE(InWorldIconQueries->DescribeIcon(Order, Info));
 	EXPECT_TRUE(Info.bOrderIcon);
 	EXPECT_FALSE(InWorldIconQueries->DescribeIcon(Body, Info));
+
+	// A beacon's icon and whether it is enabled come from the beacon; what
+	// script stores there counts only when it is an icon.
+	auto* Beacon = (AjexBeacons*)World.Level->SpawnActor(AjexBeacons::GetClassObject(), FName(), FVector(450.f, 300.f, 60.f), FRotator());
+	ASSERT_NE(Beacon, nullptr);
+	Made.push_back(Beacon);
+	EXPECT_FALSE(InWorldIconQueries->IsBeaconEnabled(Beacon));
+	EXPECT_EQ(InWorldIconQueries->GetBeaconIcon(Beacon), nullptr);
+	Beacon->BeaconFlags |= AjexBeacons::bBeaconEnabled;
+	Beacon->MyInWorldIcon = Objective;
+	EXPECT_TRUE(InWorldIconQueries->IsBeaconEnabled(Beacon));
+	EXPECT_EQ(InWorldIconQueries->GetBeaconIcon(Beacon), Objective);
+	Beacon->MyInWorldIcon = Body;
+	EXPECT_EQ(InWorldIconQueries->GetBeaconIcon(Beacon), nullptr);
+	EXPECT_FALSE(InWorldIconQueries->IsBeaconEnabled(Plain)) << "no beacon";
+	EXPECT_EQ(InWorldIconQueries->GetBeaconIcon(Plain), nullptr);
 
 	// A hidden icon that ends when hidden is destroyed by its draw.
 	Plain->IconFlags |= AInWorldIcon::bDestroyWhenHidden;
