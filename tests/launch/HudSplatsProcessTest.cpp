@@ -5,7 +5,8 @@
 // on the screen from the next frame, which fade and are gone within their
 // lifetime, and starts the blood effect's particles. The HUD's sprite
 // tables of that boot lie in its display-list cache. The same boot then
-// shows the wargame HUD's hint and context message (HudHintFrames.h).
+// shows the wargame HUD's hint and context message (HudHintFrames.h),
+// then its objective panel and a fade to black (HudFadeFrames.h).
 #include "tests/launch/LaunchFixture.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/HeapAllocator.h"
@@ -26,6 +27,7 @@
 #include "game/hud/WargameHUD.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
+#include "tests/launch/HudFadeFrames.h"
 #include "tests/launch/HudHintFrames.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/GoldenPicture.h"
@@ -233,4 +235,7 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 
 	// The wargame HUD's hint and context message on the same boot.
 	CheckHintAndContextFrames(Engine, Player, FrameDir);
+	// Last, as it leaves the screen black: the objective panel and a 2 s
+	// fade.
+	CheckObjectivePanelAndFadeFrames(Engine, Player, FrameDir);
 }
