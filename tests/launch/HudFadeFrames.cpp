@@ -1,4 +1,5 @@
 #include "tests/launch/HudFadeFrames.h"
+#include "tests/launch/HudFrameSteps.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/pawn/Controllers.h"
@@ -15,25 +16,8 @@
 
 namespace
 {
-	constexpr int FadeFrameWidth = 480, FadeFrameHeight = 272;
-	// The frames the graphics pipeline has in flight.
-	constexpr int FadePipelineFrames = 6;
-
-	void TickFadeFrames(UGameEngine* Engine, int Count)
-	{
-		for (int i = 0; i < Count; i++)
-			Engine->Tick(1.f / 60.f);
-	}
-
-	std::vector<uint8_t> LastFadeFrame(const char* FrameDir)
-	{
-		std::vector<uint8_t> Rgb;
-		const auto Frames = SettledFramePictures(FrameDir);
-		EXPECT_FALSE(Frames.empty());
-		if (!Frames.empty())
-			EXPECT_TRUE(ReadGoldenPng(Frames.back().string(), FadeFrameWidth, FadeFrameHeight, &Rgb));
-		return Rgb;
-	}
+	constexpr int FadeFrameWidth = HudStepFrameWidth, FadeFrameHeight = HudStepFrameHeight;
+	constexpr int FadePipelineFrames = HudStepPipelineFrames;
 
 	double MeanFadeLevel(const std::vector<uint8_t>& Rgb)
 	{
@@ -65,7 +49,7 @@ void CheckObjectivePanelAndFadeFrames(UGameEngine* Engine, APlayerController* Pl
 	ASSERT_NE(Level, nullptr);
 	// The panel's box, centred low on the screen.
 	constexpr int PanelX0 = 100, PanelY0 = 185, PanelX1 = 380, PanelY1 = 255;
-	const int WhiteBefore = WhitePixels(LastFadeFrame(FrameDir), PanelX0, PanelY0, PanelX1, PanelY1);
+	const int WhiteBefore = WhitePixels(LastMissionFrame(FrameDir), PanelX0, PanelY0, PanelX1, PanelY1);
 
 	// As the mission's script sets them.
 	HUD->ObjectiveMessage = "Hold the doorway";
@@ -77,8 +61,8 @@ void CheckObjectivePanelAndFadeFrames(UGameEngine* Engine, APlayerController* Pl
 	Level->ScreenFadeDuration = 2.f;
 
 	// The panel shows at once, under a fade only begun.
-	TickFadeFrames(Engine, FadePipelineFrames + 2);
-	const std::vector<uint8_t> Panel = LastFadeFrame(FrameDir);
+	TickMissionFrames(Engine, FadePipelineFrames + 2);
+	const std::vector<uint8_t> Panel = LastMissionFrame(FrameDir);
 	EXPECT_TRUE(HUD->HUDFlags & AjexHUD::bObjectivePanelShown);
 	EXPECT_GT(WhitePixels(Panel, PanelX0, PanelY0, PanelX1, PanelY1), WhiteBefore + 60) << "the panel's header and line";
 
@@ -87,14 +71,14 @@ void CheckObjectivePanelAndFadeFrames(UGameEngine* Engine, APlayerController* Pl
 	double Level0 = MeanFadeLevel(Panel);
 	for (int Step = 1; Step <= 3; Step++)
 	{
-		TickFadeFrames(Engine, 30);
-		const double Now = MeanFadeLevel(LastFadeFrame(FrameDir));
+		TickMissionFrames(Engine, 30);
+		const double Now = MeanFadeLevel(LastMissionFrame(FrameDir));
 		EXPECT_LT(Now, Level0) << "after " << Step * 0.5 + 0.13 << " s";
 		Level0 = Now;
 	}
-	TickFadeFrames(Engine, 30 + FadePipelineFrames);
+	TickMissionFrames(Engine, 30 + FadePipelineFrames);
 	EXPECT_EQ(Level->ScreenFadeState, 3) << "faded out: it stays black";
-	const std::vector<uint8_t> Black = LastFadeFrame(FrameDir);
+	const std::vector<uint8_t> Black = LastMissionFrame(FrameDir);
 	ASSERT_FALSE(Black.empty());
 	// The first-person rifle in the lower right still shows over the black,
 	// as bright as before the fade: no HUD tile covers the held weapon (the

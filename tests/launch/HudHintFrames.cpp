@@ -1,4 +1,5 @@
 #include "tests/launch/HudHintFrames.h"
+#include "tests/launch/HudFrameSteps.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/GameEngine.h"
@@ -18,25 +19,8 @@
 
 namespace
 {
-	constexpr int HintFrameWidth = 480, HintFrameHeight = 272;
-	// The frames the graphics pipeline has in flight.
-	constexpr int HintPipelineFrames = 6;
-
-	void TickHintFrames(UGameEngine* Engine, int Count)
-	{
-		for (int i = 0; i < Count; i++)
-			Engine->Tick(1.f / 60.f);
-	}
-
-	std::vector<uint8_t> LastHintFrame(const char* FrameDir)
-	{
-		std::vector<uint8_t> Rgb;
-		const auto Frames = SettledFramePictures(FrameDir);
-		EXPECT_FALSE(Frames.empty());
-		if (!Frames.empty())
-			EXPECT_TRUE(ReadGoldenPng(Frames.back().string(), HintFrameWidth, HintFrameHeight, &Rgb));
-		return Rgb;
-	}
+	constexpr int HintFrameWidth = HudStepFrameWidth, HintFrameHeight = HudStepFrameHeight;
+	constexpr int HintPipelineFrames = HudStepPipelineFrames;
 
 	// Pixels of a rectangle that differ between two frames.
 	int ChangedPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B, int X0, int Y0, int X1, int Y1)
@@ -75,7 +59,7 @@ void CheckHintAndContextFrames(UGameEngine* Engine, APlayerController* Player, c
 	auto* HUD = Cast<AWargameHUD>(Player->HUD);
 	ASSERT_NE(HUD, nullptr) << "the story rules give the player the wargame HUD";
 	ASSERT_NE(HUD->Level, nullptr);
-	const std::vector<uint8_t> Before = LastHintFrame(FrameDir);
+	const std::vector<uint8_t> Before = LastMissionFrame(FrameDir);
 
 	// The script's hint: converted, as the hint's script does, and shown
 	// without a limit.
@@ -84,8 +68,8 @@ void CheckHintAndContextFrames(UGameEngine* Engine, APlayerController* Player, c
 	EXPECT_STREQ(*HUD->HintText, "Press \x1b\x0c to command your squad");
 	HUD->HintStart = HUD->Level->TimeSeconds;
 	HUD->HintDuration = 0.f;
-	TickHintFrames(Engine, HintPipelineFrames + 2);
-	const std::vector<uint8_t> Hint = LastHintFrame(FrameDir);
+	TickMissionFrames(Engine, HintPipelineFrames + 2);
+	const std::vector<uint8_t> Hint = LastMissionFrame(FrameDir);
 	EXPECT_GT(HUD->HintBoxW, 100.f) << "the hint was laid out";
 	EXPECT_GT(ChangedPixels(Before, Hint, 100, 0, 380, 40), 400) << "the boxed hint at the top of the screen";
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_hint", Hint, HintFrameWidth, HintFrameHeight);
@@ -101,18 +85,18 @@ void CheckHintAndContextFrames(UGameEngine* Engine, APlayerController* Player, c
 	Player->HUD = HUD;
 	HUD->ContextMessageActive = 1;
 	HUD->ContextMessageEndTime = 0.f;
-	TickHintFrames(Engine, 2);
+	TickMissionFrames(Engine, 2);
 	EXPECT_STREQ(*HUD->LastContextText, "Press %actionFire to fire");
 	EXPECT_STREQ(*HUD->ContextMessageText, "Press the R button to fire");
 	EXPECT_TRUE(HUD->JexHUDFlags & AjexHUD::bContextMessageShowing);
 	HUD->ContextMessageText = "Press the R button to fire ";
-	TickHintFrames(Engine, HintPipelineFrames);
+	TickMissionFrames(Engine, HintPipelineFrames);
 	EXPECT_STREQ(*HUD->ContextMessageText, "Press the R button to fire ") << "not converted again while the text stays";
 	HUD->ContextMessageText = "Press the R button to fire";
-	TickHintFrames(Engine, 2);
-	const std::vector<uint8_t> Context = LastHintFrame(FrameDir);
+	TickMissionFrames(Engine, 2);
+	const std::vector<uint8_t> Context = LastMissionFrame(FrameDir);
 	EXPECT_GT(ChangedPixels(Before, Context, 40, 90, 440, 120), 400) << "the context message's box across the screen's middle";
 	HUD->ContextMessageActive = 0;
-	TickHintFrames(Engine, 2);
+	TickMissionFrames(Engine, 2);
 	EXPECT_FALSE(HUD->JexHUDFlags & AjexHUD::bContextMessageShowing);
 }
