@@ -99,8 +99,9 @@ void ANavigationController::ConfigureInterlacedTick()
 
 UBOOL ANavigationController::BeginManeuver(AActor* NewGoal, UBOOL bCover)
 {
-	static const FName WaitingForDestruction = FName::FindOrAddWithFlags("WaitingForDestruction", 0);
-	if (IsInState(WaitingForDestruction))
+	// A parent state of that name counts too. Requests are rare: the name
+	// is looked up each time rather than kept.
+	if (IsInState(FName::FindOrAddWithFlags("WaitingForDestruction", 0)))
 		return 0;
 	if (Pawn && (Pawn->PawnMoveFlags & APawn::bOutOfAction))
 		return 0;

@@ -218,3 +218,14 @@ TEST_F(NavigationRequests, ATickWithoutItsSoldierDoesNothing)
 	S.Pawn->PawnMoveFlags &= ~APawn::bOutOfAction;
 	N->NavigationFlags = 0;
 }
+
+TEST_F(NavigationRequests, TheSampleScriptTunesTheController)
+{
+	const auto* Defaults = (const ANavigationController*)ANavigationController::GetClassObject()->GetDefaultObject();
+	EXPECT_EQ(Defaults->MaxPlainRouteDistance, 1500.f);
+	EXPECT_EQ(Defaults->CoverSearchRadius, 1200.f);
+	EXPECT_EQ(Defaults->VantageSearchRadiusSq, 2250000.f);
+	EXPECT_EQ(Defaults->LowestCoverPosture, 1);
+	EXPECT_FLOAT_EQ(Defaults->ExposureWeight, 0.7f);
+	EXPECT_EQ(Defaults->NavigationFlags, 0u);
+}

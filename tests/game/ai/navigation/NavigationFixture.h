@@ -102,8 +102,9 @@ namespace NavigationProbes
 class FNavigationTest : public FMindTest
 {
 protected:
-	// A soldier with a probe mind and a probe navigation controller wired
-	// as the soldier's script wires them.
+	// A soldier with a probe mind and a probe navigation controller (the
+	// sample's tuning from its class defaults) wired as the soldier's
+	// script wires them.
 	struct FSoldier
 	{
 		AjexPawn* Pawn = nullptr;
@@ -136,11 +137,6 @@ protected:
 			S.Navigation->Mind = S.Mind;
 			S.Navigation->Controller = S.Mind;
 			S.Navigation->Pawn = S.Pawn;
-			S.Navigation->MaxPlainRouteDistance = 1500.f;
-			S.Navigation->CoverSearchRadius = 1200.f;
-			S.Navigation->VantageSearchRadiusSq = 2250000.f;
-			S.Navigation->LowestCoverPosture = 1;
-			S.Navigation->ExposureWeight = 0.7f;
 		}
 		return S;
 	}
