@@ -212,7 +212,8 @@ UBOOL ANavigationController::Tick(INT TickType, FLOAT DeltaSeconds)
 		return 0;
 	if (Pawn->PawnMoveFlags & APawn::bOutOfAction)
 		return 1;
-	if (Pawn->IsPendingDelete())
+	// The controller lost its pawn: so does this one.
+	if (!Controller->Pawn)
 	{
 		Pawn = nullptr;
 		return 0;

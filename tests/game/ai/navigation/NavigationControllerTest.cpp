@@ -216,6 +216,12 @@ TEST_F(NavigationRequests, ATickWithoutItsSoldierDoesNothing)
 	EXPECT_EQ(N->Tick(0, 0.1f), 1);
 	EXPECT_TRUE(N->NavigationFlags & ANavigationController::bSeekCover) << "out of action: no search";
 	S.Pawn->PawnMoveFlags &= ~APawn::bOutOfAction;
+	// The soldier's controller lost its pawn: the navigation forgets it.
+	S.Mind->Pawn = nullptr;
+	EXPECT_EQ(N->Tick(0, 0.1f), 0);
+	EXPECT_EQ(N->Pawn, nullptr);
+	EXPECT_TRUE(N->NavigationFlags & ANavigationController::bSeekCover);
+	S.Mind->Pawn = S.Pawn;
 	N->NavigationFlags = 0;
 }
 
