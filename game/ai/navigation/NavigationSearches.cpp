@@ -80,7 +80,7 @@ namespace
 		if (!Claimer || Claimer == Self)
 			return false;
 		APawn* Holder = Cast<APawn>(Claimer);
-		return !(Holder && Holder->Controller && (Holder->Controller->ControllerFlags & AController::bCountsAsPlayer));
+		return !(Holder && Holder->Controller && (Holder->Controller->ActorFlags3 & AActor::bIsPlayerController));
 	}
 
 	struct FCoverFoundParms

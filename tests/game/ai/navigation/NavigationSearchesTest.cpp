@@ -199,12 +199,14 @@ TEST_F(NavigationSearch, AnAIClaimKeepsAPointFromAFartherSoldierAndANearerOneTak
 		FSoldier* Holder;
 		bool bMaySteal;
 		bool bFound;
+		bool bPlayer = false;
 	} Cases[] = {
 		{"held by a nearer soldier", &Near, false, false},
 		{"held by a nearer soldier, stealing allowed", &Near, true, false},
 		{"held by a farther soldier", &Far, false, false},
 		{"held by a farther soldier, stealing allowed", &Far, true, true},
 		{"held by the own pawn", &S, false, true},
+		{"held by a player's nearer soldier: not protected, not taken from him", &Near, false, true, true},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -214,10 +216,13 @@ TEST_F(NavigationSearch, AnAIClaimKeepsAPointFromAFartherSoldierAndANearerOneTak
 		*(UObject**)((BYTE*)Case.Holder->Mind + FindScriptMember(Case.Holder->Mind->GetClass(), "StolenPoint")->Offset) = nullptr;
 		N->NavigationFlags = (N->NavigationFlags & ~ANavigationController::bMayStealCover) |
 			(Case.bMaySteal ? ANavigationController::bMayStealCover : 0) | ANavigationController::bSeekCover;
+		if (Case.bPlayer)
+			Case.Holder->Mind->ActorFlags3 |= AActor::bIsPlayerController;
 		const INT FoundBefore = IntOf(N, "Found");
 		N->Tick(0, 0.1f);
+		Case.Holder->Mind->ActorFlags3 &= ~AActor::bIsPlayerController;
 		EXPECT_EQ(IntOf(N, "Found") - FoundBefore, Case.bFound ? 1 : 0);
-		const bool bStolen = Case.bFound && Case.Holder != &S;
+		const bool bStolen = Case.bFound && Case.Holder != &S && !Case.bPlayer;
 		EXPECT_EQ(ObjectOf(Case.Holder->Mind, "StolenPoint"), bStolen ? Point : nullptr);
 		EXPECT_EQ(Point->ClaimedBy, bStolen ? nullptr : (UObject*)Case.Holder->Pawn) << "the loser's claim is released";
 		Case.Holder->Pawn->ClaimedNavPoint = nullptr;
