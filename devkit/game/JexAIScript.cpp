@@ -1,5 +1,6 @@
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/MindScript.h"
+#include "devkit/game/NavigationScript.h"
 #include "devkit/game/UnitControllerAIScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
@@ -220,5 +221,5 @@ bool AddJexAIScript(UObject* Package)
 		}
 	}
 	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package) &&
-		AddUnitControllerAIScript(Package);
+		AddUnitControllerAIScript(Package) && AddNavigationScript(Package);
 }

@@ -207,6 +207,9 @@ namespace
 			{"FirstContactTime", NMK_Float, nullptr}, {"Distance", NMK_Float, nullptr}, {"TargetExposureToMe", NMK_Float, nullptr},
 			{"ExposureToTarget", NMK_Float, nullptr}, {"ViewFactor", NMK_Float, nullptr}, {"PriorityTerms", NMK_Float, nullptr, 0, 10},
 			{"PriorityWeightSum", NMK_Float, nullptr}, {"LastKnownLocation", NMK_Struct, "Vector"}, {"HoldCoverPoint", NMK_Object, nullptr}};
+		// The navigation controller's cover and vantage candidates.
+		const FRow CoverCandidate[] = {{"Point", NMK_Object, nullptr}, {"RouteDistance", NMK_Float, nullptr}, {"Posture", NMK_Int, nullptr}};
+		const FRow VantageCandidate[] = {{"Point", NMK_Object, nullptr}, {"RouteDistance", NMK_Float, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
@@ -225,7 +228,7 @@ namespace
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
 			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
-			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

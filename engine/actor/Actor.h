@@ -583,6 +583,11 @@ public:
 	// to actors of Period (2 to 15).
 	static constexpr INT FirstInterlacePeriod = 2;
 	static INT& InterlacePhaseCounter(INT Period);
+	// The phase dealing of an actor that ticks in the frames of Leader: a
+	// leader with a period above 1 (configured first when it is not yet)
+	// gives its phase modulo this actor's period; without one the phase
+	// comes from the counter as ConfigureInterlacedTick deals it.
+	void ConfigureInterlacedTickInPhaseWith(AActor* Leader);
 	// The count of actors with their own tick frames (the game pawns) that
 	// were dealt Phase (0 or 1).
 	static INT& CustomInterlacePhaseCount(INT Phase);

@@ -255,6 +255,25 @@ void AActor::ConfigureInterlacedTick()
 	InterlacedTickFlags |= bInterlacedPhaseSet;
 }
 
+void AActor::ConfigureInterlacedTickInPhaseWith(AActor* Leader)
+{
+	const INT Period = InterlacedTick & 0x0f;
+	if (Period < FIRST_INTERLACE_PERIOD)
+		return;
+	INT& Count = InterlacePhaseCounters[Period - FIRST_INTERLACE_PERIOD];
+	INT Phase = Count % Period;
+	if (Leader && Leader != this && (Leader->InterlacedTick & 0x0f) > 1)
+	{
+		if (!(Leader->InterlacedTickFlags & bInterlacedPhaseSet))
+			Leader->ConfigureInterlacedTick();
+		Phase = (Leader->InterlacedTick >> 4) % Period;
+	}
+	InterlacedTick = (BYTE)(Period | (Phase << 4));
+	if (!(InterlacedTickFlags & bInterlacedPhaseSet))
+		Count++;
+	InterlacedTickFlags |= bInterlacedPhaseSet;
+}
+
 UBOOL AActor::IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds)
 {
 	(void)DeltaSeconds;

@@ -455,19 +455,5 @@ void AAIController::RestorePawnView(FLOAT DeltaTime)
 
 void AAIController::ConfigureInterlacedTick()
 {
-	const INT Period = InterlacedTick & 0x0f;
-	if (Period < FirstInterlacePeriod)
-		return;
-	INT& Count = InterlacePhaseCounter(Period);
-	INT Phase = Count % Period;
-	if (Pawn && (Pawn->InterlacedTick & 0x0f) >= FirstInterlacePeriod)
-	{
-		if (!(Pawn->InterlacedTickFlags & bInterlacedPhaseSet))
-			Pawn->ConfigureInterlacedTick();
-		Phase = (Pawn->InterlacedTick >> 4) % Period;
-	}
-	InterlacedTick = (BYTE)(Period | (Phase << 4));
-	if (!(InterlacedTickFlags & bInterlacedPhaseSet))
-		Count++;
-	InterlacedTickFlags |= bInterlacedPhaseSet;
+	ConfigureInterlacedTickInPhaseWith(Pawn);
 }

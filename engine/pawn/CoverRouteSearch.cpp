@@ -116,8 +116,7 @@ namespace
 			const FRouteRecord Across = FRouteRecord::Of(RouteEdgeOtherEnd(Edge, Point.Object()));
 			if (!Across || Across.IsBlocked() || (Across.TeamOnly() != 0 && Across.TeamOnly() != Team))
 				continue;
-			if ((Edge->ReachFlags & ClaimGuardedEdge) &&
-				((Across.Claimer() && Across.Claimer() != Self) || (Point.Claimer() && Point.Claimer() != Self)))
+			if ((Edge->ReachFlags & ClaimGuardedEdge) && (IsForeignClaim(Across.Claimer(), Self, Pawn) || IsForeignClaim(Point.Claimer(), Self, Pawn)))
 				continue;
 			FCoverRouteNode* Node = CoverRouteNodePool.AllocRouteNode();
 			if (!Node)

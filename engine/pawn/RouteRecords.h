@@ -142,3 +142,11 @@ inline BYTE RouteEdgeCoverMask(const UReachSpec* Edge, INT Band)
 {
 	return Edge->ReachSpecWord[Band];
 }
+
+// Whether a record's claim keeps a search off a claim-guarded edge: a
+// claim by the searching controller or by its pawn (the game's soldiers
+// claim points for their pawns) is the searcher's own.
+inline bool IsForeignClaim(const UObject* Claimer, const UObject* SearchingController, const UObject* SearchingPawn)
+{
+	return Claimer && Claimer != SearchingController && Claimer != SearchingPawn;
+}

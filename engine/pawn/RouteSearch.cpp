@@ -420,7 +420,7 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 			if (!E)
 				continue;
 			const bool Guarded = (Flags & ClaimGuardedEdge) != 0;
-			if (Guarded && ((E.Claimer() && E.Claimer() != Controller) || (Cursor.Claimer() && Cursor.Claimer() != Controller)))
+			if (Guarded && (IsForeignClaim(E.Claimer(), Controller, this) || IsForeignClaim(Cursor.Claimer(), Controller, this)))
 				continue;
 
 			// Costs add up in 64 bits: a sum past the unreached weight never

@@ -154,20 +154,5 @@ UBOOL AjexWeapon::PlayZoomOut()
 
 void AjexWeapon::ConfigureInterlacedTick()
 {
-	const INT Divider = InterlacedTick & 0x0f;
-	if (Divider < FirstInterlacePeriod)
-		return;
-	INT& Count = InterlacePhaseCounter(Divider);
-	INT Phase = Count % Divider;
-	AActor* Holder = Instigator;
-	if (Holder && Holder != this && (Holder->InterlacedTick & 0x0f) > 1)
-	{
-		if (!(Holder->InterlacedTickFlags & bInterlacedPhaseSet))
-			Holder->ConfigureInterlacedTick();
-		Phase = (Holder->InterlacedTick >> 4) % Divider;
-	}
-	InterlacedTick = (BYTE)(Divider | (Phase << 4));
-	if (!(InterlacedTickFlags & bInterlacedPhaseSet))
-		Count++;
-	InterlacedTickFlags |= bInterlacedPhaseSet;
+	ConfigureInterlacedTickInPhaseWith(Instigator);
 }

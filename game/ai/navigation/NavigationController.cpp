@@ -1,10 +1,90 @@
 #include "game/ai/navigation/NavigationController.h"
+#include "core/math/MathGlobals.h"
+#include "core/script/NativeOperands.h"
+#include "core/script/Script.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/Pawn.h"
 #include "game/ai/AIEvents.h"
 #include "game/ai/AIPackage.h"
+#include "game/ai/mind/Mind.h"
+#include "game/pawns/JexPawn.h"
+#include "net/service/JexBaseNames.h"
 
 IMPLEMENT_CLASS(ANavigationController, "jexAI", "NavigationController", 0)
 
-NATIVE_EMPTY_MEMBER_LIST(ANavigationController, "NavigationController")
+#define NATIVE_MEMBER_CLASS ANavigationController
+#define NATIVE_MEMBER_NAME "NavigationController"
+#define NATIVE_MEMBER_FILE "game/ai/navigation/NavigationControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#undef NATIVE_MEMBER_CLASS
+#undef NATIVE_MEMBER_NAME
+
+namespace NavigationRecords
+{
+	// The search exclusion bit, the same in both kinds of record.
+	constexpr DWORD LITE_SearchExcluded = 1u << 1;
+
+	bool IsNavigationRecord(const UObject* Object)
+	{
+		return Object && (Object->IsA(ANavigationPoint::GetClassObject()) || Object->IsA(UNavigationPointLite::GetClassObject()));
+	}
+
+	UObject* ClaimerOf(UActorLite* Point)
+	{
+		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
+			return Full->ClaimedBy;
+		if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
+			return Lite->ClaimedBy;
+		return nullptr;
+	}
+
+	void SetClaimer(UActorLite* Point, UObject* Claimer)
+	{
+		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
+			Full->ClaimedBy = Claimer;
+		else if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
+			Lite->ClaimedBy = Claimer;
+	}
+
+	void SetRouteBlocked(UActorLite* Point, bool bBlocked)
+	{
+		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
+			Full->NavFlags = bBlocked ? Full->NavFlags | ANavigationPoint::bBlocked : Full->NavFlags & ~ANavigationPoint::bBlocked;
+		else if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
+			Lite->LiteNavFlags =
+				bBlocked ? Lite->LiteNavFlags | UNavigationPointLite::LITE_Blocked : Lite->LiteNavFlags & ~UNavigationPointLite::LITE_Blocked;
+	}
+
+	bool IsSearchExcluded(UActorLite* Point)
+	{
+		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
+			return (Full->NavFlags & ANavigationPoint::bSearchExcluded) != 0;
+		if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
+			return (Lite->LiteNavFlags & LITE_SearchExcluded) != 0;
+		return false;
+	}
+
+	FVector LocationOf(UActorLite* Point) { return Point ? Point->Location : FVector(0.f, 0.f, 0.f); }
+	FLOAT CollisionHeightOf(UActorLite* Point) { return Point ? Point->CollisionHeight : 0.f; }
+
+	INT YawOctant(const FVector& Direction) { return (INT)(((DWORD)Direction.ToRotator().Yaw + 4096u) & 0xffffu) / 8192; }
+}
+
+using namespace NavigationRecords;
+
+namespace
+{
+	struct FNavPointParms
+	{
+		UActorLite* Point;
+	};
+}
+
+INT ANavigationController::ThreatCount() const
+{
+	return NumThreats < 0 ? 0 : (NumThreats > NavigationThreatSlots ? NavigationThreatSlots : NumThreats);
+}
 
 void ANavigationController::NotifySpawned()
 {
@@ -12,15 +92,165 @@ void ANavigationController::NotifySpawned()
 	AActor::NotifySpawned();
 }
 
+void ANavigationController::ConfigureInterlacedTick()
+{
+	ConfigureInterlacedTickInPhaseWith(Pawn);
+}
+
+UBOOL ANavigationController::BeginManeuver(AActor* NewGoal, UBOOL bCover)
+{
+	// A parent state of that name counts too. Requests are rare: the name
+	// is looked up each time rather than kept.
+	if (IsInState(FName::FindOrAddWithFlags("WaitingForDestruction", 0)))
+		return 0;
+	if (Pawn && (Pawn->PawnMoveFlags & APawn::bOutOfAction))
+		return 0;
+	if (IsNavigationRecord(NewGoal))
+	{
+		UObject* Claimer = ClaimerOf(NewGoal);
+		if (Claimer && Claimer != Pawn)
+			return 0;
+	}
+	Goal = NewGoal;
+	NavigationFlags |= bManeuvering;
+	if (AjexPawn* Soldier = Cast<AjexPawn>(Pawn))
+		Soldier->CoverFlags = bCover ? Soldier->CoverFlags | AjexPawn::bCoverManeuver : Soldier->CoverFlags & ~AjexPawn::bCoverManeuver;
+	// Both starting points are found again for the new goal.
+	if (Pawn)
+		Pawn->Anchor = nullptr;
+	if (Controller)
+		Controller->RouteTarget = nullptr;
+	BlockedPoints.Empty();
+	InitialRouteDistance = 0.f;
+	return 1;
+}
+
+UBOOL ANavigationController::ManeuverToActor(AActor* NewGoal, UBOOL bStayInArea, UBOOL bHint)
+{
+	if (!BeginManeuver(NewGoal, 0))
+		return 0;
+	NavigationFlags = bStayInArea ? NavigationFlags | bStayInUnitArea : NavigationFlags & ~bStayInUnitArea;
+	NavigationFlags &= ~(bRoutePlanned | bJumpPending);
+	IgnoredObstacle = nullptr;
+	NavigationFlags = bHint ? NavigationFlags | bManeuverHint : NavigationFlags & ~bManeuverHint;
+	return 1;
+}
+
+UBOOL ANavigationController::ManeuverToActorWithCover(AActor* NewGoal, FVector ThreatLocation, UBOOL bStayInArea, FLOAT Weight)
+{
+	if (!BeginManeuver(NewGoal, 1))
+		return 0;
+	ThreatLocations[0] = ThreatLocation;
+	NumThreats = 1;
+	ExposureWeight = Weight;
+	NavigationFlags = bStayInArea ? NavigationFlags | bStayInUnitArea : NavigationFlags & ~bStayInUnitArea;
+	NavigationFlags &= ~(bRoutePlanned | bJumpPending);
+	IgnoredObstacle = nullptr;
+	return 1;
+}
+
+void ANavigationController::ReleaseReservedPoints()
+{
+	for (INT i = 0; i < ReservedPoints.Num; i++)
+		SetRouteBlocked(ReservedPoints[i], false);
+	ReservedPoints.Empty();
+}
+
+void ANavigationController::EndManeuver(UBOOL bSuccess)
+{
+	if (Pawn)
+		Pawn->ManeuverEndValue = 1.f;
+	ReleaseReservedPoints();
+	FAINoParms None;
+	if (!bSuccess)
+	{
+		RaiseAIEvent(this, AIEVENT_ManeuverFailed, None);
+		return;
+	}
+	RegisterJexBaseNames();
+	AjexPawn* Soldier = Cast<AjexPawn>(Pawn);
+	FNavPointParms Touched = {Soldier ? Soldier->CoverPoint : nullptr};
+	RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
+	RaiseAIEvent(this, AIEVENT_ManeuverComplete, None);
+}
+
+void ANavigationController::FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity)
+{
+	if (FacingPolicy == 1)
+		FaceAheadOfPawn();
+	if (Pawn)
+	{
+		Pawn->Acceleration = FVector(0.f, 0.f, 0.f);
+		if (!bKeepVelocity)
+			Pawn->Velocity = FVector(0.f, 0.f, 0.f);
+	}
+	NavigationFlags &= ~bManeuvering;
+	EndManeuver(bSuccess);
+}
+
+void ANavigationController::FaceAheadOfPawn()
+{
+	if (!Pawn || !Controller)
+		return;
+	Controller->FocalPoint = Pawn->Location + (GlobalMath.UnitCoords / Pawn->Rotation).XAxis * 200.f;
+}
+
+void ANavigationController::Destroy()
+{
+	if (IsNavigationRecord(Goal) && Pawn && ClaimerOf(Goal) == Pawn)
+		SetClaimer(Goal, nullptr);
+	ReleaseReservedPoints();
+	NavigationFlags &= ~(bManeuvering | bSeekCover | bSeekVantage);
+	AActor::Destroy();
+}
+
+UBOOL ANavigationController::Tick(INT TickType, FLOAT DeltaSeconds)
+{
+	(void)TickType;
+	(void)DeltaSeconds;
+	if (!Controller || !Pawn)
+		return 0;
+	if (Pawn->PawnMoveFlags & APawn::bOutOfAction)
+		return 1;
+	// The controller lost its pawn: so does this one.
+	if (!Controller->Pawn)
+	{
+		Pawn = nullptr;
+		return 0;
+	}
+	if (NavigationFlags & bSeekCover)
+	{
+		Pawn->PawnMoveFlags &= ~APawn::bTerrainLeg;
+		SearchCover();
+		return 1;
+	}
+	if (NavigationFlags & bSeekVantage)
+	{
+		Pawn->PawnMoveFlags &= ~APawn::bTerrainLeg;
+		SearchVantagePoint();
+		return 1;
+	}
+	return 1;
+}
+
 // ManeuverToActorWithCover (Actor Goal, vector ThreatLocation, bool
 // bStayInUnitArea, float ExposureWeight) -> bool.
-DWORD ANavigationController::execManeuverToActorWithCover(UObject*, FFrame& Stack, void* Result)
+DWORD ANavigationController::execManeuverToActorWithCover(UObject* Context, FFrame& Stack, void* Result)
 {
-	return RunAINativeStub(Stack, Result, {AIP_Object, AIP_Vector, AIP_Bool, AIP_Float}, AIR_Bool);
+	AActor* NewGoal = Cast<AActor>(Stack.ReadObjectParm());
+	const FVector Threat = ReadVectorParm(Stack);
+	const UBOOL bStay = Stack.ReadBoolParm();
+	const FLOAT Weight = Stack.ReadFloatParm();
+	Stack.SkipEndOfParms();
+	return PutBool(Result, ((ANavigationController*)Context)->ManeuverToActorWithCover(NewGoal, Threat, bStay, Weight) != 0);
 }
 
 // ManeuverToActor (Actor Goal, bool bStayInUnitArea, bool bHint) -> bool.
-DWORD ANavigationController::execManeuverToActor(UObject*, FFrame& Stack, void* Result)
+DWORD ANavigationController::execManeuverToActor(UObject* Context, FFrame& Stack, void* Result)
 {
-	return RunAINativeStub(Stack, Result, {AIP_Object, AIP_Bool, AIP_Bool}, AIR_Bool);
+	AActor* NewGoal = Cast<AActor>(Stack.ReadObjectParm());
+	const UBOOL bStay = Stack.ReadBoolParm();
+	const UBOOL bHint = Stack.ReadBoolParm();
+	Stack.SkipEndOfParms();
+	return PutBool(Result, ((ANavigationController*)Context)->ManeuverToActor(NewGoal, bStay, bHint) != 0);
 }

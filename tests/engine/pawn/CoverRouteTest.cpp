@@ -241,6 +241,7 @@ TEST_F(RouteWorld, CoverSearchSkipsClosedBlockedAndClaimedRecords)
 		{"another team's", [&] { Short->TeamOnly = 2; }, Long},
 		{"claimed by another, over a guarded edge", [&] { Short->ClaimedBy = Rival; }, Long},
 		{"claimed by the searcher", [&] { Short->ClaimedBy = Mind; }, Short},
+		{"claimed by the searcher's pawn", [&] { Short->ClaimedBy = Body; }, Short},
 	};
 	for (const auto& Case : Cases)
 	{

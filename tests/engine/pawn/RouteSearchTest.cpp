@@ -250,6 +250,7 @@ TEST_F(RouteWorld, EdgePrices)
 	ANavigationPoint* B = Point(Spot(100.f));
 	UReachSpec* AB = Edge(A, B, 100);
 	AAIController* Rival = Spawn<AAIController>("Rival");
+	APawn* RivalBody = Spawn<APawn>("RivalBody");
 	// The pawn crouches along edges lower than its class stands.
 	APawn* Defaults = (APawn*)Body->GetClass()->GetDefaultObject();
 	const FLOAT StandingHeight = Defaults->CollisionHeight;
@@ -269,7 +270,9 @@ TEST_F(RouteWorld, EdgePrices)
 		{"a negative crouched speed neither", 100, Low, 0, 5, -1.f, nullptr, -1},
 		{"claim-guarded: ten times its length", 100, 1000, 0x400, 5, 0.5f, nullptr, 1000},
 		{"claimed by the searcher itself", 100, 1000, 0x800, 5, 0.5f, nullptr /* Mind below */, 1000},
+		{"claimed by the searcher's pawn", 100, 1000, 0x800, 5, 0.5f, Body, 1000},
 		{"claimed by another controller", 100, 1000, 0x800, 5, 0.5f, Rival, -1},
+		{"claimed by another controller's pawn", 100, 1000, 0x800, 5, 0.5f, RivalBody, -1},
 		{"a length whose tenfold passes the int range", INT_MAX, 1000, 0x400, 5, 0.5f, nullptr, -1},
 		{"a length near the int range", INT_MAX - 2, 1000, 0, 5, 0.5f, nullptr, -1},
 		{"a cost below the length: free", 100, 1000, 0, -500, 0.5f, nullptr, 0},

@@ -167,6 +167,13 @@ TEST_F(JexAIScript, EachNativeReadsItsOperandsAndAnswersZeroUntilItIsBuilt)
 					Called++;
 					continue;
 				}
+				// A manoeuvre with no goal goes to GoalLocation: it starts.
+				if (Class == ANavigationController::GetClassObject())
+				{
+					EXPECT_EQ(*(UBOOL*)Result.Bytes, 1u);
+					Called++;
+					continue;
+				}
 				for (INT i = 0; i < Return->ElementBytes; i++)
 					EXPECT_EQ(Result.Bytes[i], 0) << i;
 			}

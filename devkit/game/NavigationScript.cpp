@@ -1,0 +1,18 @@
+#include "devkit/game/NavigationScript.h"
+#include "devkit/script/EngineScriptDefaults.h"
+
+namespace
+{
+	const FScriptDefault NavigationDefaults[] = {
+		{"NavigationController", "MaxPlainRouteDistance", "1500.0"},
+		{"NavigationController", "CoverSearchRadius", "1200.0"},
+		{"NavigationController", "VantageSearchRadiusSq", "2250000.0"},
+		{"NavigationController", "LowestCoverPosture", "1"},
+		{"NavigationController", "ExposureWeight", "0.7"},
+	};
+}
+
+bool AddNavigationScript(UObject* Package)
+{
+	return ApplyScriptDefaults(Package, NavigationDefaults, (INT)(sizeof(NavigationDefaults) / sizeof(NavigationDefaults[0])));
+}
