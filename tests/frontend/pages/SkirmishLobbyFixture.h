@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+// The front end's host of the skirmish pages' tests: the resume flag and
+// the held-back resume picture as plain values.
 class FSkirmishLobbyTestHost : public FFrontEndHost
 {
 public:

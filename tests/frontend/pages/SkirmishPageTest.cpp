@@ -3,7 +3,7 @@
 // and after a sleep, the solo and online choices (the online one on the
 // ad hoc loopback with the wireless switch on and off, and in the offline
 // module), Circle, and the resume picture held back while it is open.
-#include "tests/frontend/pages/SamplePagesFixture.h"
+#include "tests/frontend/pages/SkirmishLobbyFixture.h"
 #include "tests/support/SettingScope.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/menu/MenuManager.h"
@@ -22,21 +22,10 @@
 
 namespace
 {
-	class FSkirmishEntryTestHost : public FFrontEndHost
-	{
-	public:
-		bool bSuppress = false;
-		bool bResumed = false;
-		bool SuppressResumePicture() override { return bSuppress; }
-		void SetSuppressResumePicture(bool Suppress) override { bSuppress = Suppress; }
-		bool ResumedFlag() override { return bResumed; }
-		void ClearResumedFlag() override { bResumed = false; }
-	};
-
 	class SkirmishEntryTest : public StoryPagesTest
 	{
 	protected:
-		FSkirmishEntryTestHost Host;
+		FSkirmishLobbyTestHost Host;
 		FSkirmishPage* Entry = nullptr;
 
 		void SetUp() override
