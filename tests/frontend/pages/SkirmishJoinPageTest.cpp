@@ -105,7 +105,8 @@ TEST_F(SkirmishJoinPageTest, TheJoinedHostsStartSwitchesOnceAsItsClient)
 	SendStart(Console, Console, Description);
 	SendStart(Console, Console, Description);
 	ASSERT_EQ(Link.Switches.size(), 1u);
-	const BYTE* Mac = Console.Address().Mac;
+	const AdhocAddress Address = Console.Address();
+	const BYTE* Mac = Address.Mac;
 	char Expected[64];
 	snprintf(Expected, sizeof(Expected), "%02X.%02X.%02X.%02X.%02X.%02X/SKR_SAMPLE.jexmap?Name=Client 1", Mac[0], Mac[1], Mac[2], Mac[3],
 		Mac[4], Mac[5]);
