@@ -30,6 +30,8 @@ namespace
 		bool OfflineModule() override { return IsOfflineBuild(); }
 		bool IndicatorHidden() override { return SystemStateData.IndicatorHidden != 0; }
 		void SetIndicatorHidden(bool Hidden) override { SystemStateData.IndicatorHidden = Hidden ? 1 : 0; }
+		bool SuppressResumePicture() override { return SystemStateData.SuppressResumePicture != 0; }
+		void SetSuppressResumePicture(bool Suppress) override { SystemStateData.SuppressResumePicture = Suppress ? 1 : 0; }
 		void SetMovieVolume(INT Level) override { MovieVolumeLevel = Level; }
 		// A recorded-input run reads the replay's own time, so that every
 		// menu timer repeats; the platform's clock itself stays real.

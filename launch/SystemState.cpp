@@ -246,7 +246,7 @@ INT FPSPSystemState::Tick()
 		IndicatorStarted = 1;
 		IndicatorStart = GetSeconds();
 	}
-	if (Resuming && !SystemStateData.IndicatorHidden)
+	if (Resuming && !SystemStateData.IndicatorHidden && !SystemStateData.SuppressResumePicture)
 	{
 		FLOAT Elapsed = GetSeconds() - IndicatorStart;
 		INT Whole = Elapsed > 0.f ? FloatToIntTruncate(Elapsed) : 0;

@@ -33,6 +33,9 @@ struct FSystemStateData
 	UBOOL InputAllowed = 1;    // read by the viewport
 	UBOOL SwapSuppressed = 0;  // set by the save-data code and the tick: no buffer swaps here
 	UBOOL IndicatorHidden = 0; // set by front-end pages
+	// Set by the skirmish entry page while it is open: a resume reloads
+	// without the three loading pictures.
+	BYTE SuppressResumePicture = 0;
 	// The singleton's slot (engine memory; null until the first Get).
 	FPSPSystemState* Singleton = nullptr;
 };

@@ -22,6 +22,7 @@ targets=(codec ini localize pack linearload package wave image savedata subtitle
   displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
   lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
   soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont menudocument loadsave_command options_record
+  lobby_description
   hudtext)
 if [ "${1:-}" = all ]; then
   shift
@@ -105,6 +106,7 @@ case "$target" in
               extra=(-detect_leaks=0) ;;
   keybindings) seed=KeyBindings ;;
   lobbydatagram) seed=LobbyDatagram ;;
+  lobby_description) seed=LobbyDescription ;;
   terrain)    seed=Terrain
               # As for mesh.
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"

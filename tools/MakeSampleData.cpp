@@ -335,6 +335,7 @@ namespace
 		WriteSampleMemoryStickTexts(*Cache);
 		WriteSampleStoryMenuTexts(*Cache);
 		WriteSampleProfileMenuTexts(*Cache);
+		WriteSampleSkirmishMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		WriteSampleItemNames(*Cache);
 		WriteSampleMapTexts(*Cache);

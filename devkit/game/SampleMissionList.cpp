@@ -1,6 +1,39 @@
 #include "devkit/game/SampleMissionList.h"
 #include "core/config/ConfigCache.h"
+#include "core/containers/CString.h"
 #include "game/rules/MissionList.h"
+
+void WriteSampleSkirmishMissions(FConfigCache& Cache)
+{
+	const TCHAR* Missions = MissionListFile;
+	const TCHAR* List = MissionListSection;
+	const TCHAR* Texts = "NewLocalize.int";
+	const TCHAR* Skirmish = "SkrMissionListData";
+	// The list's first German map and its first American one.
+	Cache.SetInt(List, "NumberOfSkrMission", 7, Missions);
+	for (INT Index : {0, 6})
+	{
+		TCHAR Key[64];
+		const TCHAR* Lists[] = {"SkrMissionNameList4PSP", "SkrMissionNameList4UMD"};
+		for (const TCHAR* Name : Lists)
+		{
+			FormatToBufferSized(Key, sizeof(Key), "%s(%d)", Name, Index);
+			Cache.SetString(List, Key, "SKR_SAMPLE", Missions);
+		}
+		const bool German = Index < 6;
+		const TCHAR* Rows[][2] = {{"NameLong", German ? "Sample field (German)" : "Sample field (American)"},
+			{"Briefing", German ? "Hold the field against the landing." : "Take the field from its defenders."},
+			{"Image", "M01_BEACH"}};
+		for (const auto& Row : Rows)
+		{
+			FormatToBufferSized(Key, sizeof(Key), "%s(%d)", Row[0], Index);
+			Cache.SetString(Skirmish, Key, Row[1], Texts);
+		}
+	}
+	Cache.SetString(Skirmish, "BriefingTime", "Reach the objective before the time runs out.", Texts);
+	Cache.SetString(Skirmish, "BriefingDefense", "Hold out until the enemy gives up.", Texts);
+	Cache.SetString(Skirmish, "BriefingTourOfDuty", "Fight through every objective in turn.", Texts);
+}
 
 void WriteSampleMissionList(FConfigCache& Cache)
 {
@@ -12,7 +45,7 @@ void WriteSampleMissionList(FConfigCache& Cache)
 	Cache.SetString(List, "StoryMissionNameList4UMD(0)", "M01_BEACH", Missions);
 	Cache.SetString(List, "StoryMissionNameList4PSP(0)", "M01_BEACH", Missions);
 	Cache.SetString(List, "StoryMovieNameList4PSP(0)", "-FM_M01.BIK", Missions);
-	Cache.SetInt(List, "NumberOfSkrMission", 0, Missions);
+	WriteSampleSkirmishMissions(Cache);
 
 	const TCHAR* Texts = "NewLocalize.int";
 	const TCHAR* Story = "StoryMissionListData";

@@ -139,6 +139,10 @@ void WriteSampleStoryMenuTexts(FConfigCache& Cache);
 // The profile pages' texts in "NewLocalize.int": the keyboard's keys
 // ("MenuKeyboard") and the profiles page ("MenuProfiles").
 void WriteSampleProfileMenuTexts(FConfigCache& Cache);
+// The skirmish entry and lobby pages' texts in "NewLocalize.int":
+// "MenuSkrMain", "MenuSkrLobby", "MenuSkr" (captions, sides, modes and
+// skills), "HOST" in "Menu" and "NET_BACK" in "PopMsg".
+void WriteSampleSkirmishMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
 // that need one ("P_Difficulty").
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);

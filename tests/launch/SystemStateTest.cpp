@@ -1,5 +1,8 @@
 #include "tests/launch/LaunchFixture.h"
 #include "engine/game_engine/GameEngineLink.h"
+#include "frontend/FrontEndHost.h"
+#include "launch/FrontEndHostLink.h"
+#include "launch/SystemCallbacks.h"
 #include "engine/framework/HudSpriteLink.h"
 #include "render_psp/RenderDeviceLink.h"
 #include "sound/AudioSubsystemLink.h"
@@ -318,4 +321,52 @@ TEST_F(FSystemStateTest, IndicatorPicturesHaveOneToThreeBlocks)
 		EXPECT_EQ(Picture[410 * 2], 0x00);
 	}
 	EXPECT_EQ(State->IndicatorPicture(4), nullptr);
+}
+
+// The reload after a resume draws its busy picture unless a page hid the
+// memory-stick indicator or, through the front end's host, held the
+// resume picture back (the skirmish entry while it is open).
+TEST_F(FSystemStateTest, TheResumePictureIsLeftOutWhileAPageHoldsItBack)
+{
+	class FCountingPictures : public FRenderDeviceLink
+	{
+	public:
+		INT Copies = 0;
+		void CopyToFrameBuffers(const BYTE*, INT, INT, INT) override { Copies++; }
+	};
+	struct
+	{
+		bool bHidden, bSuppressed;
+		bool bDrawn;
+	} Cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+	InstallFrontEndHost();
+	InstallSystemCallbacks();
+	ASSERT_EQ(RegisterPowerCallback(), 0);
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << "hidden " << C.bHidden << ", held back " << C.bSuppressed);
+		FPSPDisplayListCache* Cache = MakeCache(2500, 1100);
+		ASSERT_NE(Cache, nullptr);
+		FCountingPictures Pictures;
+		SetRenderDeviceLink(&Pictures);
+		FrontEndHost->SetIndicatorHidden(C.bHidden);
+		FrontEndHost->SetSuppressResumePicture(C.bSuppressed);
+		EXPECT_EQ(SystemStateData.SuppressResumePicture != 0, C.bSuppressed);
+		OnPowerEvent(1, POWER_SUSPENDING, nullptr);
+		OnPowerEvent(1, POWER_RESUMING | POWER_RESUME_COMPLETE, nullptr);
+		FPSPSystemState* State = FPSPSystemState::Get();
+		ASSERT_EQ(State->State, SYSSTATE_Reloading);
+		while (State->Tick() == SYSSTATE_Reloading)
+		{
+		}
+		EXPECT_EQ(Pictures.Copies > 0, C.bDrawn);
+		SetRenderDeviceLink(nullptr);
+		FrontEndHost->SetIndicatorHidden(false);
+		FrontEndHost->SetSuppressResumePicture(false);
+		ForgetDisplayListCache();
+		DisplayListCache = nullptr;
+		FPSPSystemState::Forget();
+		PlatformReleaseVolatileBlock();
+	}
+	SetFrontEndHost(nullptr);
 }
