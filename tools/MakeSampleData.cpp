@@ -335,6 +335,7 @@ namespace
 		WriteSampleMemoryStickTexts(*Cache);
 		WriteSampleStoryMenuTexts(*Cache);
 		WriteSampleProfileMenuTexts(*Cache);
+		WriteSampleOptionsMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		WriteSampleItemNames(*Cache);
 		WriteSampleMapTexts(*Cache);

@@ -139,6 +139,10 @@ void WriteSampleStoryMenuTexts(FConfigCache& Cache);
 // The profile pages' texts in "NewLocalize.int": the keyboard's keys
 // ("MenuKeyboard") and the profiles page ("MenuProfiles").
 void WriteSampleProfileMenuTexts(FConfigCache& Cache);
+// The options pages' texts in "NewLocalize.int": the hub ("MenuOptions")
+// and the audio, controller and game options ("MenuOptionsAudio",
+// "MenuOptionsController" with its legend, "MenuOptionsGame").
+void WriteSampleOptionsMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
 // that need one ("P_Difficulty").
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);

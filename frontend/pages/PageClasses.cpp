@@ -9,6 +9,11 @@
 #include "frontend/pages/MessageBoxPage.h"
 #include "frontend/pages/ProfilePage.h"
 #include "frontend/pages/StoryPage.h"
+// The options pages.
+#include "frontend/pages/AudioOptionsPage.h"
+#include "frontend/pages/ControlsPage.h"
+#include "frontend/pages/GameOptionsPage.h"
+#include "frontend/pages/OptionsPage.h"
 
 #include <cstring>
 
@@ -30,5 +35,14 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FCreateProfilePage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Profile") == 0)
 		return new FProfilePage(Row.Section);
+	// The options pages.
+	if (Row.Name && strcmp(Row.Name, "P_Options") == 0)
+		return new FOptionsPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Audio") == 0)
+		return new FAudioOptionsPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Controls") == 0)
+		return new FControlsPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Game") == 0)
+		return new FGameOptionsPage(Row.Section);
 	return new FMenuPage(Row.Section);
 }
