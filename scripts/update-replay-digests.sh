@@ -42,3 +42,7 @@ scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSI
 # its test writes its stored lines under QOR_REPLAY_UPDATE.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^NetworkPlayOwnProcess\.TheClientsRecordedInputWalksItsPlayerOnBothConsoles$'
 echo "wrote tests/launch/replay/M01_BEACH.join.digests"
+# The options replay on a stick holding a profile (a replay check's stick
+# is empty): its test writes both modules' stored lines.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FColdStartProcessTest$'
+echo "wrote tests/launch/replay/Options.qoron.digests and Options.qoroff.digests"
