@@ -18,7 +18,7 @@ const FAudioRowIds AudioRowIds[FAudioOptionsPage::Rows] = {
 namespace
 {
 	// The cue types of FMenuPage::PlayEventCue.
-	constexpr INT CueActionChoice = 0, CueHighlight = 1, CueForward = 2, CueBack = 3;
+	constexpr INT CueActionChoice = 0, CueHighlight = 1;
 
 	void RecordLevels(INT Levels[3])
 	{
@@ -142,32 +142,35 @@ void FAudioOptionsPage::Step(INT Delta)
 	PlayEventCue(CueActionChoice);
 }
 
+void FAudioOptionsPage::Accept()
+{
+	for (INT Row = 0; Row < Rows; Row++)
+		AcceptedLevels[Row] = Levels[Row];
+	FOptionsRecord& Options = GMenuManager->Options;
+	Options.MusicVolume = Levels[0];
+	Options.DialogVolume = Levels[1];
+	Options.EffectsVolume = Levels[2];
+	SendVolumeLevels(Levels);
+	MarkOptionsChanged(bChanged != 0);
+}
+
+void FAudioOptionsPage::Cancel()
+{
+	RecordLevels(Levels);
+	SendVolumeLevels(Levels);
+}
+
 INT FAudioOptionsPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	(void)Instance;
 	if (!Key || !GMenuManager)
 		return 0;
-	FOptionsRecord& Options = GMenuManager->Options;
-	if (Key->Code == MenuKeyCross.Code)
+	if (HandleLeaveKey(Key))
 	{
-		PlayEventCue(CueForward);
-		for (INT Row = 0; Row < Rows; Row++)
-			AcceptedLevels[Row] = Levels[Row];
-		Options.MusicVolume = Levels[0];
-		Options.DialogVolume = Levels[1];
-		Options.EffectsVolume = Levels[2];
-		SendVolumeLevels(Levels);
-		MarkOptionsChanged(bChanged != 0);
-		BackToOptions();
+		Refresh();
+		return 0;
 	}
-	else if (Key->Code == MenuKeyCircle.Code)
-	{
-		RecordLevels(Levels);
-		SendVolumeLevels(Levels);
-		PlayEventCue(CueBack);
-		BackToOptions();
-	}
-	else if (Key->Code == MenuKeyLeft.Code)
+	if (Key->Code == MenuKeyLeft.Code)
 		Step(-1);
 	else if (Key->Code == MenuKeyRight.Code)
 		Step(1);

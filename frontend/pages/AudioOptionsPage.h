@@ -43,6 +43,9 @@ public:
 private:
 	void FindInstances();
 	void SetTexts();
+	// Cross keeps the levels in the record; Circle sends the record's back.
+	void Accept() override;
+	void Cancel() override;
 	void Step(INT Delta);
 };
 

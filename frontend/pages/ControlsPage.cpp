@@ -39,7 +39,7 @@ const FControlsLegendLine ControlsLegendLines[CONTROLS_LEGEND_LINES] = {
 namespace
 {
 	// The cue types of FMenuPage::PlayEventCue.
-	constexpr INT CueActionChoice = 0, CueHighlight = 1, CueForward = 2, CueBack = 3;
+	constexpr INT CueActionChoice = 0, CueHighlight = 1;
 
 	const char* const LabelNames[FControlsPage::Rows] = {"Type", "IA", "AH"};
 	const char* const ValueNames[FControlsPage::Rows] = {"Element2", "Element1", "Element"};
@@ -125,10 +125,7 @@ void FControlsPage::Refresh()
 {
 	if (bAimHelpLocked)
 		bAimHelp = 0;
-	for (INT Index = 0; Index < Rows; Index++)
-		SetFocusLook(Cells[Index][0], false), SetFocusLook(Cells[Index][1], false);
-	SetFocusLook(Cells[Row][0], true);
-	SetFocusLook(Cells[Row][1], true);
+	FocusRowCells(Cells, Rows, Row);
 	if (ControlType >= 0 && ControlType < 4)
 		SetOwnText(RowValues[0], TypeKeys[ControlType]);
 	SetLegend(ControlType);
@@ -140,19 +137,12 @@ void FControlsPage::Refresh()
 INT FControlsPage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	(void)Instance;
-	if (!Key)
-		return 0;
-	const INT Side = Key->Code == MenuKeyLeft.Code ? 0 : Key->Code == MenuKeyRight.Code ? 1
-																						: -1;
-	if (Side >= 0)
-	{
-		SetFocusLook(Arrows[Row][Side], true);
-		bArrowHeld = 1;
-	}
+	if (const INT Side = ArrowSide(Key); Side >= 0)
+		SetFocusLook(Arrows[Row][Side], true), bArrowHeld = 1;
 	return 0;
 }
 
-void FControlsPage::Apply()
+void FControlsPage::Accept()
 {
 	AppliedType = ControlType;
 	bAppliedInvert = bInvert;
@@ -209,18 +199,12 @@ INT FControlsPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* K
 	(void)Instance;
 	if (!Key || !GMenuManager)
 		return 0;
-	if (Key->Code == MenuKeyCross.Code)
+	if (HandleLeaveKey(Key))
 	{
-		PlayEventCue(CueForward);
-		Apply();
-		BackToOptions();
+		Refresh();
+		return 0;
 	}
-	else if (Key->Code == MenuKeyCircle.Code)
-	{
-		PlayEventCue(CueBack);
-		BackToOptions();
-	}
-	else if (Key->Code == MenuKeyLeft.Code)
+	if (Key->Code == MenuKeyLeft.Code)
 		Change(0);
 	else if (Key->Code == MenuKeyRight.Code)
 		Change(1);

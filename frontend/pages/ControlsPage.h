@@ -42,7 +42,8 @@ public:
 
 private:
 	void FindInstances();
-	void Apply();
+	// The values applied to the player controller and the record.
+	void Accept() override;
 	void Change(INT Side);
 	INT LastRow() const { return bAimHelpLocked ? 1 : 2; }
 };

@@ -12,7 +12,7 @@ const DWORD GameOptionOffBits[FGameOptionsPage::Rows - 1] = {1u << 3, 1u << 2, 1
 namespace
 {
 	// The cue types of FMenuPage::PlayEventCue.
-	constexpr INT CueActionChoice = 0, CueHighlight = 1, CueForward = 2, CueBack = 3;
+	constexpr INT CueActionChoice = 0, CueHighlight = 1;
 	constexpr INT HardestDifficulty = 3;
 	constexpr INT SuppressionRow = 4;
 
@@ -82,10 +82,7 @@ void FGameOptionsPage::Refresh()
 			Options[Index] = 0;
 	if (bAuthentic)
 		Options[SuppressionRow] = 0;
-	for (INT Index = 0; Index < Rows; Index++)
-		SetFocusLook(Cells[Index][0], false), SetFocusLook(Cells[Index][1], false);
-	SetFocusLook(Cells[Row][0], true);
-	SetFocusLook(Cells[Row][1], true);
+	FocusRowCells(Cells, Rows, Row);
 	for (INT Index = 0; Index < Rows; Index++)
 		SetCommonText(Cells[Index][1], Options[Index] ? "ON" : "OFF");
 	PlaceUnderline(Cells[Row][0], Find(MENU_FOCUS_MARKER_ID), 1);
@@ -94,19 +91,12 @@ void FGameOptionsPage::Refresh()
 INT FGameOptionsPage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	(void)Instance;
-	if (!Key)
-		return 0;
-	const INT Side = Key->Code == MenuKeyLeft.Code ? 0 : Key->Code == MenuKeyRight.Code ? 1
-																						: -1;
-	if (Side >= 0)
-	{
-		SetFocusLook(Arrows[Row][Side], true);
-		bArrowHeld = 1;
-	}
+	if (const INT Side = ArrowSide(Key); Side >= 0)
+		SetFocusLook(Arrows[Row][Side], true), bArrowHeld = 1;
 	return 0;
 }
 
-void FGameOptionsPage::Apply()
+void FGameOptionsPage::Accept()
 {
 	if (APlayerController* Player = OptionsPlayer())
 	{
@@ -158,18 +148,12 @@ INT FGameOptionsPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent
 	(void)Instance;
 	if (!Key || !GMenuManager)
 		return 0;
-	if (Key->Code == MenuKeyCross.Code)
+	if (HandleLeaveKey(Key))
 	{
-		PlayEventCue(CueForward);
-		Apply();
-		BackToOptions();
+		Refresh();
+		return 0;
 	}
-	else if (Key->Code == MenuKeyCircle.Code)
-	{
-		PlayEventCue(CueBack);
-		BackToOptions();
-	}
-	else if (Key->Code == MenuKeyLeft.Code || Key->Code == MenuKeyRight.Code)
+	if (Key->Code == MenuKeyLeft.Code || Key->Code == MenuKeyRight.Code)
 	{
 		PlayEventCue(CueActionChoice);
 		bChanged = 1;

@@ -35,7 +35,8 @@ public:
 	void Refresh();
 
 private:
-	void Apply();
+	// The options written to the player controller and the record.
+	void Accept() override;
 	void Move(INT Delta);
 };
 

@@ -8,6 +8,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "game/rules/MissionList.h"
+#include "ui/base/Listener.h"
 #include "ui/base/NameHash.h"
 #include "ui/base/Nesting.h"
 #include "ui/document/Page.h"
@@ -45,6 +46,26 @@ void FOptionsSubPage::Attach(OrvelPage* InPage, bool bInOverlay)
 	FMenuPage::Attach(InPage, bInOverlay);
 	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
 		Page->AddListener(KeyListener);
+}
+
+bool FOptionsSubPage::HandleLeaveKey(const OrvelEvent* Key)
+{
+	// The cue types of FMenuPage::PlayEventCue.
+	constexpr INT CueForward = 2, CueBack = 3;
+	if (Key->Code == MenuKeyCross.Code)
+	{
+		PlayEventCue(CueForward);
+		Accept();
+	}
+	else if (Key->Code == MenuKeyCircle.Code)
+	{
+		Cancel();
+		PlayEventCue(CueBack);
+	}
+	else
+		return false;
+	BackToOptions();
+	return true;
 }
 
 void FOptionsSubPage::MarkOptionsChanged(bool bChanged)
@@ -108,6 +129,21 @@ void SetFocusLook(OrvelInstance* Instance, bool bFocused)
 		Interactive->SetFocus();
 	else
 		Interactive->KillFocus();
+}
+
+void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row)
+{
+	for (INT Index = 0; Index < Count; Index++)
+		SetFocusLook(Cells[Index][0], false), SetFocusLook(Cells[Index][1], false);
+	if (Row >= 0 && Row < Count)
+		SetFocusLook(Cells[Row][0], true), SetFocusLook(Cells[Row][1], true);
+}
+
+INT ArrowSide(const OrvelEvent* Key)
+{
+	return !Key ? -1 : Key->Code == MenuKeyLeft.Code ? 0
+		: Key->Code == MenuKeyRight.Code             ? 1
+													 : -1;
 }
 
 APlayerController* OptionsPlayer()

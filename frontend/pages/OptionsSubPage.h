@@ -5,6 +5,7 @@
 class APlayerController;
 class OrvelInstance;
 class UAudioSubsystem;
+struct OrvelEvent;
 
 // What the three option pages (audio, controller, game) share: their
 // pages hold nothing to focus, so a key listener of the page hands its
@@ -23,6 +24,11 @@ public:
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
 
 protected:
+	// Cross: the "Forward" cue, Accept and back to the options page;
+	// Circle: Cancel, the "Back" cue and back. False for any other key.
+	bool HandleLeaveKey(const OrvelEvent* Key);
+	virtual void Accept() {}
+	virtual void Cancel() {}
 	// OptionsChanged from the page's mark.
 	static void MarkOptionsChanged(bool bChanged);
 	static void BackToOptions();
@@ -42,6 +48,11 @@ protected:
 // The focused look of an instance on or off (nothing for an instance that
 // takes no focus).
 void SetFocusLook(OrvelInstance* Instance, bool bFocused);
+// The row's label and value cells take the focused look, every other
+// row's lose it.
+void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row);
+// Which arrow a key presses: 0 Left, 1 Right, -1 neither.
+INT ArrowSide(const OrvelEvent* Key);
 // The local player's controller, or null.
 APlayerController* OptionsPlayer();
 // The engine's audio subsystem, or null.

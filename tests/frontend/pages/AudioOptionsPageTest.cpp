@@ -2,6 +2,7 @@
 // wrapped and reset with every change heard, kept by Cross and undone by
 // Circle, the bars and figures shown for each level.
 #include "tests/frontend/pages/SamplePagesFixture.h"
+#include "tests/frontend/pages/OptionsPageKeys.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/AudioOptionsPage.h"
@@ -31,26 +32,7 @@ namespace
 			Run(30);
 			TakeCalls("");
 		}
-		// Keys by letter: L R U D left, right, up, down; S square, X cross,
-		// O circle; l a left held down only.
-		void Keys(const char* Keys)
-		{
-			for (const char* Key = Keys; *Key; Key++)
-			{
-				if (*Key == 'l')
-				{
-					Manager->HandleInput(&MenuKeyLeft, true, 0.f);
-					continue;
-				}
-				const OrvelEvent* Event = *Key == 'L' ? &MenuKeyLeft : *Key == 'R' ? &MenuKeyRight
-					: *Key == 'U'                                                  ? &MenuKeyUp
-					: *Key == 'D'                                                  ? &MenuKeyDown
-					: *Key == 'S'                                                  ? &MenuKeySquare
-					: *Key == 'X'                                                  ? &MenuKeyCross
-																				   : &MenuKeyCircle;
-				Press(*Event);
-			}
-		}
+		void Keys(const char* Keys) { PressOptionsKeys(*Manager, Keys); }
 		// The last level each sound group was sent, -1 for none.
 		std::vector<INT> Sent()
 		{
@@ -116,7 +98,7 @@ TEST_F(AudioOptionsTest, TheKeysStepWrapResetAndLeave)
 		EXPECT_EQ(Manager->OptionsChanged, Case.Changed);
 		const bool bLeft = Case.Keys[0] && (Case.Keys[strlen(Case.Keys) - 1] == 'X' || Case.Keys[strlen(Case.Keys) - 1] == 'O');
 		EXPECT_EQ(TopPage()->Id, NameHash(bLeft ? "P_Options" : "P_Audio"));
-		Manager->HandleInput(&MenuKeyLeft, false, 0.f);
+		ReleaseHeldLeft(*Manager);
 	}
 }
 

@@ -3,6 +3,7 @@
 // legend of each type, and what Cross applies to the record and the local
 // player controller.
 #include "tests/frontend/pages/SamplePagesFixture.h"
+#include "tests/frontend/pages/OptionsPageKeys.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/ControlsPage.h"
@@ -34,25 +35,7 @@ namespace
 			ASSERT_NE(Controls, nullptr);
 			Run(30);
 		}
-		// Keys by letter as the audio test's: L R U D S X O, l a left held.
-		void Keys(const char* Keys)
-		{
-			for (const char* Key = Keys; *Key; Key++)
-			{
-				if (*Key == 'l')
-				{
-					Manager->HandleInput(&MenuKeyLeft, true, 0.f);
-					continue;
-				}
-				const OrvelEvent* Event = *Key == 'L' ? &MenuKeyLeft : *Key == 'R' ? &MenuKeyRight
-					: *Key == 'U'                                                  ? &MenuKeyUp
-					: *Key == 'D'                                                  ? &MenuKeyDown
-					: *Key == 'S'                                                  ? &MenuKeySquare
-					: *Key == 'X'                                                  ? &MenuKeyCross
-																				   : &MenuKeyCircle;
-				Press(*Event);
-			}
-		}
+		void Keys(const char* Keys) { PressOptionsKeys(*Manager, Keys); }
 		std::string Shown(const char* Name) { return ShownText(PageInstance(TopPage(), Name)); }
 		std::string Shown(DWORD Id) { return ShownText(PageInstance(TopPage(), Id)); }
 		DWORD Colour(DWORD Id)
@@ -108,7 +91,7 @@ TEST_F(ControlsOptionsTest, TheKeysChangeTheRowsAndCrossKeepsThem)
 		EXPECT_EQ(Manager->Options.bInvertAim, Case.RecordInvert);
 		EXPECT_EQ(Manager->Options.bAimingHelp, Case.RecordAimHelp);
 		EXPECT_EQ(Manager->OptionsChanged, Case.Changed);
-		Manager->HandleInput(&MenuKeyLeft, false, 0.f);
+		ReleaseHeldLeft(*Manager);
 	}
 }
 

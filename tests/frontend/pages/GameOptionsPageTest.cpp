@@ -3,6 +3,7 @@
 // fields kept), the wraps, the defaults, and what Cross writes to the
 // player controller and the record.
 #include "tests/frontend/pages/SamplePagesFixture.h"
+#include "tests/frontend/pages/OptionsPageKeys.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/GameOptionsPage.h"
@@ -30,24 +31,7 @@ namespace
 			ASSERT_NE(Game, nullptr);
 			Run(30);
 		}
-		void Keys(const char* Keys)
-		{
-			for (const char* Key = Keys; *Key; Key++)
-			{
-				if (*Key == 'l')
-				{
-					Manager->HandleInput(&MenuKeyLeft, true, 0.f);
-					continue;
-				}
-				const OrvelEvent* Event = *Key == 'L' ? &MenuKeyLeft : *Key == 'R' ? &MenuKeyRight
-					: *Key == 'U'                                                  ? &MenuKeyUp
-					: *Key == 'D'                                                  ? &MenuKeyDown
-					: *Key == 'S'                                                  ? &MenuKeySquare
-					: *Key == 'X'                                                  ? &MenuKeyCross
-																				   : &MenuKeyCircle;
-				Press(*Event);
-			}
-		}
+		void Keys(const char* Keys) { PressOptionsKeys(*Manager, Keys); }
 		std::string Options() const
 		{
 			std::string Out;
@@ -118,7 +102,7 @@ TEST_F(GameOptionsTest, LockedRowsAreSkippedShownOffAndKeptInTheRecord)
 		}
 		else
 			EXPECT_EQ(Player->OptionsOff, 0x40);
-		Manager->HandleInput(&MenuKeyLeft, false, 0.f);
+		ReleaseHeldLeft(*Manager);
 	}
 }
 
