@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the stored state lines of the replay tests again from the build
-# (scripts/check-replay.sh --update, and the two-console run's test under
-# QOR_REPLAY_UPDATE=1): to be run, and the new lines looked
-# over and committed, whenever a change to the game moves what the
+# (scripts/check-replay.sh --update, and the two-console run's and the
+# options replay's tests under QOR_REPLAY_UPDATE=1): to be run, and the new
+# lines looked over and committed, whenever a change to the game moves what the
 # recorded input makes happen.
 #
 #   scripts/update-replay-digests.sh [BUILD_DIR]
