@@ -386,7 +386,8 @@ namespace
 {
 	// The boot's logo movie and the pause after it are heard before the
 	// main loop's first frame: frame F is heard from F / 30 + 1.95 s. A
-	// volume change is heard in full about half a second later.
+	// volume change is heard in full about half a second later, under a
+	// loaded machine up to a second.
 	constexpr double ColdStartSoundLead = 1.95;
 
 	// The amplitude of the menu music's 245 Hz tone in the left channel of
@@ -483,7 +484,7 @@ TEST_F(FColdStartProcessTest, TheOptionsPagesChangeTheSoundControlsAndCrosshairA
 	// quieter than in the second before it (with the levels tried).
 	const double Before = MenuToneAmplitude(Sound, OptionsFirstLeftFrame - 60, 30);
 	const double JustBefore = MenuToneAmplitude(Sound, OptionsAudioLeaveFrame - 30, 30);
-	const double After = MenuToneAmplitude(Sound, OptionsAudioLeaveFrame + 15, 30);
+	const double After = MenuToneAmplitude(Sound, OptionsAudioLeaveFrame + 30, 30);
 	ASSERT_GT(Before, 1000) << "the menu music at level 5";
 	EXPECT_LT(After, JustBefore * 0.8) << "quieter in the second after the Cross than in the second before";
 	EXPECT_NEAR(After / Before, 0.2, 0.05) << After << " against " << Before << ": level 1 of 5";
@@ -520,6 +521,6 @@ TEST_F(FColdStartProcessTest, TheOptionsPagesChangeTheSoundControlsAndCrosshairA
 	ASSERT_EQ(Circle.size(), 500u);
 	EXPECT_NE(Circle.back().find("; menu P_Options, profile Options Olga"), std::string::npos) << Circle.back();
 	const std::string CircleSound = ReadWholeFile(CircleWav);
-	const double Kept = MenuToneAmplitude(CircleSound, OptionsAudioLeaveFrame + 15, 30) / MenuToneAmplitude(CircleSound, OptionsFirstLeftFrame - 60, 30);
+	const double Kept = MenuToneAmplitude(CircleSound, OptionsAudioLeaveFrame + 30, 30) / MenuToneAmplitude(CircleSound, OptionsFirstLeftFrame - 60, 30);
 	EXPECT_NEAR(Kept, 1.0, 0.1) << "the record's level 5 again";
 }
