@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the stored state lines of the replay tests again from the build
-# (scripts/check-replay.sh --update, and the two-console run's test under
-# QOR_REPLAY_UPDATE=1): to be run, and the new lines looked
-# over and committed, whenever a change to the game moves what the
+# (scripts/check-replay.sh --update, and the two-console run's and the
+# options replay's tests under QOR_REPLAY_UPDATE=1): to be run, and the new
+# lines looked over and committed, whenever a change to the game moves what the
 # recorded input makes happen.
 #
 #   scripts/update-replay-digests.sh [BUILD_DIR]
@@ -42,3 +42,7 @@ scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSI
 # its test writes its stored lines under QOR_REPLAY_UPDATE.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^NetworkPlayOwnProcess\.TheClientsRecordedInputWalksItsPlayerOnBothConsoles$'
 echo "wrote tests/launch/replay/M01_BEACH.join.digests"
+# The options replay on a stick holding a profile (a replay check's stick
+# is empty): its test writes both modules' stored lines.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FColdStartProcessTest$'
+echo "wrote tests/launch/replay/Options.qoron.digests and Options.qoroff.digests"

@@ -336,6 +336,7 @@ namespace
 		WriteSampleStoryMenuTexts(*Cache);
 		WriteSampleProfileMenuTexts(*Cache);
 		WriteSampleSkirmishMenuTexts(*Cache);
+		WriteSampleOptionsMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		WriteSampleItemNames(*Cache);
 		WriteSampleMapTexts(*Cache);

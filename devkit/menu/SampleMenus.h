@@ -143,6 +143,10 @@ void WriteSampleProfileMenuTexts(FConfigCache& Cache);
 // "MenuSkrMain", "MenuSkrLobby", "MenuSkr" (captions, sides, modes and
 // skills), "HOST" in "Menu" and "NET_BACK" in "PopMsg".
 void WriteSampleSkirmishMenuTexts(FConfigCache& Cache);
+// The options pages' texts in "NewLocalize.int": the hub ("MenuOptions")
+// and the audio, controller and game options ("MenuOptionsAudio",
+// "MenuOptionsController" with its legend, "MenuOptionsGame").
+void WriteSampleOptionsMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
 // that need one ("P_Difficulty").
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);

@@ -12,6 +12,11 @@
 #include "frontend/pages/SkirmishModePage.h"
 #include "frontend/pages/SkirmishPage.h"
 #include "frontend/pages/StoryPage.h"
+// The options pages.
+#include "frontend/pages/AudioOptionsPage.h"
+#include "frontend/pages/ControlsPage.h"
+#include "frontend/pages/GameOptionsPage.h"
+#include "frontend/pages/OptionsPage.h"
 
 #include <cstring>
 
@@ -40,5 +45,14 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FSkirmishModePage(Row.Section);
 	if (!Row.Name && Row.Id == SKIRMISH_JOIN_PAGE_ID)
 		return new FSkirmishJoinPage(Row.Section);
+	// The options pages.
+	if (Row.Name && strcmp(Row.Name, "P_Options") == 0)
+		return new FOptionsPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Audio") == 0)
+		return new FAudioOptionsPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Controls") == 0)
+		return new FControlsPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Game") == 0)
+		return new FGameOptionsPage(Row.Section);
 	return new FMenuPage(Row.Section);
 }

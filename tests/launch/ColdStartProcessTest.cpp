@@ -60,13 +60,14 @@ namespace
 
 		// A profile saved by the store into the stick's slot, as the
 		// profile pages save one.
-		void SaveProfile(const char* Name, INT Slot)
+		void SaveProfile(const char* Name, INT Slot, INT MusicVolume = OPTIONS_DEFAULT_VOLUME_LEVEL)
 		{
 			FSaveDataScript Script;
 			Script.Slot = Slot;
 			PlatformSetSaveDataScript(Script);
 			FProfileStore* Store = SaveProfileManager();
 			strcpy(Store->GetRecord().ProfileName, Name);
+			Store->GetRecord().MusicVolume = MusicVolume;
 			Store->ListSave();
 			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
 				Store->Update();
@@ -379,4 +380,147 @@ TEST_F(FColdStartProcessTest, AnEmptyStickTakesTheTypedProfileAndTheNextColdStar
 	// The next cold start loads it after the notice.
 	const std::vector<std::string> Tops = PlayColdStart();
 	EXPECT_EQ(FirstFrame(Tops, "P_MainMenu, profile BRAVO_1"), ColdStartMainMenuFrame);
+}
+
+namespace
+{
+	// The boot's logo movie and the pause after it are heard before the
+	// main loop's first frame: frame F is heard from F / 30 + 1.95 s. A
+	// volume change is heard in full about half a second later, under a
+	// loaded machine up to a second.
+	constexpr double ColdStartSoundLead = 1.95;
+
+	// The amplitude of the menu music's 245 Hz tone in the left channel of
+	// a recorded sound over Frames frames from frame From (30 a second).
+	double MenuToneAmplitude(const std::string& Sound, int From, int Frames)
+	{
+		constexpr size_t Rate = 44100, Header = 44, FrameBytes = 4;
+		const size_t First = Header + (size_t)((From / 30.0 + ColdStartSoundLead) * Rate) * FrameBytes;
+		const size_t Count = (size_t)Frames * Rate / 30;
+		if (First + Count * FrameBytes > Sound.size())
+			return -1;
+		const double Step = 2 * M_PI * 245.0 / Rate;
+		double Re = 0, Im = 0;
+		for (size_t i = 0; i < Count; i++)
+		{
+			const size_t At = First + i * FrameBytes;
+			const int16_t S = (int16_t)((uint8_t)Sound[At] | ((uint8_t)Sound[At + 1] << 8));
+			Re += S * std::cos(Step * (double)i);
+			Im += S * std::sin(Step * (double)i);
+		}
+		return 2 * std::sqrt(Re * Re + Im * Im) / (double)Count;
+	}
+
+	// The frames of Options.input: the first Left on the music row, the
+	// audio page's Cross (Options_circle.input: its Circle), and the
+	// save question's YES.
+	constexpr int OptionsFirstLeftFrame = 400;
+	constexpr int OptionsAudioLeaveFrame = 426;
+	constexpr int OptionsYesFrame = 740;
+	constexpr int OptionsDigestEvery = 60;
+}
+
+// Options.input after a cold start with a stored profile (music level 5):
+// the main menu's options, the music turned down to 1 and kept, controller
+// type B, the crosshair off, then Circle and YES on the save question. The
+// music is quieter from the audio page's Cross on; the stick's record holds
+// the three changes and the next cold start applies them (the music at
+// level 1 in the main menu). The same audio page left with Circle keeps
+// the music's level. Every 60th state line is the stored replay digest of
+// each module (QOR_REPLAY_UPDATE=1 writes them afresh).
+TEST_F(FColdStartProcessTest, TheOptionsPagesChangeTheSoundControlsAndCrosshairAndTheSaveKeepsThem)
+{
+	SaveProfile("Options Olga", 0, 5);
+	const std::string Stored = ReadWholeFile(SaveFile("0", "DATA.BIN")), StoredParam = ReadWholeFile(SaveFile("0", "PARAM.SFO"));
+	const auto RestoreStick = [&] {
+		WriteWholeFile(SaveFile("0", "DATA.BIN"), Stored);
+		WriteWholeFile(SaveFile("0", "PARAM.SFO"), StoredParam);
+	};
+	const std::vector<std::string> Repeatable = {"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00"};
+	const auto With = [&](std::vector<std::string> More) {
+		More.insert(More.end(), Repeatable.begin(), Repeatable.end());
+		return More;
+	};
+	const auto CheckDigests = [&](const std::vector<std::string>& States, const char* Module) {
+		std::vector<std::string> Got;
+		for (size_t Line = OptionsDigestEvery; Line <= States.size(); Line += OptionsDigestEvery)
+			Got.push_back(States[Line - 1]);
+		const std::string Digests = std::string(QOR_REPLAY_DIR) + "/Options." + Module + ".digests";
+		if (getenv("QOR_REPLAY_UPDATE"))
+		{
+			std::string Text;
+			for (const std::string& Line : Got)
+				Text += Line + "\n";
+			WriteWholeFile(Digests, Text);
+			return;
+		}
+		std::istringstream In(ReadWholeFile(Digests));
+		std::vector<std::string> Want;
+		for (std::string Line; std::getline(In, Line);)
+			Want.push_back(Line);
+		EXPECT_EQ(Got, Want) << Module;
+	};
+
+	const std::string Wav = Root + "/options.wav";
+	const std::vector<std::string> States = PlayInput("Options.input", 820, With({"QOR_AUDIO_WAV=" + Wav}));
+	ASSERT_EQ(States.size(), 820u);
+	CheckDigests(States, "qoron");
+	// The pages in turn, each after the one before.
+	int From = 0;
+	for (const char* Page : {"P_Options", "P_Audio", "P_Options", "P_Controls", "P_Options", "P_Game", "P_Options", "Dialog", "P_MainMenu"})
+	{
+		const std::string Part = std::string("; menu ") + Page + ", profile Options Olga";
+		int At = From;
+		while (At < (int)States.size() && States[At].find(Part) == std::string::npos)
+			At++;
+		ASSERT_LT(At, (int)States.size()) << Page << " after frame " << From;
+		From = At + 1;
+		while (From < (int)States.size() && States[From].find(Part) != std::string::npos)
+			From++;
+	}
+	EXPECT_GT(From, OptionsYesFrame) << "the main menu after the save";
+	const std::string Sound = ReadWholeFile(Wav);
+	// Level 5 before the first Left; a second after the Cross level 1,
+	// quieter than in the second before it (with the levels tried).
+	const double Before = MenuToneAmplitude(Sound, OptionsFirstLeftFrame - 60, 30);
+	const double JustBefore = MenuToneAmplitude(Sound, OptionsAudioLeaveFrame - 30, 30);
+	const double After = MenuToneAmplitude(Sound, OptionsAudioLeaveFrame + 30, 30);
+	ASSERT_GT(Before, 1000) << "the menu music at level 5";
+	EXPECT_LT(After, JustBefore * 0.8) << "quieter in the second after the Cross than in the second before";
+	EXPECT_NEAR(After / Before, 0.2, 0.05) << After << " against " << Before << ": level 1 of 5";
+	// The stick's record.
+	const FOptionsRecord Saved = [&] {
+		FOptionsRecord Record{};
+		const std::string Data = ReadWholeFile(SaveFile("0", "DATA.BIN"));
+		EXPECT_EQ(Data.size(), sizeof(Record) - 36);
+		memcpy(reinterpret_cast<BYTE*>(&Record) + 36, Data.data(), std::min(Data.size(), sizeof(Record) - 36));
+		return Record;
+	}();
+	EXPECT_EQ(Saved.MusicVolume, 1);
+	EXPECT_EQ(Saved.ControllerType, 1);
+	EXPECT_EQ(Saved.bCrosshair, 0);
+	EXPECT_STREQ(Saved.ProfileName, "Options Olga");
+
+	// The next cold start loads and applies it: the main menu's music at
+	// level 1.
+	const std::string NextWav = Root + "/options-next.wav";
+	const std::vector<std::string> Next = PlayInput("ColdStart.input", 270, With({"QOR_AUDIO_WAV=" + NextWav}));
+	ASSERT_EQ(Next.size(), 270u);
+	EXPECT_NE(Next.back().find("; menu P_MainMenu, profile Options Olga"), std::string::npos) << Next.back();
+	const double MenuBefore = MenuToneAmplitude(Sound, 255, 13), MenuNext = MenuToneAmplitude(ReadWholeFile(NextWav), 255, 13);
+	EXPECT_NEAR(MenuNext / MenuBefore, 0.2, 0.05) << MenuNext << " against " << MenuBefore;
+
+	// The offline module's digests, from the stored profile again.
+	RestoreStick();
+	CheckDigests(PlayInput("Options.input", 820, With({}), "qoroff"), "qoroff");
+
+	// The audio page left with Circle: the tried level undone.
+	RestoreStick();
+	const std::string CircleWav = Root + "/options-circle.wav";
+	const std::vector<std::string> Circle = PlayInput("Options_circle.input", 500, With({"QOR_AUDIO_WAV=" + CircleWav}));
+	ASSERT_EQ(Circle.size(), 500u);
+	EXPECT_NE(Circle.back().find("; menu P_Options, profile Options Olga"), std::string::npos) << Circle.back();
+	const std::string CircleSound = ReadWholeFile(CircleWav);
+	const double Kept = MenuToneAmplitude(CircleSound, OptionsAudioLeaveFrame + 30, 30) / MenuToneAmplitude(CircleSound, OptionsFirstLeftFrame - 60, 30);
+	EXPECT_NEAR(Kept, 1.0, 0.1) << "the record's level 5 again";
 }

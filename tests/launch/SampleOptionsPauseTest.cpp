@@ -1,0 +1,86 @@
+// The options pages during the sample's first mission, opened from the
+// story pause as its page will open them (the origin 1 set first): a
+// change on the game page reaches the player controller at once and marks
+// the options changed in a game, and the hub goes back to "P_Pause"
+// without offering a save.
+#include "tests/launch/SampleRunFixture.h"
+#include "frontend/menu/MenuManager.h"
+#include "frontend/options/OptionsRecord.h"
+#include "frontend/pages/OptionsPage.h"
+#include "frontend/pages/StoryFlow.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "ui/base/NameHash.h"
+#include "ui/document/Page.h"
+#include "ui/document/PageStack.h"
+#include "ui/document/Runtime.h"
+
+namespace
+{
+	class FSampleOptionsPauseTest : public FSampleRunTest
+	{
+	protected:
+		static DWORD TopPageId()
+		{
+			OrvelRuntime* Runtime = GetRuntime();
+			if (!Runtime || Runtime->PageStack.GetEntryCount() < 1)
+				return 0;
+			OrvelPage* Top = Runtime->PageStack.GetEntry(Runtime->PageStack.GetEntryCount() - 1).Page;
+			return Top ? Top->Id : 0;
+		}
+		static void Press(const OrvelEvent& Key)
+		{
+			GMenuManager->HandleInput(&Key, true, 0.f);
+			GMenuManager->HandleInput(&Key, false, 0.f);
+		}
+	};
+}
+
+TEST_F(FSampleOptionsPauseTest, ChangesInTheMissionAreMarkedAndTheHubReturnsToThePause)
+{
+	UseSampleDiscWithoutDrawing();
+	INT Checked = 0;
+	RunChecking(BUILD_Online, "M01_BEACH.jexmap", Idle(130), 130,
+		{{2,
+			 [&](UGameEngine*) {
+				 ASSERT_NE(GMenuManager, nullptr);
+				 ASSERT_EQ(GMenuManager->bInGame, 1);
+				 GMenuManager->OptionsChanged = 0;
+				 GMenuManager->Options.bCrosshair = 1;
+				 GMenuManager->OpenPage("P_Pause", false, false);
+				 GOptionsReturnPage = 1;
+				 FMenuPage* Hub = GMenuManager->OpenPage("P_Options", false, false);
+				 ASSERT_NE(dynamic_cast<FOptionsPage*>(Hub), nullptr);
+				 dynamic_cast<FOptionsPage*>(Hub)->LastItem = FOptionsPage::ITEM_Game;
+				 Hub->Attach(Hub->Page, false);
+				 Checked++;
+			 }},
+			{42,
+				[&](UGameEngine*) {
+					Press(MenuKeyCross);
+					EXPECT_EQ(TopPageId(), NameHash("P_Game"));
+					Checked++;
+				}},
+			{82,
+				[&](UGameEngine*) {
+					Press(MenuKeyLeft);
+					Press(MenuKeyCross);
+					EXPECT_EQ(TopPageId(), NameHash("P_Options"));
+					EXPECT_EQ(GMenuManager->OptionsChanged, 1) << "changed in a game";
+					EXPECT_EQ(GMenuManager->Options.bCrosshair, 0);
+					ASSERT_NE(GMenuManager->Viewport, nullptr);
+					ASSERT_NE(GMenuManager->Viewport->Actor, nullptr);
+					EXPECT_EQ(GMenuManager->Viewport->Actor->bShowCrosshair, 0);
+					Checked++;
+				}},
+			{122,
+				[&](UGameEngine*) {
+					Press(MenuKeyCircle);
+					EXPECT_EQ(TopPageId(), NameHash("P_Pause")) << "no question";
+					EXPECT_EQ(GMenuManager->OptionsChanged, 1);
+					Checked++;
+				}}});
+	GOptionsReturnPage = 0;
+	EXPECT_EQ(Checked, 4) << LastOutput;
+}
