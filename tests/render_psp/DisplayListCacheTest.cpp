@@ -1,6 +1,6 @@
-// The display-list cache's recording operations, arenas, references and
-// relocation and the buffers given back after it, checked on the words it writes and on the frames the host's
-// graphics engine draws from them.
+// The display-list cache's recording operations, arenas, references,
+// relocation and the buffers given back after it, checked on the words it
+// writes and on the frames the host's graphics engine draws from them.
 #include "core/base/HeapAllocator.h"
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
