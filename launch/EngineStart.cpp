@@ -397,7 +397,10 @@ void MakeBootFileNames(FBootFileNames& Names)
 }
 
 // A recording cache's recording ends and its lists are relocated, so
-// that what the boot recorded (the map's static geometry) draws.
+// that what the boot recorded (the map's static geometry) draws; what its
+// buffers hold beyond the recording goes back to the engine heap (a
+// recording boot's buffers are sized for any map, about ten megabytes,
+// where a boot that loads the map's cache file takes only what it holds).
 void EndDisplayListCacheRecording()
 {
 	FPSPDisplayListCache* Cache = GPSPDisplayListCache;
@@ -406,6 +409,7 @@ void EndDisplayListCacheRecording()
 		Cache->EndRecording();
 		RenderDeviceLink->SyncGraphics();
 		Cache->RelocateAll();
+		Cache->GiveBackUnusedBuffers();
 	}
 }
 

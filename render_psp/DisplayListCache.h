@@ -259,6 +259,13 @@ public:
 
 	void EndRecording() {}
 	void RelocateAll();
+	// Once recording is over, gives the engine heap back what the list
+	// buffer and the three arenas of a recording cache hold beyond their
+	// cursors (each keeps at least 64 bytes, in place, so that every
+	// recorded address stays valid); their ends move to what is kept.
+	// Answers the bytes given back. A cache still recording, a loaded one
+	// or one whose arenas lie in the volatile block keeps its buffers.
+	DWORD GiveBackUnusedBuffers();
 	void RelocateCalls();
 
 	// FDisplayListCacheLink.

@@ -15,6 +15,8 @@ namespace
 	constexpr INT NATIVE_Destroy = 279;
 	constexpr INT NATIVE_VisibleCollidingActors = 312;
 	constexpr BYTE CAST_FloatToInt = 68;
+	constexpr BYTE CAST_ByteToInt = 58;
+	constexpr INT NATIVE_EqualEqualIntInt = 154;
 
 	const FScriptDefault SampleGrenadeDefaults[] = {
 		{SampleGrenadeClassName, "FuseTime", "2.5"},
@@ -35,23 +37,31 @@ namespace
 		UProperty* Location = nullptr;
 		UProperty* FuseTime = nullptr;
 		UProperty* Thrower = nullptr;
+		UProperty* Role = nullptr;
 
 		bool Find()
 		{
 			Location = FindScriptMember(AActor::GetClassObject(), "Location");
 			FuseTime = FindScriptMember(AjexGrenade::GetClassObject(), "FuseTime");
 			Thrower = FindScriptMember(AjexGrenade::GetClassObject(), "Thrower");
-			return Location && FuseTime && Thrower;
+			Role = FindScriptMember(AActor::GetClassObject(), "Role");
+			return Location && FuseTime && Thrower && Role;
 		}
 	};
 
-	// event BeginPlay() { SetTimer(FuseTime, false); }
+	// event BeginPlay() { if (Role == ROLE_Authority) SetTimer(FuseTime, false); }
+	// A client's copy of a grenade the server threw lights no fuse of its
+	// own: the server's blast hurts, and the server takes the grenade away.
 	void AddFuse(UClass* Grenade, const FGrenadeMembers& M)
 	{
 		UFunction* F = MakeFunction(Grenade, "BeginPlay", FF_Event);
 		LinkFunction(F);
 		FScriptAssembler Code;
+		const INT Remote = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(M.Role);
+		Code.IntConst(AActor::ROLE_Authority).EndParms();
 		Code.Native(GameNative::SetTimer).Instance(M.FuseTime).Token(Tok::False).EndParms();
+		Code.PatchHere(Remote);
 		FinishGameScript(Code, F);
 	}
 

@@ -29,9 +29,18 @@ namespace
 		return nullptr;
 	}
 
+	// Whether a grenade of the level is one in flight: one thrown here,
+	// or, on a client, any the server sent (only a thrown grenade is
+	// sent: the held one goes before the server's next update).
+	bool IsFlyingGrenade(AjexGrenade* Grenade, bool bClient)
+	{
+		return Grenade && !Grenade->IsPendingDelete() && ((Grenade->ActorFlags5 & AActor::bReleased) || (bClient && Grenade->Role != AActor::ROLE_Authority));
+	}
+
 	// " grenades N": the uses left of the pawn's secondary item, when it
 	// has one; then " grenade at (x, y, z)" for the first thrown grenade
-	// of the level in flight.
+	// of the level in flight; a client says how many it sees first
+	// (" grenades seen N").
 	void DescribeGrenades(ULevel* Level, APawn* Pawn, TCHAR* Out, INT OutSize)
 	{
 		TCHAR Part[64];
@@ -41,15 +50,28 @@ namespace
 			FormatToBufferSized(Part, sizeof(Part), " grenades %d", Item->ItemCount);
 			StrCatBounded(Out, Part, OutSize);
 		}
+		const ALevelInfo* Info = Level->GetLevelInfo();
+		const bool bClient = Info && Info->NetMode == ALevelInfo::NM_Client;
+		AjexGrenade* First = nullptr;
+		INT Seen = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
 		{
 			auto* Flying = Cast<AjexGrenade>(Level->Actors[i]);
-			if (Flying && !Flying->IsPendingDelete() && (Flying->ActorFlags5 & AActor::bReleased))
+			if (IsFlyingGrenade(Flying, bClient))
 			{
-				FormatToBufferSized(Part, sizeof(Part), " grenade at (%.1f, %.1f, %.1f)", Flying->Location.X, Flying->Location.Y, Flying->Location.Z);
-				StrCatBounded(Out, Part, OutSize);
-				return;
+				First = First ? First : Flying;
+				Seen++;
 			}
+		}
+		if (bClient && Seen)
+		{
+			FormatToBufferSized(Part, sizeof(Part), " grenades seen %d", Seen);
+			StrCatBounded(Out, Part, OutSize);
+		}
+		if (First)
+		{
+			FormatToBufferSized(Part, sizeof(Part), " grenade at (%.1f, %.1f, %.1f)", First->Location.X, First->Location.Y, First->Location.Z);
+			StrCatBounded(Out, Part, OutSize);
 		}
 	}
 }

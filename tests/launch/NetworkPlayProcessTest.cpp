@@ -30,6 +30,8 @@ namespace
 	// afresh (scripts/update-replay-digests.sh).
 	const std::string NetPlayJoinDigests = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.join.digests";
 	constexpr INT NetPlayDigestEvery = 60;
+	// The host's frame at which its player throws a grenade (Triangle).
+	constexpr INT NetPlayThrowFrame = 100;
 
 	double NetPlayDistance(const JoinLines::FPlace& A, const JoinLines::FPlace& B)
 	{
@@ -67,6 +69,47 @@ namespace
 					break;
 				}
 		return Count;
+	}
+
+	// The thrown grenade in a pair's state lines: on the host the count
+	// falls from 2 to 1 and its flight lasts the fuse (2.5 s from the
+	// throw, give or take a line); the client sees one grenade at a
+	// time, its last place where the host's came to rest.
+	void NetPlayExpectOneGrenadeSeen(const std::string& HostText, const std::string& ClientText)
+	{
+		constexpr INT FuseFrames = 150, LineEvery = 4;
+		INT FirstSeen = -1, Gone = -1;
+		JoinLines::FPlace HostRest, ClientRest;
+		for (const std::string& Line : NetPlayStateLines(HostText))
+		{
+			const INT N = JoinLines::FrameOf(Line);
+			if (N < NetPlayThrowFrame)
+				EXPECT_NE(Line.find(" grenades 2"), std::string::npos) << Line;
+			else if (N > NetPlayThrowFrame + LineEvery)
+				EXPECT_NE(Line.find(" grenades 1"), std::string::npos) << Line;
+			const bool Flying = JoinLines::PlaceAfter(Line, "grenade at ", HostRest);
+			if (Flying && FirstSeen < 0)
+				FirstSeen = N;
+			if (!Flying && FirstSeen >= 0 && Gone < 0)
+				Gone = N;
+		}
+		ASSERT_GE(FirstSeen, NetPlayThrowFrame) << "the host's grenade flies";
+		ASSERT_GT(Gone, FirstSeen) << "and is gone after its fuse";
+		EXPECT_NEAR(Gone - NetPlayThrowFrame, FuseFrames, 2 * LineEvery);
+		INT Seen = 0;
+		bool Found = false;
+		for (const std::string& Line : NetPlayStateLines(ClientText))
+		{
+			EXPECT_EQ(Line.find(" grenades seen 2"), std::string::npos) << Line;
+			if (Line.find(" grenades seen 1") != std::string::npos && JoinLines::PlaceAfter(Line, "grenade at ", ClientRest))
+			{
+				Seen++;
+				Found = true;
+			}
+		}
+		EXPECT_GE(Seen, (FuseFrames - 4 * LineEvery) / LineEvery) << "the client sees the grenade for most of its flight";
+		ASSERT_TRUE(Found);
+		EXPECT_LE(NetPlayDistance(HostRest, ClientRest), NetPlayAgreement) << "the client's copy rests where the host's does";
 	}
 
 	class NetworkPlayOwnProcess : public FJoinTest
@@ -126,6 +169,22 @@ namespace
 			return Still.string();
 		}
 
+		// The host's input of the first pair: it stands, and presses
+		// Triangle (the grenade throw) once, after its client joined.
+		std::string ThrowingInput(const std::string& Name, INT Frames)
+		{
+			const std::filesystem::path Path = Dir / Name;
+			std::string Text = "qor-input 1\n";
+			char Line[80];
+			for (INT i = 0; i < Frames; i++)
+			{
+				snprintf(Line, sizeof(Line), "%d %.9g 0x%08X 0 128 128\n", i, (double)(1.f / 60.f), i >= NetPlayThrowFrame && i < NetPlayThrowFrame + 2 ? 0x1000u : 0u);
+				Text += Line;
+			}
+			WriteWholeFile(Path, Text);
+			return Path.string();
+		}
+
 		static std::vector<uint8_t> Frame(const std::filesystem::path& FrameDir, INT Number)
 		{
 			char Name[32];
@@ -149,7 +208,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
 	// The host stands and waits for its client at its frame 30; it runs
 	// for as long as the client needs.
-	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000", "QOR_INPUT=" + StillInput("host.input", 3000), "QOR_NET_LOCKSTEP=30"},
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000", "QOR_INPUT=" + ThrowingInput("host.input", 3000), "QOR_NET_LOCKSTEP=30"},
 		{"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=600", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100", "QOR_NET_LOCKSTEP=1"}));
 	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
 
@@ -171,6 +230,11 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "remote player " + Name + " at ", There)) << Logs();
 	EXPECT_LE(NetPlayDistance(There, Last), NetPlayAgreement) << "the host walked the client's pawn to where the client has it\n"
 															  << Logs();
+
+	// The host's grenade: thrown at its frame NetPlayThrowFrame, a new
+	// grenade flies whose fuse runs from the throw, and the client sees
+	// that one grenade land where the host has it.
+	NetPlayExpectOneGrenadeSeen(ReadWholeFile(HostLog), ReadWholeFile(ClientLog));
 
 	// What the client sees moves with it. Its pictures are counted from
 	// its first one, and a frame of the join's loading shows none, so its

@@ -63,6 +63,20 @@ TEST_F(SampleGrenadeBlast, TheFuseStartsAtSpawnAndTheBlastFallsOffToTheEdgeThrow
 	EXPECT_TRUE(G->IsPendingDelete()) << "the blast ends the grenade";
 }
 
+// A grenade a client's level makes for one the server sent (spawned as
+// the actor channel spawns it, the roles swapped) lights no fuse: only
+// the server's blast hurts.
+TEST_F(SampleGrenadeBlast, AClientsCopyLightsNoFuse)
+{
+	auto* Class = (UClass*)UObject::DynamicLoadObject(*(FString("jexInventory.") + SampleGrenadeClassName), UClass::GetClassObject(), 1);
+	ASSERT_NE(Class, nullptr);
+	auto* Copy = (AjexGrenade*)World.Level->SpawnActor(Class, FName("RemoteGrenade", FNAME_Add), FVector(720.f, 250.f, 46.f), FRotator(), nullptr, 1, 1);
+	ASSERT_NE(Copy, nullptr);
+	Made.push_back(Copy);
+	ASSERT_NE(Copy->Role, AActor::ROLE_Authority);
+	EXPECT_FLOAT_EQ(Copy->TimerInterval, 0.f);
+}
+
 // The story rules give the player's pawn, after its rifle, two hand
 // grenades and the rifle's throwing mode; the mode lets a throw start only
 // while a use is left (a count of 0 would otherwise fall to -1, which
