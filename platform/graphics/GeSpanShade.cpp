@@ -45,6 +45,18 @@ namespace
 	template<class Lanes, uint32_t Format>
 	using FKindTable = FRoutineTable<Lanes, Format, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;
 
+	// A blend that adds (or subtracts) the target times a fixed 0 to the
+	// source times a fixed 1 gives the source as it is: such a primitive
+	// draws as one without blending, without reading the target.
+	bool BlendPassesSource(const FGeFragmentSetup& F)
+	{
+		constexpr uint32_t FIXED = 10;
+		const bool Adds = F.BlendOp == 0 || F.BlendOp == 1;
+		const bool One = F.BlendA >= FIXED && F.FixA[0] == 255 && F.FixA[1] == 255 && F.FixA[2] == 255;
+		const bool Zero = F.BlendB >= FIXED && F.FixB[0] == 0 && F.FixB[1] == 0 && F.FixB[2] == 0;
+		return Adds && One && Zero;
+	}
+
 	// The routine for the setup's state: clears, the fixed kinds for 5650
 	// and 8888 targets, else the one that reads every stage.
 	template<class Lanes, uint32_t Format>
@@ -55,7 +67,7 @@ namespace
 		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
 		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
 			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
-		const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
+		const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend && !BlendPassesSource(F) ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
 		return FKindTable<Lanes, Format>::Fixed[Kind];
 	}
 

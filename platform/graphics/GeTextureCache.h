@@ -69,6 +69,10 @@ namespace GeTextureCache
 		// One flag a texel row of each level: decoded from Bytes.
 		std::vector<uint8_t> Ready;
 		uint32_t RowOffset[MAX_LEVELS];
+		// Of each level, the rows decoded (counted while decoding), and a
+		// flag read and set atomically once every row is.
+		uint32_t ReadyRows[MAX_LEVELS];
+		uint8_t Whole[MAX_LEVELS];
 		// The CLUT in 8888 as it was when the entry was filled, and each
 		// level's lookup into it.
 		uint32_t Palette[512];
@@ -83,6 +87,14 @@ namespace GeTextureCache
 
 	// Decodes the band of level Level holding row Y of the entry.
 	void DecodeBand(FEntry* E, uint32_t Level, int32_t Y);
+
+	// Whether every row of a decoded level is decoded: its samples then
+	// need not look at the rows' flags. It stays so while the entry is
+	// pinned.
+	inline bool LevelWhole(const FLevelView& L)
+	{
+		return L.Entry && std::atomic_ref<uint8_t>(((FEntry*)L.Entry)->Whole[L.Level]).load(std::memory_order_acquire);
+	}
 
 	// Row Y of a decoded level, decoded first when it is not yet.
 	[[gnu::always_inline]] inline const uint32_t* DecodedRow(const FLevelView& L, int32_t Y)

@@ -40,6 +40,7 @@ namespace
 			case GE_TFMT_CLUT8: return Sample<GE_TFMT_CLUT8>(Linear);
 			case GE_TFMT_CLUT16: return Sample<GE_TFMT_CLUT16>(Linear);
 			case GE_TFMT_CLUT32: return Sample<GE_TFMT_CLUT32>(Linear);
+			case Lanes::WHOLE_TEXELS: return Sample<Lanes::WHOLE_TEXELS>(Linear);
 			default: return Sample<Lanes::CACHED_TEXELS>(Linear);
 			}
 		}
@@ -79,7 +80,9 @@ bool FGeTextureUnit::PrepareSpans(float Lod, FGeSpanSampler* Sampler) const
 	if (!I.ChooseLevel(Lod, &L, &Linear))
 		return false;
 	Sampler->Level = *L;
-	Sampler->Sample = PlatformGeAvx2() ? FSamplerTable<FAvx2Lanes>::SampleFor(SourceOf(I), Linear) : FSamplerTable<FBaseLanes>::SampleFor(SourceOf(I), Linear);
+	// A decoded level whose rows are all decoded is read as it stands.
+	const uint32_t Source = !I.Direct && LevelWhole(*L) ? FBaseLanes::WHOLE_TEXELS : SourceOf(I);
+	Sampler->Sample = PlatformGeAvx2() ? FSamplerTable<FAvx2Lanes>::SampleFor(Source, Linear) : FSamplerTable<FBaseLanes>::SampleFor(Source, Linear);
 	return true;
 }
 

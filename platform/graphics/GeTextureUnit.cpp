@@ -84,7 +84,12 @@ void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 				continue;
 			memcpy(Kept + At, P + At, Size);
 			const uint32_t Rows = Height - First < E->BandRows[i] ? Height - First : E->BandRows[i];
-			memset(E->Ready.data() + E->RowOffset[i] + First, 0, Rows);
+			uint8_t* Ready = E->Ready.data() + E->RowOffset[i] + First;
+			// Bands are decoded whole: their first row tells.
+			if (*Ready)
+				E->ReadyRows[i] -= Rows;
+			std::atomic_ref<uint8_t>(E->Whole[i]).store(0, std::memory_order_relaxed);
+			memset(Ready, 0, Rows);
 		}
 	}
 	E->State = ENTRY_GOOD;
@@ -141,6 +146,8 @@ void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 	E->Texels.resize(Texels);
 	E->Bytes.resize(Bytes);
 	E->Ready.assign(Rows, 0);
+	memset(E->ReadyRows, 0, sizeof(E->ReadyRows));
+	memset(E->Whole, 0, sizeof(E->Whole));
 	E->Lo = ~0ull;
 	E->Hi = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
@@ -167,6 +174,9 @@ void GeTextureCache::DecodeBand(FEntry* E, uint32_t i, int32_t Y)
 	PlatformGeDecodeRows(E->Key.Format, E->Key.Swizzled != 0, L, E->Bytes.data() + E->ByteOffset[i], E->Lookup[i], First, Rows, E->Texels.data() + E->Offset[i]);
 	for (uint32_t r = First; r < First + Rows; r++)
 		std::atomic_ref<uint8_t>(Ready[r]).store(1, std::memory_order_release);
+	E->ReadyRows[i] += Rows;
+	if (E->ReadyRows[i] == Height)
+		std::atomic_ref<uint8_t>(E->Whole[i]).store(1, std::memory_order_release);
 }
 
 void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)

@@ -252,3 +252,54 @@ TEST_F(GeSampleTest, AFlushSeesAChangeInAnyLevel)
 	EXPECT_EQ(Unit.Sample(0.75f, 0.25f, 1.f), New);
 	EXPECT_EQ(Unit.Sample(0.75f, 0.25f, 0.f), Texel(3, 1));
 }
+
+// The span sampler over a 16 x 64 8888 texture decoded band by band: the
+// same samples as Sample whether a few rows or all of them are decoded,
+// and a band written into after every row was decoded is read afresh.
+TEST_F(GeSampleTest, TheSpanSamplerReadsRowsDecodedOnceAndAgainAfterAWrite)
+{
+	constexpr uint32_t W = 16, H = 64, AT = TEX_AT + 0x1000;
+	std::vector<uint32_t> T(W * H);
+	for (uint32_t i = 0; i < W * H; i++)
+		T[i] = Rgba(i & 255, (i >> 4) * 3 & 255, 255 - (i & 255), 255);
+	Put(AT, T.data(), T.size() * 4);
+	Texture(3, AT, 4, 6, W);
+	Filter(1, 1);
+	// Row Y's bilinear samples across the texture, through the span
+	// sampler and one by one.
+	auto Row = [&](uint32_t Y, std::vector<uint32_t>* Spans, std::vector<uint32_t>* Single) {
+		FGeSpanSampler Sampler;
+		ASSERT_TRUE(Unit.PrepareSpans(0.f, &Sampler));
+		const float V = ((float)Y + 0.25f) / (float)H, Du = 0.7f / (float)W;
+		Spans->assign(3 * W + 8, 0);
+		Sampler.Sample(Sampler, 0.1f / (float)W, V, 1.f, Du, 0.f, 0.f, 3 * W, Spans->data());
+		Spans->resize(3 * W);
+		Single->clear();
+		float U = 0.1f / (float)W;
+		for (uint32_t k = 0; k < 3 * W; k++, U += Du)
+			Single->push_back(Unit.Sample(U, V, 0.f));
+	};
+	std::vector<uint32_t> Spans, Single;
+	ASSERT_TRUE(Unit.Bind(S));
+	Row(40, &Spans, &Single);
+	EXPECT_EQ(Spans, Single);
+	for (uint32_t Y = 0; Y < H; Y++)
+	{
+		Row(Y, &Spans, &Single);
+		ASSERT_EQ(Spans, Single) << "row " << Y;
+	}
+	// Every row is decoded now; a write into row 50 is seen there.
+	Row(50, &Spans, &Single);
+	const std::vector<uint32_t> Old = Spans;
+	const uint32_t New[W] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+	Put(AT + 50 * W * 4, New, sizeof(New));
+	ASSERT_TRUE(Unit.Bind(S));
+	Row(50, &Spans, &Single);
+	EXPECT_EQ(Spans, Single);
+	EXPECT_NE(Spans, Old);
+	for (uint32_t Y = 0; Y < H; Y++)
+	{
+		Row(Y, &Spans, &Single);
+		ASSERT_EQ(Spans, Single) << "row " << Y;
+	}
+}
