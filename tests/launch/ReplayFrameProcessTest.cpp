@@ -16,7 +16,9 @@
 // on the engine's own thread, the pixels in bands on the workers); beside
 // it the same input plays for 120 frames on one thread (the lists on the
 // game's thread) and on two, whose frame files are the first ones of the
-// long run, byte for byte.
+// long run, byte for byte. A fourth run plays 250 frames and shades only
+// those from frame 240 on (QOR_DRAW_FROM): its last pictures are the long
+// run's of the same frames, byte for byte.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -38,8 +40,9 @@ namespace
 
 		// The stored input (Input of the replay folder) played by qoroff for
 		// RunFrames frames on Threads graphics threads, its frames (every
-		// Every-th) written into Dir (made here); its output goes to Dir.txt.
-		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads, const char* Input = "M01_BEACH.input", int Every = 1)
+		// Every-th; with DrawFrom, only those from that frame on shaded)
+		// written into Dir (made here); its output goes to Dir.txt.
+		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads, const char* Input = "M01_BEACH.input", int Every = 1, int DrawFrom = 0)
 		{
 			std::filesystem::create_directories(Dir);
 			return SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
@@ -47,7 +50,7 @@ namespace
 					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(RunFrames), "QOR_FRAME_DIR=" + Dir,
 					"QOR_FRAME_EVERY=" + std::to_string(Every),
 					"QOR_STATE_REPORT=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW=",
-					"QOR_GRAPHICS_THREADS=" + std::to_string(Threads)},
+					"QOR_GRAPHICS_THREADS=" + std::to_string(Threads), "QOR_DRAW_FROM=" + (DrawFrom ? std::to_string(DrawFrom) : "")},
 				Dir + ".txt");
 		}
 
@@ -137,10 +140,16 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	const std::string Fire = Root + "/fire_frames";
 	const pid_t FirePid = SpawnReplay(Fire, 200, 4, "M01_BEACH_fire.input", 10);
 	ASSERT_NE(FirePid, 0);
+	// The frames from 240 on alone shaded.
+	constexpr int LateDrawFrom = 240, LateFrames = 250;
+	const std::string Late = Root + "/late_frames";
+	const pid_t LatePid = SpawnReplay(Late, LateFrames, 4, "M01_BEACH.input", 1, LateDrawFrom);
+	ASSERT_NE(LatePid, 0);
 	bool ShortEnded[2];
 	for (int i = 0; i < 2; i++)
 		ShortEnded[i] = ReplayEnded(ShortPids[i], Short[i]);
 	const bool FireEnded = ReplayEnded(FirePid, Fire);
+	const bool LateEnded = ReplayEnded(LatePid, Late);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));
 
 	// The names count the frames presented from the boot on (the first
@@ -242,6 +251,24 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		ASSERT_NE(Partly, Shares.end());
 		EXPECT_LT(*Partly, Full * 0.8) << "the clock fills as the unit is suppressed, not at once";
 		CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_fire_unit_icon", FireFrame(FireNames.size() - 1), Width, Height);
+	}
+
+	// A run that shades its frames only from frame 240 on presents none
+	// before it, so its pictures are numbered 239 lower; the game plays as
+	// in a run that shades them all, and from the second picture after
+	// the first shaded frame's (the graphics engine draws a frame's list
+	// during the next frame and presents it with the one after) they are
+	// the same, byte for byte.
+	if (LateEnded)
+	{
+		SCOPED_TRACE("ARunShadedFromAFrameOnDrawsItsLastFramesAsAFullyShadedOne");
+		const std::vector<std::string> LateNames = FrameNames(Late);
+		// The start-up's pictures and frames 240 to 250.
+		ASSERT_GE(LateNames.size(), 10u);
+		ASSERT_LE(LateNames.size(), 20u) << "frames before 240 were presented";
+		const size_t Shift = LateDrawFrom - 1;
+		for (size_t i = LateNames.size() - (LateFrames - LateDrawFrom - 2); i < LateNames.size(); i++)
+			EXPECT_TRUE(Bytes(Late + "/" + LateNames[i]) == Bytes(Frames + "/" + Names[i + Shift])) << LateNames[i] << " differs from " << Names[i + Shift];
 	}
 
 	// The frames are the same on one, two and four threads.
