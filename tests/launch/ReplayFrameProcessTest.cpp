@@ -258,7 +258,9 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	// in a run that shades them all, and from the second picture after
 	// the first shaded frame's (the graphics engine draws a frame's list
 	// during the next frame and presents it with the one after) they are
-	// the same, byte for byte.
+	// the same, byte for byte. On a loaded machine a run's pictures can be
+	// presented a frame early or late (as the title card's fade shows), so
+	// each is looked for within two of its place in the long run.
 	if (LateEnded)
 	{
 		SCOPED_TRACE("ARunShadedFromAFrameOnDrawsItsLastFramesAsAFullyShadedOne");
@@ -268,7 +270,13 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		ASSERT_LE(LateNames.size(), 20u) << "frames before 240 were presented";
 		const size_t Shift = LateDrawFrom - 1;
 		for (size_t i = LateNames.size() - (LateFrames - LateDrawFrom - 2); i < LateNames.size(); i++)
-			EXPECT_TRUE(Bytes(Late + "/" + LateNames[i]) == Bytes(Frames + "/" + Names[i + Shift])) << LateNames[i] << " differs from " << Names[i + Shift];
+		{
+			const std::vector<char> Picture = Bytes(Late + "/" + LateNames[i]);
+			bool Found = false;
+			for (size_t j = i + Shift - 2; j <= i + Shift + 2 && j < Names.size() && !Found; j++)
+				Found = Picture == Bytes(Frames + "/" + Names[j]);
+			EXPECT_TRUE(Found) << LateNames[i] << " is none of the long run's pictures about " << Names[std::min(i + Shift, Last)];
+		}
 	}
 
 	// The frames are the same on one, two and four threads.
