@@ -16,9 +16,9 @@
 // on the engine's own thread, the pixels in bands on the workers); beside
 // it the same input plays for 120 frames on one thread (the lists on the
 // game's thread) and on two, whose frame files are the first ones of the
-// long run, byte for byte. A fourth run plays 250 frames and shades only
-// those from frame 240 on (QOR_DRAW_FROM): its last pictures are the long
-// run's of the same frames, byte for byte.
+// long run, byte for byte. Once they have ended, a run plays 250 frames and
+// shades only those from frame 240 on (QOR_DRAW_FROM): its last pictures
+// are the long run's of the same frames, byte for byte.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -140,17 +140,20 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	const std::string Fire = Root + "/fire_frames";
 	const pid_t FirePid = SpawnReplay(Fire, 200, 4, "M01_BEACH_fire.input", 10);
 	ASSERT_NE(FirePid, 0);
-	// The frames from 240 on alone shaded.
-	constexpr int LateDrawFrom = 240, LateFrames = 250;
-	const std::string Late = Root + "/late_frames";
-	const pid_t LatePid = SpawnReplay(Late, LateFrames, 4, "M01_BEACH.input", 1, LateDrawFrom);
-	ASSERT_NE(LatePid, 0);
 	bool ShortEnded[2];
 	for (int i = 0; i < 2; i++)
 		ShortEnded[i] = ReplayEnded(ShortPids[i], Short[i]);
 	const bool FireEnded = ReplayEnded(FirePid, Fire);
-	const bool LateEnded = ReplayEnded(LatePid, Late);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));
+	// Then a run that shades only the frames from 240 on, after the others:
+	// played beside them under the sanitizers on a loaded machine, the fire
+	// run's last picture came out another frame than its golden one in
+	// three runs of four.
+	constexpr int LateDrawFrom = 240, LateFrames = 250;
+	const std::string Late = Root + "/late_frames";
+	const pid_t LatePid = SpawnReplay(Late, LateFrames, 4, "M01_BEACH.input", 1, LateDrawFrom);
+	ASSERT_NE(LatePid, 0);
+	const bool LateEnded = ReplayEnded(LatePid, Late);
 
 	// The names count the frames presented from the boot on (the first
 	// three before the level draws): the last is the run's frame 420.
