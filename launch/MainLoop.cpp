@@ -56,6 +56,7 @@ void MainLoop()
 	CheckRepeatableRunSettings();
 	const INT StateEvery = StateReportInterval();
 	const INT FrameLimit = RunFrameLimit();
+	const INT DrawFrom = DrawFromFrame();
 	// The run's frames (the frame counter above may be set back): a module
 	// that goes on with an earlier one's input (the menus' start of a
 	// mission) counts on from the input's frame, so that a run of
@@ -133,6 +134,7 @@ void MainLoop()
 		}
 
 		MainLoopFrameCount++;
+		RenderDeviceLink->ShadeFrames(Ticks + 1 >= DrawFrom);
 		GameEngineLink->Tick(Step);
 		// A replay's frames pace its sound: the frame's step of it is mixed
 		// now, after the tick that set it up.
@@ -170,5 +172,6 @@ void MainLoop()
 		if (FrameLimit && Ticks >= FrameLimit)
 			break;
 	}
+	RenderDeviceLink->ShadeFrames(1);
 	EngineRunning = 0;
 }

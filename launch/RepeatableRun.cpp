@@ -136,6 +136,12 @@ INT RunFrameLimit()
 	return ParseFrameCountText(PlatformGetSetting("QOR_RUN_FRAMES"), Frames) ? Frames : 0;
 }
 
+INT DrawFromFrame()
+{
+	INT Frame = 0;
+	return ParseFrameCountText(PlatformGetSetting("QOR_DRAW_FROM"), Frame) ? Frame : 0;
+}
+
 void CheckRepeatableRunSettings()
 {
 	DWORD Seed;
@@ -149,6 +155,8 @@ void CheckRepeatableRunSettings()
 		PlatformWarnRefusedSetting("QOR_STATE_EVERY", Text, "a frame count from 1");
 	if (const char* Text = PlatformGetSetting("QOR_RUN_FRAMES"); Text && !ParseFrameCountText(Text, Count))
 		PlatformWarnRefusedSetting("QOR_RUN_FRAMES", Text, "a frame count from 1");
+	if (const char* Text = PlatformGetSetting("QOR_DRAW_FROM"); Text && !ParseFrameCountText(Text, Count))
+		PlatformWarnRefusedSetting("QOR_DRAW_FROM", Text, "a frame number from 1");
 	fflush(stderr);
 }
 

@@ -10,7 +10,10 @@
 //   the real-time clock, which then stands still at it;
 // - QOR_STATE_EVERY: with QOR_STATE_REPORT, a state line with a digest of
 //   the current level every N frames;
-// - QOR_RUN_FRAMES: the main loop ends after N frames.
+// - QOR_RUN_FRAMES: the main loop ends after N frames;
+// - QOR_DRAW_FROM: the frames before frame N are drawn as the null render
+//   device draws them (a test that looks only at the pictures from frame N
+//   on spares shading the rest).
 // A text that does not parse is named in a warning (CheckRepeatableRunSettings)
 // and the run goes on as if it were not set.
 
@@ -31,8 +34,13 @@ bool FixedLocalTime(FPlatformLocalTime& Out);
 // QOR_STATE_EVERY, and 0 unless QOR_STATE_REPORT is set too.
 INT StateReportInterval();
 INT RunFrameLimit();
+// QOR_DRAW_FROM: the run's first frame that is shaded (counted as
+// QOR_RUN_FRAMES counts them); 0 when every frame is (not set or
+// refused). The main loop tells the render device before each frame's
+// tick (FRenderDeviceLink::ShadeFrames).
+INT DrawFromFrame();
 
-// Names each of the four settings that is set and refused on standard
+// Names each of the five settings that is set and refused on standard
 // error; the main loop calls it as it starts.
 void CheckRepeatableRunSettings();
 

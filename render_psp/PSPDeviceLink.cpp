@@ -6,6 +6,7 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxLists.h"
 #include "render_psp/GEFrame.h"
+#include "render_psp/PSPRenderDevice.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -76,6 +77,11 @@ void FPSPDeviceLink::CopyToFrameBuffers(const BYTE* Picture, INT RowBytes, INT F
 void FPSPDeviceLink::AllocDisplayLists()
 {
 	AllocGEDisplayLists();
+}
+
+void FPSPDeviceLink::ShadeFrames(UBOOL On)
+{
+	SetPSPFramesShaded(On);
 }
 
 void ForgetPSPClearList()

@@ -15,6 +15,7 @@ public:
 	// Rows are clipped to the screen; RowBytes beyond a buffer row are cut.
 	void CopyToFrameBuffers(const BYTE* Picture, INT RowBytes, INT FirstRow, INT Rows) override;
 	void AllocDisplayLists() override;
+	void ShadeFrames(UBOOL On) override;
 };
 
 extern FPSPDeviceLink PSPDeviceLink;

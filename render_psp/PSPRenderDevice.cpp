@@ -2,6 +2,7 @@
 #include "core/base/Memory.h"
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
+#include "engine/game_engine/Viewport.h"
 #include "platform/ImageSection.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderInterface.h"
@@ -16,6 +17,9 @@ IMPLEMENT_CLASS(UPSPRenderDevice, "PSPRender", "PSPRenderDevice", CF_Config)
 namespace
 {
 	ENGINE_IMAGE_DATA INT PSPToggles[PSP_TOGGLE_COUNT] = {};
+	// Whether the last Lock answered the unshaded interface: its frame has
+	// nothing to present.
+	UBOOL LastFrameUnshaded = 0;
 
 	UClass* RegisterPSPRenderDevice()
 	{
@@ -100,21 +104,24 @@ FRenderInterface* UPSPRenderDevice::Lock(UObject* Viewport, BYTE* HitData, INT* 
 	(void)HitSize;
 	if (!GPSPRenderInterface)
 		return nullptr;
+	UViewport* Target = Cast<UViewport>(Viewport);
+	LastFrameUnshaded = !PSPFramesShaded() && !(Target && Target->bPrecaching);
+	if (LastFrameUnshaded)
+		return PSPUnshadedInterface();
 	GPSPRenderInterface->BeginFrame(Viewport);
 	return GPSPRenderInterface;
 }
 
 void UPSPRenderDevice::Unlock(FRenderInterface* RI)
 {
-	(void)RI;
-	if (GPSPRenderInterface)
+	if (GPSPRenderInterface && RI != PSPUnshadedInterface())
 		GPSPRenderInterface->EndFrame();
 }
 
 void UPSPRenderDevice::Present(UObject* Viewport)
 {
 	(void)Viewport;
-	if (GPSPRenderInterface)
+	if (GPSPRenderInterface && !LastFrameUnshaded)
 		PresentGEFrame();
 }
 

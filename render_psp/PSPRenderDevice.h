@@ -52,6 +52,16 @@ enum EPSPToggle : INT
 };
 INT PSPToggleSwitch(INT Which);
 
+// Whether the device shades its frames (on by default; the launcher's
+// QOR_DRAW_FROM turns it off for a run's first frames). While it is off,
+// Lock answers a render interface that draws nothing, as the null render
+// device's: the frame's draw runs on it, its dynamic streams still fill
+// their vertices, no graphics frame is opened and Present shows nothing.
+// A precache draw is always shaded.
+void SetPSPFramesShaded(UBOOL On);
+UBOOL PSPFramesShaded();
+FRenderInterface* PSPUnshadedInterface();
+
 // The classes of the "PSPRender" package, for the launcher's registration.
 typedef UClass* (*FPSPRenderClassAccessor)();
 constexpr INT PSPRenderClassCount = 1;

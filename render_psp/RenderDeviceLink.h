@@ -32,6 +32,12 @@ public:
 	// Whether the buffer swap waits for the display, so that frames that
 	// only swap need no sleep of their own.
 	virtual UBOOL PacesFrames() { return 0; }
+	// Whether the frames from now on are shaded (on by default): a frame
+	// that is not runs its draw as the null render device's does (the
+	// scene walk, the HUD and the dynamic streams' vertices), while no list
+	// reaches the graphics engine and nothing is presented. A precache
+	// draw is shaded in either case.
+	virtual void ShadeFrames(UBOOL On) { (void)On; }
 };
 
 // The render device as the launcher sees it; never null.

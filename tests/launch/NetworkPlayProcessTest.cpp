@@ -148,13 +148,16 @@ namespace
 		}
 
 		// A local boot of the sample mission by the same module, with the
-		// same input and frames written to Frames.
-		void RunLocalBoot(const std::string& Input, INT Frames, const std::filesystem::path& FrameDir, INT Every)
+		// same input, its frames shaded from frame DrawFrom on
+		// (QOR_DRAW_FROM) and their pictures written to FrameDir: the
+		// picture a boot that shades every frame numbers N is numbered
+		// N - (DrawFrom - 1) there (LocalPicture).
+		void RunLocalBoot(const std::string& Input, INT Frames, const std::filesystem::path& FrameDir, INT DrawFrom)
 		{
 			const std::string Log = (Dir / "local.log").string();
 			std::vector<std::string> Env{"QOR_DISC0=" + std::string(QOR_SAMPLE_DISC0), "QOR_ADHOC_INSTANCE=59", "QOR_ADHOC_BROADCAST=59",
 				"QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_WINDOW=", "QOR_AUDIO=", "QOR_RECORD_INPUT=",
-				"QOR_INPUT=" + Input, "QOR_FRAME_DIR=" + FrameDir.string(), "QOR_FRAME_EVERY=" + std::to_string(Every)};
+				"QOR_INPUT=" + Input, "QOR_FRAME_DIR=" + FrameDir.string(), "QOR_FRAME_EVERY=", "QOR_DRAW_FROM=" + std::to_string(DrawFrom)};
 			int Pid = SpawnModule(BuiltProgram("qoron"), {"M01_BEACH.jexmap", "-nosound"}, Env, Log);
 			ASSERT_GT(Pid, 0);
 			ASSERT_NO_FATAL_FAILURE(WaitForEnd(Pid, Log));
@@ -303,8 +306,11 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// rest at its frame 258; from then on how far its frames are from the
 	// client's resting one goes round a cycle of 20 frames, least at 258,
 	// 278 and 298: frame 280 is as near as frame 300.
-	constexpr INT LocalFrames = 280;
-	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still, LocalFrames, Local, LocalFrames));
+	// Only its last ten frames are shaded: the last one's picture is the
+	// only one looked at.
+	constexpr INT LocalFrames = 280, LocalDrawFrom = LocalFrames - 10;
+	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still, LocalFrames, Local, LocalDrawFrom));
+	const INT LocalPicture = LocalFrames - (LocalDrawFrom - 1);
 	// Only the client's pictures are looked at: the host, whose frames the
 	// client's steps pace, draws none.
 	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
@@ -394,7 +400,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		Clear(0, 170, 128, NetPlayFrameHeight);
 		return Rgb;
 	};
-	EXPECT_LT(NetPlayDifferingPixels(WithoutCompass(Last), WithoutCompass(Frame(Local, LocalFrames))), Pixels / 16)
+	EXPECT_LT(NetPlayDifferingPixels(WithoutCompass(Last), WithoutCompass(Frame(Local, LocalPicture))), Pixels / 16)
 		<< "the client draws the map as a local boot does";
 
 	// The client's clock is its input's: 60 frames are one second. Its

@@ -124,11 +124,14 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		// holds.
 		FSettingScope Time("QOR_LOCAL_TIME", "tomorrow");
 		FSettingScope Seed("QOR_SEED", "seven");
+		FSettingScope DrawFrom("QOR_DRAW_FROM", "0");
 		testing::internal::CaptureStderr();
 		CheckRepeatableRunSettings();
 		const std::string Errors = testing::internal::GetCapturedStderr();
 		EXPECT_NE(Errors.find("QOR_LOCAL_TIME=\"tomorrow\""), std::string::npos) << Errors;
 		EXPECT_NE(Errors.find("QOR_SEED=\"seven\""), std::string::npos) << Errors;
+		EXPECT_NE(Errors.find("QOR_DRAW_FROM=\"0\""), std::string::npos) << Errors;
+		EXPECT_EQ(DrawFromFrame(), 0) << "every frame is shaded";
 		INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro;
 		GetLocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro);
 		const FPlatformLocalTime Real = PlatformLocalTime();

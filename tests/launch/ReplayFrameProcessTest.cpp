@@ -17,7 +17,9 @@
 // on the engine's own thread, the pixels in bands on the workers); beside
 // it the same input plays for 120 frames on one thread (the lists on the
 // game's thread) and on two, whose frame files are the first ones of the
-// long run, byte for byte.
+// long run, byte for byte. Once they have ended, a run plays 250 frames and
+// shades only those from frame 240 on (QOR_DRAW_FROM): its last pictures
+// are the long run's of the same frames, byte for byte.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -39,8 +41,9 @@ namespace
 
 		// The stored input (Input of the replay folder) played by qoroff for
 		// RunFrames frames on Threads graphics threads, its frames (every
-		// Every-th) written into Dir (made here); its output goes to Dir.txt.
-		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads, const char* Input = "M01_BEACH.input", int Every = 1)
+		// Every-th; with DrawFrom, only those from that frame on shaded)
+		// written into Dir (made here); its output goes to Dir.txt.
+		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads, const char* Input = "M01_BEACH.input", int Every = 1, int DrawFrom = 0)
 		{
 			std::filesystem::create_directories(Dir);
 			return SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
@@ -48,7 +51,7 @@ namespace
 					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(RunFrames), "QOR_FRAME_DIR=" + Dir,
 					"QOR_FRAME_EVERY=" + std::to_string(Every),
 					"QOR_STATE_REPORT=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW=",
-					"QOR_GRAPHICS_THREADS=" + std::to_string(Threads)},
+					"QOR_GRAPHICS_THREADS=" + std::to_string(Threads), "QOR_DRAW_FROM=" + (DrawFrom ? std::to_string(DrawFrom) : "")},
 				Dir + ".txt");
 		}
 
@@ -143,6 +146,15 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		ShortEnded[i] = ReplayEnded(ShortPids[i], Short[i]);
 	const bool FireEnded = ReplayEnded(FirePid, Fire);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));
+	// Then a run that shades only the frames from 240 on, after the others:
+	// played beside them under the sanitizers on a loaded machine, the fire
+	// run's last picture came out another frame than its golden one in
+	// three runs of four.
+	constexpr int LateDrawFrom = 240, LateFrames = 250;
+	const std::string Late = Root + "/late_frames";
+	const pid_t LatePid = SpawnReplay(Late, LateFrames, 4, "M01_BEACH.input", 1, LateDrawFrom);
+	ASSERT_NE(LatePid, 0);
+	const bool LateEnded = ReplayEnded(LatePid, Late);
 
 	// The names count the frames presented from the boot on (the first
 	// three before the level draws): the last is the run's frame 420.
@@ -250,6 +262,32 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		ASSERT_NE(Partly, Shares.end());
 		EXPECT_LT(*Partly, Full * 0.8) << "the clock fills as the unit is suppressed, not at once";
 		CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_fire_unit_icon", FireFrame(FireNames.size() - 1), Width, Height);
+	}
+
+	// A run that shades its frames only from frame 240 on presents none
+	// before it, so its pictures are numbered 239 lower; the game plays as
+	// in a run that shades them all, and from the second picture after
+	// the first shaded frame's (the graphics engine draws a frame's list
+	// during the next frame and presents it with the one after) they are
+	// the same, byte for byte. On a loaded machine a run's pictures can be
+	// presented a frame early or late (as the title card's fade shows), so
+	// each is looked for within two of its place in the long run.
+	if (LateEnded)
+	{
+		SCOPED_TRACE("ARunShadedFromAFrameOnDrawsItsLastFramesAsAFullyShadedOne");
+		const std::vector<std::string> LateNames = FrameNames(Late);
+		// The start-up's pictures and frames 240 to 250.
+		ASSERT_GE(LateNames.size(), 10u);
+		ASSERT_LE(LateNames.size(), 20u) << "frames before 240 were presented";
+		const size_t Shift = LateDrawFrom - 1;
+		for (size_t i = LateNames.size() - (LateFrames - LateDrawFrom - 2); i < LateNames.size(); i++)
+		{
+			const std::vector<char> Picture = Bytes(Late + "/" + LateNames[i]);
+			bool Found = false;
+			for (size_t j = i + Shift - 2; j <= i + Shift + 2 && j < Names.size() && !Found; j++)
+				Found = Picture == Bytes(Frames + "/" + Names[j]);
+			EXPECT_TRUE(Found) << LateNames[i] << " is none of the long run's pictures about " << Names[std::min(i + Shift, Last)];
+		}
 	}
 
 	// The frames are the same on one, two and four threads.

@@ -5,6 +5,7 @@
 // starts as a map with the mission as it was. The mission's opening scene
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/SampleRunFixture.h"
+#include "tests/support/SettingScope.h"
 #include "tests/launch/SampleGamePawnsChecks.h"
 #include "tests/launch/SampleBunkerBeaconChecks.h"
 #include "tests/launch/SampleUnitIconsChecks.h"
@@ -582,7 +583,15 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 			PlatformDisplayFrameToRgb(Shown, Shot.Rgb.data());
 		},
 		nullptr);
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", IdleRuns({{40, PlayFrameSeconds}, {52, 0.4f}, {8, HalfBaseCycle / 4.f}}), Frames);
+	// Only the frames shown from then on are looked at: the run shades
+	// the last few long frames and those after (QOR_DRAW_FROM; the shown
+	// frames are those of a run that shades all, byte for byte).
+	constexpr INT LongFramesEnd = 40 + 52, DrawFrom = LongFramesEnd - 6;
+	UGameEngine* Engine = nullptr;
+	{
+		FSettingScope Late("QOR_DRAW_FROM", std::to_string(DrawFrom).c_str());
+		Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", IdleRuns({{40, PlayFrameSeconds}, {52, 0.4f}, {8, HalfBaseCycle / 4.f}}), Frames);
+	}
 	PlatformDisplaySetPresentHook(nullptr, nullptr);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
