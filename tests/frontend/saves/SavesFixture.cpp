@@ -8,6 +8,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
+#include "launch/SystemState.h"
 
 IMPLEMENT_CLASS(USavesClient, "SavesTest", "SavesClient", CF_Transient)
 IMPLEMENT_CLASS(USavesCanvas, "SavesTest", "SavesCanvas", CF_Transient)
@@ -61,6 +62,9 @@ void SavesTest::TearDown()
 	GlobalConfigCache = SavedCache;
 	PlatformFileManager = SavedPlatform;
 	delete Cache;
+	// The system state lives in the engine heap too: a page that saves makes
+	// it, and the next test's heap must not find the old one.
+	FPSPSystemState::Forget();
 	StopPackageSystem();
 }
 
