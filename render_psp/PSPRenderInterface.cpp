@@ -440,12 +440,17 @@ void FPSPRenderInterface::CallSoftenCompositeList()
 	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_COMPOSITE_A : PSP_POST_SOFTEN_COMPOSITE_B);
 }
 
-// The cached list binds its own textures: the commit binds none.
+// The cached list binds its own textures: the commit binds none. The list
+// may set blend, depth and alpha-test state of its own (a mesh's recorded
+// materials; the HUD's sprites end with blending off and the depth test
+// on), which the interface's record of what it sent no longer tells: the
+// next draw sends its state whole.
 void FPSPRenderInterface::CallCachedList()
 {
 	RequestTextureStage(-1);
 	ApplyGERenderState();
 	CallCacheList(PSPInterface.CachedListOffset);
+	ForgetSentState();
 }
 
 void FPSPRenderInterface::SetTexturing(UBOOL On)

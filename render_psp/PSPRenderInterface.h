@@ -157,6 +157,11 @@ public:
 	void SetPendingTextureFromMaterial(UBitmapMaterial* Material);
 	// Everything is sent again at the next commit; no texture pending.
 	void ResetPendingState();
+	// After a recorded list set state of its own (blend, depth, alpha test,
+	// its texture) straight into the graphics engine: the next commit sends
+	// the whole state again and binds its texture afresh, what the
+	// materials asked for staying pending.
+	void ForgetSentState();
 	// The stage whose texture the next commit binds: a draw asks for 0
 	// (its texture), the extra lighting pass for 1; -1 binds nothing (the
 	// cached lists bind their own).

@@ -180,11 +180,18 @@ void FPSPRenderInterface::SetPendingTextureFromMaterial(UBitmapMaterial* Materia
 	SetPendingTexture(0, Material ? Material->GetRenderResource() : nullptr);
 }
 
-void FPSPRenderInterface::ResetPendingState()
+void FPSPRenderInterface::ForgetSentState()
 {
 	FPSPPendingState& P = Pending;
 	P.StateDirty = P.BlendDirty = P.DepthWriteDirty = P.DepthTestDirty = P.AlphaTestDirty = 1;
-	P.BoundStage = P.RequestedStage = -1;
+	P.BoundStage = -1;
+}
+
+void FPSPRenderInterface::ResetPendingState()
+{
+	FPSPPendingState& P = Pending;
+	ForgetSentState();
+	P.RequestedStage = -1;
 	P.PendingTexture[0] = P.PendingTexture[1] = nullptr;
 	P.ForcedAlphaBlend = 0;
 	RenderState.Flags &= ~(DWORD)(PSF_TextureMatrix | PSF_TwoSided);

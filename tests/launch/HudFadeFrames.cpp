@@ -80,18 +80,15 @@ void CheckObjectivePanelAndFadeFrames(UGameEngine* Engine, APlayerController* Pl
 	EXPECT_EQ(Level->ScreenFadeState, 3) << "faded out: it stays black";
 	const std::vector<uint8_t> Black = LastMissionFrame(FrameDir);
 	ASSERT_FALSE(Black.empty());
-	// The first-person rifle in the lower right still shows over the black,
-	// as bright as before the fade: no HUD tile covers the held weapon (the
-	// ammunition panel's backdrop leaves it as it is too). Everything else
-	// is black.
+	// The whole frame, the first-person rifle in the lower right too: the
+	// fade's tile covers the held weapon as it covers the world.
 	int Lit = 0;
 	for (int Y = 0; Y < FadeFrameHeight; Y++)
 		for (int X = 0; X < FadeFrameWidth; X++)
 		{
 			const uint8_t* P = &Black[((size_t)Y * FadeFrameWidth + (size_t)X) * 3];
-			const bool Rifle = X >= 296 && X < 416 && Y >= 188;
-			Lit += !Rifle && (P[0] > 8 || P[1] > 8 || P[2] > 8);
+			Lit += P[0] > 8 || P[1] > 8 || P[2] > 8;
 		}
-	EXPECT_EQ(Lit, 0) << "the frame is black";
+	EXPECT_EQ(Lit, 0) << "the frame is black, the rifle too";
 	EXPECT_TRUE(HUD->HUDFlags & AjexHUD::bObjectivePanelShown) << "the panel is still up under the black";
 }
