@@ -1,6 +1,7 @@
 // The sample's manned MG42 in the loaded mission: German2 holds it on its
 // mount in the second room; his mind's look beat starts a burst at an
-// enemy he sees and ends it on the next beat; the gun's Tick turns it
+// enemy he sees and ends it on the next beat (his mind the gunner's, seeing
+// from the gun); the gun's Tick turns it
 // toward where he looks, eased frame by frame and kept within the mount's
 // limits; its shots hit what it is turned to.
 #include "core/containers/Name.h"
@@ -103,6 +104,11 @@ TEST_F(SampleMountedGun, German2MansTheMG42OnItsMount)
 	ASSERT_NE(Gun->GetAmmo(0), nullptr);
 	EXPECT_GT(Gun->GetAmmo(0)->AmmoAmount, 0);
 	EXPECT_EQ(Gun->FiringCrew(), Gunner) << "the crew member who starts fire";
+	// His mind is the gunner's: it sees from just ahead of the gun's muzzle.
+	ASSERT_TRUE(GunnerMind->IsA(AMindMG42Gunner::GetClassObject()));
+	ASSERT_TRUE(GunnerMind->RefreshSoldierPawn()) << "as its tick finds its soldier";
+	EXPECT_LE((GunnerMind->GetEyeLocationOverride() - Gun->Location).Size(), 10.5f);
+	EXPECT_GT((GunnerMind->GetEyeLocationOverride() - Gun->Location).Size(), 9.5f);
 }
 
 TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
@@ -147,4 +153,82 @@ TEST_F(SampleMountedGun, AnEnemyBeyondTheMountsYawLimitLeavesTheGunOnTheLimit)
 	Frames(4.2f, 120);
 	EXPECT_EQ(YawOff(Gun->Rotation.Yaw, SampleMG42MountYaw), SampleMG42YawLimit) << "the limit on the foe's side";
 	EXPECT_EQ(YawOff(Gun->Rotation.Yaw, 16384), 16384 - SampleMG42YawLimit);
+}
+
+namespace
+{
+	struct SampleUsableGun : public FGamePawnTest
+	{
+		AWeapUSUsableMachineGun* Gun = nullptr;
+
+		void SetUp() override
+		{
+			FGamePawnTest::SetUp();
+			Gun = Cast<AWeapUSUsableMachineGun>(World.Find("UsableGun0"));
+			ASSERT_NE(Gun, nullptr) << "room A's usable gun";
+		}
+		void TearDown() override
+		{
+			if (Gun)
+			{
+				Gun->ResetFireState();
+				Gun->User = nullptr;
+				Gun->Instigator = nullptr;
+				Gun->LastAimRotation = Gun->GunMount ? Gun->GunMount->Rotation : FRotator();
+			}
+			FGamePawnTest::TearDown();
+		}
+		// The gun's use operation, as its script has it.
+		void Use(APawn* Other)
+		{
+			UFunction* F = Gun->FindFunction(FName(SampleUseGunName, FNAME_Find));
+			ASSERT_NE(F, nullptr);
+			struct
+			{
+				APawn* Other;
+			} Parms = {Other};
+			Gun->CallEvent(F, &Parms);
+		}
+	};
+}
+
+TEST_F(SampleUsableGun, APawnTakesTheGunThroughItsUseFiresItAndLeavesIt)
+{
+	ASSERT_NE(Gun->GunMount, nullptr);
+	EXPECT_STREQ(Gun->GunMount->GetName(), "UsableGunMount0");
+	EXPECT_EQ(Gun->User, nullptr) << "nobody's at the start";
+
+	AjexPawn* Soldier = Pawn("UsableGunUser", SampleUsableGunMountAt + FVector(-30.f, 0.f, 16.f), 1);
+	AAIController* Control = this->Control<AAIController>(Soldier);
+	Use(Soldier);
+	EXPECT_EQ(Gun->User, Soldier);
+	EXPECT_EQ(Soldier->Weapon, Gun) << "in his hands";
+	EXPECT_EQ(Gun->Instigator, Soldier);
+	EXPECT_EQ(Gun->FireModes[0]->Instigator, Soldier);
+
+	// Another pawn cannot take it while it is in use.
+	AjexPawn* Other = Pawn("UsableGunOther", 1);
+	Use(Other);
+	EXPECT_EQ(Gun->User, Soldier);
+	EXPECT_EQ(Other->Weapon, nullptr);
+
+	// The aim steps by at most 1000 toward the wanted aim, the user turned
+	// to the mount.
+	Gun->SetAimRotation(FRotator(0, 3000, 0));
+	EXPECT_EQ(Gun->Rotation.Yaw & 0xFFFF, 1000);
+	EXPECT_EQ(Soldier->Rotation.Yaw & 0xFFFF, SampleUsableGunMountYaw);
+
+	// Fire started from the user's controller; a shot along his look hits
+	// what stands ahead of the gun.
+	AjexPawn* Target = Pawn("UsableGunTarget", SampleUsableGunMountAt + FVector(160.f, 0.f, 16.f), 2);
+	const INT Health = Target->Health;
+	Control->SetRotation(FRotator(0, 0, 0));
+	Gun->ServerStartFire(0);
+	Gun->FireModes[0]->SendEvent(FName("DoFireEffect", FNAME_Find), nullptr);
+	EXPECT_LT(Target->Health, Health) << "the usable gun's bullet hit";
+
+	// The same pawn again leaves the gun.
+	Use(Soldier);
+	EXPECT_EQ(Gun->User, nullptr);
+	EXPECT_EQ(Soldier->Weapon, nullptr) << "he carried nothing else";
 }
