@@ -1,5 +1,6 @@
 #include "devkit/game/SampleMountedGuns.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/level/MapActors.h"
@@ -175,6 +176,9 @@ namespace
 		Code.PatchHere(Free);
 		Code.PatchHere(NoOther);
 		FinishGameScript(Code, F);
+		// The player's controller (jexGameplay) calls it.
+		F->Flags |= OF_Importable;
+		Gun->Flags |= OF_Importable;
 		FPlainTestArchive Plain;
 		Gun->Link(Plain, 1);
 		Gun->Bind();

@@ -12,11 +12,14 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "game/ai/mind/Mind.h"
+#include "game/rules/WargamePlayerController.h"
 #include "game/weapons/FireModes.h"
+#include "game/weapons/MountedGunReport.h"
 #include "game/weapons/MountedGuns.h"
 #include "tests/game/GamePawnFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -217,6 +220,10 @@ TEST_F(SampleUsableGun, APawnTakesTheGunThroughItsUseFiresItAndLeavesIt)
 	Gun->SetAimRotation(FRotator(0, 3000, 0));
 	EXPECT_EQ(Gun->Rotation.Yaw & 0xFFFF, 1000);
 	EXPECT_EQ(Soldier->Rotation.Yaw & 0xFFFF, SampleUsableGunMountYaw);
+	// The state line names both manned guns (in the level's order).
+	TCHAR Line[512] = "";
+	DescribeMountedGuns(World.Level, Line, (INT)sizeof(Line));
+	EXPECT_NE(strstr(Line, "; guns UsableGun0 of UsableGunUser aim 0/1000 burst 0, MG42Gun0 of German2 aim "), nullptr) << Line;
 
 	// Fire started from the user's controller; a shot along his look hits
 	// what stands ahead of the gun.
@@ -231,4 +238,26 @@ TEST_F(SampleUsableGun, APawnTakesTheGunThroughItsUseFiresItAndLeavesIt)
 	Use(Soldier);
 	EXPECT_EQ(Gun->User, nullptr);
 	EXPECT_EQ(Soldier->Weapon, nullptr) << "he carried nothing else";
+}
+
+TEST_F(SampleUsableGun, ThePlayersUseActionTakesAndLeavesTheGunWithinReach)
+{
+	// Circle's command on the player's controller (the sample's controls
+	// table binds it to "WarGameUseKey").
+	AjexPawn* Body = Pawn("UseKeyBody", SampleUsableGunMountAt + FVector(-30.f, 40.f, 16.f), 1);
+	auto* PC = Control<AWargamePlayerController>(Body);
+	UFunction* Key = PC->FindFunction(FName("WarGameUseKey", FNAME_Find));
+	ASSERT_NE(Key, nullptr);
+	ASSERT_NE(PC->FindFunction(FName("WarGameUseKeyRelease", FNAME_Find)), nullptr);
+	PC->CallEvent(Key, nullptr);
+	EXPECT_EQ(Gun->User, Body) << "taken within reach";
+	EXPECT_EQ(Body->Weapon, Gun);
+	PC->CallEvent(Key, nullptr);
+	EXPECT_EQ(Gun->User, nullptr) << "left again";
+
+	// Out of reach, nothing.
+	Body->Location = SampleUsableGunMountAt + FVector(SampleUseGunReach + 60.f, 0.f, 16.f);
+	PC->CallEvent(Key, nullptr);
+	EXPECT_EQ(Gun->User, nullptr);
+	EXPECT_EQ(Body->Weapon, nullptr);
 }
