@@ -37,6 +37,7 @@
 #include "game/squads/SquadReport.h"
 #include "game/ai/mind/MindReport.h"
 #include "game/vehicles/TankReport.h"
+#include "game/weapons/MountedGunReport.h"
 #include "game/weapons/WeaponReport.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/PSPCachedDisplayLists.h"
@@ -337,6 +338,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	DescribeMinds(Level, Out, OutSize);
 	DescribeMission(Level, Player, Out, OutSize);
 	DescribeWeapons(Level, Player, Out, OutSize);
+	DescribeMountedGuns(Level, Out, OutSize);
 	DescribeTanks(Level, Out, OutSize);
 	DescribeMenus(Out, OutSize);
 }

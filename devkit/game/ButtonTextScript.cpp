@@ -34,7 +34,8 @@ namespace
 			"(ActionName=\"ThrowGrenade\",ActionHelp=\"Throw a grenade\",ButtonKey=\"Triangle\",IconText=\"[^]\"),"
 			"(ActionName=\"Zoom\",ActionHelp=\"Look through the sights\",ButtonKey=\"L\",IconText=\"L\"),"
 			"(ActionName=\"ToggleWeapon\",ActionHelp=\"Change weapons\",ButtonKey=\"Select\",IconText=\"SELECT\"),"
-			"(ActionName=\"CommandPressd\",ActionHelp=\"Command the squad\",ButtonKey=\"Square\",IconText=\"[]\"))"},
+			"(ActionName=\"CommandPressd\",ActionHelp=\"Command the squad\",ButtonKey=\"Square\",IconText=\"[]\"),"
+			"(ActionName=\"WarGameUseKey\",ActionHelp=\"Use the gun\",ButtonKey=\"Circle\",IconText=\"[O]\"))"},
 	};
 
 	// The buttons' names: the four face buttons are their glyph words.

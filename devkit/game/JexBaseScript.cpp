@@ -10,6 +10,7 @@
 #include "devkit/game/JexWeaponScript.h"
 #include "devkit/game/GrenadeScript.h"
 #include "devkit/game/PlayerControllerScript.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/JexBasePropsScript.h"
 #include "devkit/game/SightLookScript.h"
@@ -204,6 +205,7 @@ namespace
 	//                 }
 	//     }
 	// Listed:
+	//     (the gunner of a mounted gun gets the gunner's mind, SampleMountedGuns.h)
 	//     if (Controller == None && Level.bStartingPlay)
 	//     {
 	//         C = Spawn(ControllerClass,,, Location, Rotation);
@@ -256,6 +258,7 @@ namespace
 		Code.PatchHere(NoList);
 		for (INT Hole : Listed)
 			Code.PatchHere(Hole);
+		EmitLetSampleGunnerMind(Code, ControllerClass);
 		const INT HasController = Code.JumpIfNotForward();
 		Code.Native(GameNative::EqualEqualObjectObject).Instance(M.PawnController).Token(Tok::NoObject).EndParms();
 		const INT Running = Code.JumpIfNotForward();

@@ -7,6 +7,7 @@
 #include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "devkit/game/SampleK98Pickup.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/WeaponClassesScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -36,5 +37,6 @@ bool AddJexInventoryScript(UObject* Package)
 	Wargame->Link(Plain, 1);
 	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package) &&
 		AddSampleSoldierWeaponsScript(Package) &&
-		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package);
+		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package) &&
+		AddSampleMountedGunsScript(Package);
 }

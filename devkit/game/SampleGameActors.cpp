@@ -3,6 +3,7 @@
 #include "devkit/game/SampleObjectiveIcon.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleK98Pickup.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSoldierStance.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleSquadHud.h"
@@ -77,6 +78,7 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	SetSampleHintSheet(Info);
 	PlaceSampleUnitIcons(Package, Level, Info);
 	PlaceSampleK98Pickup(Package, Level, Info);
+	PlaceSampleMountedGuns(Package, Level, Info);
 	PlaceSampleBunkerBeacon(Package, Level, Info);
 	PlaceSampleObjectiveIcon(Package, Level, Info);
 }

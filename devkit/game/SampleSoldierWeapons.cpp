@@ -1,6 +1,7 @@
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -62,7 +63,8 @@ const TCHAR* SampleFiringSoldier(INT Index)
 	for (const FSoldierWeapon& W : SoldierWeapons)
 		if (W.bFires && Index-- == 0)
 			return W.Soldier;
-	return nullptr;
+	// Then the gunners of the sample's mounted guns.
+	return SampleMountedGunner(Index);
 }
 
 bool AddSampleSoldierWeaponsScript(UObject* Package)

@@ -18,7 +18,8 @@ bool IsSampleArmedSoldier(const TCHAR* Name);
 
 // The name of the Index-th soldier of the table who fires at the enemies
 // he sees until the AI's firing controllers do it (the riflemen and
-// German1; German0's K98 stays quiet): null past the last.
+// German1; German0's K98 stays quiet), then the gunners of the sample's
+// mounted guns (devkit/game/SampleMountedGuns.h): null past the last.
 const TCHAR* SampleFiringSoldier(INT Index);
 
 // The inventory package's script of the table's weapons and modes (the

@@ -3,6 +3,7 @@
 #include "core/object/Property.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/WargameViewScript.h"
 #include "devkit/level/SampleAmbience.h"
 #include "core/containers/String.h"
@@ -45,6 +46,9 @@ bool AddWargameControllerScript(UObject* Package)
 		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
 	});
 	AddWargameViewScript(AWargamePlayerController::GetClassObject());
+	// Circle's use action takes and leaves the usable gun (not without the
+	// inventory package's script).
+	AddSampleUseKey(AWargamePlayerController::GetClassObject());
 	// The aiming overlay's icon comes from the HUD's sheet; the zoom's
 	// sounds are the mission bank's events "ZoomIn" and "ZoomOut".
 	const FScriptDefault GrenadeIcon = {"WargamePlayerController", "GrenadeIconTexture", "t_interface_mb.HUD.finalhud01"};

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -201,7 +202,8 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		SCOPED_TRACE(Name);
 		auto* German = Cast<AjexPawn>(FindActor(Level, Name));
 		ASSERT_TRUE(German && German->Controller);
-		EXPECT_EQ(German->Controller->GetClass(), AMind::GetClassObject());
+		// German2 at the MG42 has the gunner's mind.
+		EXPECT_EQ(German->Controller->GetClass(), strcmp(Name, "German2") == 0 ? AMindMG42Gunner::GetClassObject() : AMind::GetClassObject());
 		FSeeAndSuppressRecord Record;
 		UBOOL bFound = 0;
 		Cache->FindRecord(German, Own, AjexPawn::POSTURE_Standing, Record, bFound);

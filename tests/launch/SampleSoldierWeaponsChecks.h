@@ -4,7 +4,8 @@
 // tests/launch/SampleGamePawnsChecks.h): the story rules have armed
 // Rifleman0 with an M1 Carbine, Rifleman1 with a Thompson, German0 with a
 // K98 and German1 with an StG44, each weapon with its mode and ammunition
-// held by its soldier, its clip within its size; German2 carries nothing.
+// held by its soldier, its clip within its size; German2 holds the MG42
+// of his mount (the map's, not the story rules').
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Pawn.h"
@@ -25,6 +26,7 @@ inline void ExpectSampleSoldiersArmed(ULevel* Level, AActor* (*Find)(ULevel*, co
 		{"Rifleman1", "WeapUSThompson", "FireSubMachineGun", 20, 100},
 		{"German0", "WeapDEK98_", "FireDEK98_", 5, 30},
 		{"German1", "WeapDESTG44_", "FireSubMachineGun", 30, 120},
+		{"German2", "WeapDEMG42_", "FireDEMG42_", 100, 500},
 	};
 	for (const auto& A : Armed)
 	{
@@ -47,7 +49,4 @@ inline void ExpectSampleSoldiersArmed(ULevel* Level, AActor* (*Find)(ULevel*, co
 		EXPECT_GT(Rounds->AmmoAmount, 0);
 		EXPECT_LE(Rounds->AmmoAmount, A.Rounds);
 	}
-	auto* Unarmed = Cast<APawn>(Find(Level, "German2"));
-	ASSERT_NE(Unarmed, nullptr);
-	EXPECT_EQ(Unarmed->Weapon, nullptr);
 }

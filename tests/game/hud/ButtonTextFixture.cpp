@@ -47,7 +47,7 @@ void FButtonTextTest::SetUp()
 	AjexPawn* Own = Pawn(*FString::Printf("ButtonTextOwner%d", Run), 1);
 	Player = Control<AjexPlayerController>(Own);
 	ASSERT_NE(Player, nullptr);
-	ASSERT_EQ(Player->ActionBindings.Num, 5) << "the disc's game player controller has the sample's bindings";
+	ASSERT_EQ(Player->ActionBindings.Num, 6) << "the disc's game player controller has the sample's bindings";
 	Wargame->PlayerOwner = Player;
 	Wargame->HUDScaleX = AWargameHUD::LayoutScaleX;
 	Wargame->HUDScaleY = AWargameHUD::LayoutScaleY;

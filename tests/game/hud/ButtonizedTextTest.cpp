@@ -57,6 +57,8 @@ TEST_F(ButtonizedText, TheSampleBindingsNamesAndWordsAsOneTable)
 		{"A%newline% [X] [O]B C", "A|" + Glyph(10) + Glyph(11) + "B C"},
 		{"A%newline%B%newline%", "A|B|"},
 		{"%actionToggleWeapon or %actionZoom", "SELECT or the L button"},
+		// The use action's prompt names Circle's button, no missing key.
+		{"Press %actionWarGameUseKey to use the gun", "Press " + Glyph(11) + " to use the gun"},
 	};
 	for (const auto& C : Cases)
 		EXPECT_EQ(Converted(C.Text), C.Expected) << C.Text;

@@ -151,7 +151,7 @@ TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
 	} Soldiers[] = {
 		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
 		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
-		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
+		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMindMG42Gunner::GetClassObject()},
 		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100, AMind::GetClassObject()},
 		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth, AMind::GetClassObject()},
 	};

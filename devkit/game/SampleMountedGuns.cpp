@@ -1,0 +1,351 @@
+#include "devkit/game/SampleMountedGuns.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleRifleScript.h"
+#include "devkit/level/MapActors.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "game/pawns/JexPawn.h"
+#include "game/weapons/FireModes.h"
+#include "game/weapons/MountedGuns.h"
+
+#include <cstring>
+
+const char SampleMG42GunnerName[] = "German2";
+const char SampleUseGunName[] = "UseGun";
+
+namespace
+{
+	constexpr INT SampleMG42Rounds = 500;
+	// The pivot stands this far above the mount's foot.
+	constexpr FLOAT MG42PivotHeight = 50.f;
+
+	const FScriptDefault SampleMountedGunDefaults[] = {
+		{"WeapDEMG42_", "ClipSize", "100"},
+		{"WeapDEMG42_", "ClipAmt", "100"},
+		{"WeapDEMG42_", "ClientState", "4"},
+		{"WeapDEMG42_", "FireRateAtten", "1"},
+		{"WeapDEMG42_", "YawLimit", "8192"},
+		{"WeapDEMG42_", "PitchLimit", "2048"},
+		{"WeapDEMG42_", "YawPoseRange", "0.5"},
+		{"WeapDEMG42_", "PitchPoseRange", "0.25"},
+		{"FireDEMG42_", "TraceDistance", "10000"},
+		{"FireDEMG42_", "PlayerDamageRange", "(Min=12,Max=18)"},
+		{"FireDEMG42_", "PlayerNetDamageRange", "(Min=12,Max=18)"},
+		{"FireDEMG42_", "DamageRange", "(Min=2,Max=4)"},
+		{"FireDEMG42_", "NetDamageRange", "(Min=2,Max=4)"},
+		{"FireDEMG42_", "HitMomentum", "5000"},
+		{"FireDEMG42_", "DamageScale", "1"},
+		{"FireDEMG42_", "ImpactChance", "3"},
+		{"FireDEMG42_", "ShotInterval", "0.15"},
+		{"FireDEMG42_", "IrregularShotInterval", "0.15"},
+		{"FireDEMG42_", "AmmoPerShot", "1"},
+		{"FireDEMG42_", "bHidden", "True"},
+		{"WeapUSUsableMachineGun", "ClipSize", "100"},
+		{"WeapUSUsableMachineGun", "ClipAmt", "100"},
+		{"WeapUSUsableMachineGun", "ClientState", "4"},
+		{"WeapUSUsableMachineGun", "FireRateAtten", "1"},
+		{"WeapUSUsableMachineGun", "YawLimit", "8192"},
+		{"WeapUSUsableMachineGun", "PitchLimit", "2048"},
+		{"WeapUSUsableMachineGun", "MaxAimStep", "1000"},
+		{"WeapUSUsableMachineGun", "YawPoseRange", "0.5"},
+		{"WeapUSUsableMachineGun", "PitchPoseRange", "0.25"},
+	};
+
+	// event Tick(float DeltaTime)
+	// {
+	//     if (Gunner != None)
+	//         if (Gunner.Controller != None)
+	//             FaceRotation(Gunner.Controller.Rotation);
+	// }
+	// The gun follows its gunner's look every frame (the aim eases an AI
+	// gunner's turn by the frame's time); a gun nobody mans stays put.
+	bool AddMG42Tick(UClass* Gun)
+	{
+		if (FindObject<UFunction>(Gun, "Tick"))
+			return true;
+		UProperty* Gunner = FindScriptMember(Gun, "Gunner");
+		UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
+		UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+		UFunction* Face = FindObject<UFunction>(Gun, "FaceRotation");
+		if (!Gunner || !Controller || !Rotation || !Face)
+			return false;
+		UFunction* F = MakeFunction(Gun, "Tick", FF_Event);
+		AddGameParm(F, FloatKind(), "DeltaTime");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		auto GunnerController = [&] {
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Gunner); }, Controller);
+		};
+		const INT NoGunner = IfSet(Code, [&] { Code.Instance(Gunner); });
+		const INT NoController = IfSet(Code, GunnerController);
+		Code.FinalCall(Face);
+		EmitMemberOf(Code, GunnerController, Rotation);
+		Code.EndParms();
+		Code.PatchHere(NoController);
+		Code.PatchHere(NoGunner);
+		FinishGameScript(Code, F);
+		FPlainTestArchive Plain;
+		Gun->Link(Plain, 1);
+		Gun->Bind();
+		return !Plain.IsError;
+	}
+
+	// event vector GetMuzzleLocationWorld() { return Location; }
+	// (the gun stands with its muzzle at its mount's pivot, where its
+	// gunner's mind sees from).
+	bool AddMG42Muzzle(UClass* Gun)
+	{
+		if (FindObject<UFunction>(Gun, "GetMuzzleLocationWorld"))
+			return true;
+		UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+		UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
+		if (!Location || !Vector)
+			return false;
+		UFunction* F = MakeFunction(Gun, "GetMuzzleLocationWorld", FF_Event);
+		AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Return).Instance(Location);
+		EndGameScript(Code, F);
+		return true;
+	}
+
+	// Carried, not drawn and in nobody's way.
+	void HideCarried(AActor* A, APawn* Holder)
+	{
+		A->Owner = Holder;
+		A->Instigator = Holder;
+		A->ActorFlags2 |= AActor::bHidden;
+		A->SetZone(0, 1);
+	}
+
+	// function UseGun(Pawn Other)
+	// {
+	//     if (Other == None) return;
+	//     if (User == Other) { User = None; Other.Weapon = Weapon(Other.Inventory); return; }
+	//     if (User != None) return;
+	//     User = Other; Instigator = Other; FireModes[0].Instigator = Other;
+	//     Other.Weapon = self; bPlayUseAnim = true;
+	// }
+	bool AddUseGun(UClass* Gun)
+	{
+		if (FindObject<UFunction>(Gun, SampleUseGunName))
+			return true;
+		UProperty* User = FindScriptMember(Gun, "User");
+		UProperty* UseAnim = FindScriptMember(Gun, "bPlayUseAnim");
+		UProperty* Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
+		UProperty* Inventory = FindScriptMember(AActor::GetClassObject(), "Inventory");
+		UProperty* Instigator = FindScriptMember(AActor::GetClassObject(), "Instigator");
+		UProperty* FireModes = FindScriptMember(AWeapon::GetClassObject(), "FireModes");
+		if (!User || !UseAnim || !Weapon || !Inventory || !Instigator || !FireModes)
+			return false;
+		UFunction* F = MakeFunction(Gun, SampleUseGunName, 0);
+		UProperty* Other = AddGameParm(F, ObjectKind(), "Other", 0, APawn::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		const INT NoOther = IfLocalSet(Code, Other);
+		const INT Taking = Code.JumpIfNotForward();
+		Code.Native(GameNative::EqualEqualObjectObject).Instance(User).Local(Other).EndParms();
+		Code.Token(Tok::Let).Instance(User).Token(Tok::NoObject);
+		Code.Token(Tok::Let);
+		EmitLocalMember(Code, Other, Weapon);
+		Code.Token(Tok::DynamicCast).Object(AWeapon::GetClassObject());
+		EmitLocalMember(Code, Other, Inventory);
+		Code.ReturnNothing();
+		Code.PatchHere(Taking);
+		const INT Free = Code.JumpIfNotForward();
+		Code.Native(GameNative::EqualEqualObjectObject).Instance(User).Token(Tok::NoObject).EndParms();
+		Code.Token(Tok::Let).Instance(User).Local(Other);
+		Code.Token(Tok::Let).Instance(Instigator).Local(Other);
+		Code.Token(Tok::Let);
+		EmitMemberOf(
+			Code, [&] { Code.Token(Tok::ArrayElement).Token(Tok::IntZero).Instance(FireModes); }, Instigator);
+		Code.Local(Other);
+		Code.Token(Tok::Let);
+		EmitLocalMember(Code, Other, Weapon);
+		Code.Token(Tok::Self);
+		Code.Token(Tok::LetBool).BoolInstance(UseAnim).Token(Tok::True);
+		Code.PatchHere(Free);
+		Code.PatchHere(NoOther);
+		FinishGameScript(Code, F);
+		// The player's controller (jexGameplay) calls it.
+		F->Flags |= OF_Importable;
+		Gun->Flags |= OF_Importable;
+		FPlainTestArchive Plain;
+		Gun->Link(Plain, 1);
+		Gun->Bind();
+		return !Plain.IsError;
+	}
+
+	// The usable gun on its mount in room A, nobody's yet.
+	void PlaceUsableGun(UObject* Package, ULevel* Level, ALevelInfo* Info, UObject* Inventory)
+	{
+		UClass* GunClass = FindObject<UClass>(Inventory, "WeapUSUsableMachineGun");
+		UClass* FireClass = FindObject<UClass>(Inventory, "FireSubMachineGun");
+		if (!GunClass || !FireClass || !FindObject<UFunction>(GunClass, SampleUseGunName))
+			return;
+		AActor* Mount = PlaceMapActor(AActor::GetClassObject(), Package, Level, Info, "UsableGunMount0", SampleUsableGunMountAt);
+		Mount->Rotation = FRotator(0, SampleUsableGunMountYaw, 0);
+		const FVector At = SampleUsableGunMountAt + FVector(0.f, 0.f, MG42PivotHeight);
+		auto* Gun = (AWeapUSUsableMachineGun*)PlaceMapActor(GunClass, Package, Level, Info, "UsableGun0", At);
+		auto* Mode = (AWeaponFire*)PlaceMapActor(FireClass, Package, Level, Info, "UsableGunFire0", At);
+		auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "UsableGunRounds0", At);
+		for (AActor* Carried : {Mount, (AActor*)Gun, (AActor*)Mode, (AActor*)Rounds})
+			HideCarried(Carried, nullptr);
+		Gun->Rotation = Gun->LastAimRotation = Mount->Rotation;
+		Gun->GunMount = Mount;
+		Gun->FireModes[0] = Mode;
+		Gun->Ammo[0] = Rounds;
+		Mode->Weapon = Gun;
+		Mode->AmmoPerShot = 1;
+		Rounds->AmmoAmount = SampleMG42Rounds;
+	}
+
+	APawn* FindPlacedPawn(ULevel* Level, const char* Name)
+	{
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (APawn* P = Cast<APawn>(Level->Actors[i]); P && strcmp(P->GetName(), Name) == 0)
+				return P;
+		return nullptr;
+	}
+
+}
+
+bool AddSampleMountedGunsScript(UObject* Inventory)
+{
+	UClass* Gun = FindObject<UClass>(Inventory, "WeapDEMG42_");
+	UClass* Fire = FindObject<UClass>(Inventory, "FireDEMG42_");
+	UClass* Usable = FindObject<UClass>(Inventory, "WeapUSUsableMachineGun");
+	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddMG42Muzzle(Gun) || !AddMG42Tick(Gun) ||
+		!AddSampleWeaponScript(Usable, Fire) || !AddUseGun(Usable))
+	{
+		GlobalWarn->Logf("The sample's mounted guns lack a class or member they need");
+		return false;
+	}
+	return ApplyScriptDefaults(Inventory, SampleMountedGunDefaults, (INT)(sizeof(SampleMountedGunDefaults) / sizeof(SampleMountedGunDefaults[0])));
+}
+
+void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info)
+{
+	UObject* Inventory = UObject::CreatePackage(nullptr, "jexInventory");
+	UClass* GunClass = FindObject<UClass>(Inventory, "WeapDEMG42_");
+	UClass* FireClass = FindObject<UClass>(Inventory, "FireDEMG42_");
+	PlaceUsableGun(Package, Level, Info, Inventory);
+	auto* Gunner = Cast<AjexPawn>(FindPlacedPawn(Level, SampleMG42GunnerName));
+	if (!GunClass || !FireClass || !FindObject<UFunction>(GunClass, "Tick") || !Gunner)
+		return;
+	auto* Mount = (AMG42Factory*)PlaceMapActor(AMG42Factory::GetClassObject(), Package, Level, Info, "MG42Mount0", SampleMG42MountAt);
+	Mount->Rotation = FRotator(0, SampleMG42MountYaw, 0);
+	Mount->GunPivot = SampleMG42MountAt + FVector(0.f, 0.f, MG42PivotHeight);
+	Mount->ActorFlags2 |= AActor::bHidden;
+	Mount->SetZone(0, 1);
+
+	auto* Gun = (AWeapDEMG42_*)PlaceMapActor(GunClass, Package, Level, Info, "MG42Gun0", GetMountedGunLocation(Mount));
+	auto* Mode = (AWeaponFire*)PlaceMapActor(FireClass, Package, Level, Info, "MG42Fire0", Gun->Location);
+	auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "MG42Rounds0", Gun->Location);
+	for (AActor* Carried : {(AActor*)Gun, (AActor*)Mode, (AActor*)Rounds})
+		HideCarried(Carried, Gunner);
+	Gun->Rotation = Gun->LastAimRotation = Mount->Rotation;
+	Gun->Gunner = Gunner;
+	Gun->Factory = Mount;
+	Gun->FireModes[0] = Mode;
+	Gun->Ammo[0] = Rounds;
+	Mode->Weapon = Gun;
+	Rounds->AmmoAmount = SampleMG42Rounds;
+	Gunner->Weapon = Gun;
+	Gunner->MountedGun = Gun;
+	// The mind's look beat finds the soldiers who fire by their tags.
+	Gunner->Tag = FName(SampleMG42GunnerName, FNAME_Add);
+}
+
+const char* SampleMountedGunner(int Index)
+{
+	return Index == 0 ? SampleMG42GunnerName : nullptr;
+}
+
+void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
+{
+	constexpr INT NATIVE_EqualEqualNameName = 254;
+	UProperty* Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
+	UFunction* Load = FindObject<UFunction>(UObject::GetClassObject(), "DynamicLoadObject");
+	if (!Tag || !Load)
+		return;
+	for (int i = 0; const char* Name = SampleMountedGunner(i); i++)
+	{
+		const INT Other = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualNameName).Instance(Tag).NameConst(Name).EndParms();
+		Code.Token(Tok::Let).Local(ControllerClass);
+		Code.FinalCall(Load).StringConst("jexAI.MindMG42Gunner").ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
+		Code.PatchHere(Other);
+	}
+}
+
+// exec function WarGameUseKey()
+// {
+//     local WeapUSUsableMachineGun G;
+//     if (Pawn == None) return;
+//     foreach DynamicActors(class'WeapUSUsableMachineGun', G)
+//         if (G.User == Pawn || VSize(G.Location - Pawn.Location) < SampleUseGunReach)
+//         { G.UseGun(Pawn); break; }
+// }
+// exec function WarGameUseKeyRelease() {}
+bool AddSampleUseKey(UClass* Controller)
+{
+	constexpr INT NATIVE_VSize = 225;
+	UClass* Usable = AWeapUSUsableMachineGun::GetClassObject();
+	UFunction* Use = FindObject<UFunction>(Usable, SampleUseGunName);
+	UProperty* Pawn = FindScriptMember(AController::GetClassObject(), "Pawn");
+	UProperty* User = FindScriptMember(Usable, "User");
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	if (!Use || !Pawn || !User || !Location)
+		return false;
+	if (!FindObject<UFunction>(Controller, "WarGameUseKey"))
+	{
+		UFunction* F = MakeFunction(Controller, "WarGameUseKey", FF_Exec);
+		UProperty* G = AddGameLocal(F, ObjectKind(), "G", Usable);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		auto OwnPawn = [&] { Code.Instance(Pawn); };
+		const INT NoPawn = IfSet(Code, OwnPawn);
+		Code.ForEach([&] { Code.Native(GameNative::DynamicActors).ObjectConst(Usable).Local(G).EndParms(); },
+			[&] {
+				const INT NotUser = Code.JumpIfNotForward();
+				Code.Native(GameNative::EqualEqualObjectObject);
+				EmitLocalMember(Code, G, User);
+				Code.Instance(Pawn).EndParms();
+				const INT Take = Code.JumpForward();
+				Code.PatchHere(NotUser);
+				const INT Far = Code.JumpIfNotForward();
+				Code.Native(GameNative::LessFloatFloat).Native(NATIVE_VSize).Native(GameNative::SubtractVectorVector);
+				EmitLocalMember(Code, G, Location);
+				EmitMemberOf(Code, OwnPawn, Location);
+				Code.EndParms().EndParms();
+				Code.FloatConst(SampleUseGunReach).EndParms();
+				Code.PatchHere(Take);
+				Code.Token(Tok::Context).Local(G);
+				const INT Call = Code.BeginMember(0);
+				Code.FinalCall(Use).Instance(Pawn).EndParms();
+				Code.EndMember(Call);
+				Code.BreakForEach();
+				Code.PatchHere(Far);
+			});
+		Code.PatchHere(NoPawn);
+		FinishGameScript(Code, F);
+	}
+	if (!FindObject<UFunction>(Controller, "WarGameUseKeyRelease"))
+	{
+		UFunction* F = MakeFunction(Controller, "WarGameUseKeyRelease", FF_Exec);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		FinishGameScript(Code, F);
+	}
+	return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "core/math/Vector.h"
+
+class ALevelInfo;
+class ULevel;
+class UObject;
+
+// The sample's manned MG42 in room B: "MG42Mount0" (the mount, facing the
+// doorway beside German2, just north of the ramp's high end, so that the
+// gun's muzzle, where its gunner's mind sees from, looks past the ramp) with "MG42Gun0" on it (the gun, its fire
+// mode "MG42Fire0" and its rounds "MG42Rounds0"), manned by "German2",
+// who holds it as his weapon and his mounted gun. His mind's look beat
+// fires it at an enemy he sees (devkit/game/SampleSoldierFire.h: bursts
+// through the gun's start request, ended by its reset); the gun's Tick
+// turns it every frame toward where its gunner's controller looks, within
+// the mount's limits (yaw SampleMG42YawLimit, pitch SampleMG42PitchLimit).
+constexpr FVector SampleMG42MountAt(1060.f, 215.f, 30.f);
+constexpr int SampleMG42MountYaw = 32768;
+constexpr int SampleMG42YawLimit = 8192;
+constexpr int SampleMG42PitchLimit = 2048;
+extern const char SampleMG42GunnerName[];
+
+// Room A's usable machine gun: "UsableGun0" (a "WeapUSUsableMachineGun"
+// with its mode "UsableGunFire0", a "FireSubMachineGun", and its rounds
+// "UsableGunRounds0") on "UsableGunMount0", at SampleUsableGunMountAt
+// facing the doorway, yaw limit 8192, pitch limit 2048, aim steps of at
+// most 1000 unless zoomed; nobody uses it until a pawn takes it through
+// its use operation, UseGun(Pawn Other) (the gun in his hands, he its
+// user; the same pawn again leaves it, the first weapon he carries back in
+// his hands; a gun in use by another refuses).
+constexpr FVector SampleUsableGunMountAt(60.f, 330.f, 30.f);
+constexpr int SampleUsableGunMountYaw = 0;
+extern const char SampleUseGunName[];
+
+// The inventory package's script of the MG42 ("WeapDEMG42_" with the
+// sample weapons' events, its Tick, its clip and fire rate; "FireDEMG42_"
+// its muzzle where the gun stands, GetMuzzleLocationWorld; "FireDEMG42_"
+// as an instant fire: a trace of 10000, everyone else's damage 2 to 4 a
+// bullet, a shot every 0.15 s) and of the usable gun (the sample weapons'
+// events, its use operation, its clip and limits). The engine's script package and the
+// inventory package's classes must be in memory.
+bool AddSampleMountedGunsScript(UObject* Inventory);
+
+// The MG42's mount, the gun, its mode and rounds, placed and joined to
+// German2 (already placed), and the usable gun with its mount; nothing
+// without the inventory package's script (nor the MG42 without German2).
+void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info);
+
+// In a pawn's begin play: "if (Tag == 'German2') ControllerClass =
+// DynamicLoadObject("jexAI.MindMG42Gunner", class'Class', true);" for each
+// gunner of the sample's mounted guns (ControllerClass a local of the
+// function), so that the soldier at a gun gets the gunner's mind, who sees
+// from the gun's muzzle and does not go looking for cover.
+class FScriptAssembler;
+class UProperty;
+void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass);
+
+// The use action's commands on the player's controller class (Circle's
+// "WarGameUseKey" on press, "WarGameUseKeyRelease" on release): exec
+// function WarGameUseKey() takes or leaves a usable gun of the level that
+// the controller's pawn uses or stands within SampleUseGunReach of (the
+// gun's UseGun); the release does nothing. False without a member they
+// need; the inventory package's script must be in memory.
+constexpr float SampleUseGunReach = 100.f;
+class UClass;
+bool AddSampleUseKey(UClass* Controller);
+
+// The name of the Index-th soldier who mans a gun of the sample and fires
+// it at the enemies he sees: null past the last.
+const char* SampleMountedGunner(int Index);

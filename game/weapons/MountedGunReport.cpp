@@ -1,0 +1,36 @@
+#include "game/weapons/MountedGunReport.h"
+#include "core/containers/CString.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Pawn.h"
+#include "game/weapons/MountedGuns.h"
+
+void DescribeMountedGuns(ULevel* Level, TCHAR* Out, INT OutSize)
+{
+	if (!Level || !Out || OutSize < 1)
+		return;
+	bool First = true;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* A = Level->Actors[i];
+		APawn* Crew = nullptr;
+		bool bBurst = false;
+		if (auto* MG42 = Cast<AWeapDEMG42_>(A))
+		{
+			Crew = MG42->Gunner;
+			bBurst = (MG42->MG42Flags & AWeapDEMG42_::bBurstRunning) != 0;
+		}
+		else if (auto* Usable = Cast<AWeapUSUsableMachineGun>(A))
+		{
+			Crew = Usable->User;
+			bBurst = Usable->FireModes[0] && (Usable->FireModes[0]->WeaponFireFlags & AWeaponFire::bInBurst);
+		}
+		if (!Crew || A->IsPendingDelete())
+			continue;
+		TCHAR Part[160];
+		FormatToBufferSized(Part, sizeof(Part), "%s%s of %s aim %d/%d burst %d", First ? "; guns " : ", ", A->GetName(), Crew->GetName(),
+			A->Rotation.Pitch & 0xFFFF, A->Rotation.Yaw & 0xFFFF, bBurst ? 1 : 0);
+		StrCatBounded(Out, Part, OutSize);
+		First = false;
+	}
+}
