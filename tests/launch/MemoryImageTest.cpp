@@ -729,7 +729,9 @@ TEST_F(FMemoryImageTest, AStoppedSaveLeavesTheOlderImageOrTheNewOne)
 		const INT Millis = 30 + (INT)((Seed >> 8) % 1000);
 		const bool Kill = Trial % 2 == 1;
 		char Stop[64];
-		snprintf(Stop, sizeof(Stop), "-s %s %d.%03ds", Kill ? "KILL" : "TERM", Millis / 1000, Millis % 1000);
+		// A boot stopped by SIGTERM that has not ended 30 s later is killed: under
+		// the leak checker such a boot has been seen to hang in its exit.
+		snprintf(Stop, sizeof(Stop), "-k 30s -s %s %d.%03ds", Kill ? "KILL" : "TERM", Millis / 1000, Millis % 1000);
 		SCOPED_TRACE(Stop);
 		Put(HostDir + "/PSPGAMENW.INI", Trial % 4 < 2 ? IniB : IniA);
 		// A SIGKILL before leaves its temporary file, which only the next
