@@ -207,11 +207,12 @@ void ANavigationController::Destroy()
 UBOOL ANavigationController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
 	(void)TickType;
-	(void)DeltaSeconds;
 	if (!Controller || !Pawn)
 		return 0;
 	if (Pawn->PawnMoveFlags & APawn::bOutOfAction)
 		return 1;
+	if (!TerrainLegHolds())
+		Pawn->PawnMoveFlags &= ~APawn::bTerrainLeg;
 	// The controller lost its pawn: so does this one.
 	if (!Controller->Pawn)
 	{
@@ -230,6 +231,8 @@ UBOOL ANavigationController::Tick(INT TickType, FLOAT DeltaSeconds)
 		SearchVantagePoint();
 		return 1;
 	}
+	if (NavigationFlags & bManeuvering)
+		TickManeuver(DeltaSeconds);
 	return 1;
 }
 
