@@ -167,11 +167,16 @@ void ANavigationController::EndManeuver(UBOOL bSuccess)
 		RaiseAIEvent(this, AIEVENT_ManeuverFailed, None);
 		return;
 	}
-	RegisterJexBaseNames();
 	AjexPawn* Soldier = Cast<AjexPawn>(Pawn);
-	FNavPointParms Touched = {Soldier ? Soldier->CoverPoint : nullptr};
-	RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
+	TellPawnTouched(Soldier ? Soldier->CoverPoint : nullptr);
 	RaiseAIEvent(this, AIEVENT_ManeuverComplete, None);
+}
+
+void ANavigationController::TellPawnTouched(UActorLite* Point)
+{
+	RegisterJexBaseNames();
+	FNavPointParms Touched = {Point};
+	RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
 }
 
 void ANavigationController::FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity)

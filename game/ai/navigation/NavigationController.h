@@ -85,6 +85,8 @@ public:
 	void FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity = 0);
 	// The look-at point 200 units ahead of the pawn along its rotation.
 	void FaceAheadOfPawn();
+	// "SetMyRecentlyTouchedNavPoint" on the pawn with Point.
+	void TellPawnTouched(UActorLite* Point);
 
 	// The searches (NavigationSearches.cpp).
 	void SearchCover();
@@ -154,6 +156,8 @@ private:
 	// Whether Other is a tank this soldier's cover point stands on (the
 	// offline build's rule; no pawn is a tank yet).
 	bool IsParkedTankBase(APawn* Other);
+	// The controller's current reach spec and its two ends cleared.
+	void ClearLeg();
 	// False while the side-step goes on.
 	bool FollowSideStep();
 	void FollowRoute();

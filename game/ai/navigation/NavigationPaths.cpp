@@ -19,7 +19,6 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
-#include "net/service/JexBaseNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +44,6 @@ namespace
 	struct FPawnParms
 	{
 		APawn* Pawn;
-	};
-	struct FNavPointParms
-	{
-		UActorLite* Point;
 	};
 	struct FByteParms
 	{
@@ -258,9 +253,7 @@ UBOOL ANavigationController::PlanLeg(UActorLite* Next)
 	Controller->ControllerFlags &= ~(AController::bAdjusting | AController::bMovePrepared);
 	Controller->AdjustLocation = Controller->Destination;
 	Pawn->ClearSideStep();
-	Controller->CurrentPathSpec = nullptr;
-	Controller->CurrentPathStart = nullptr;
-	Controller->CurrentPathEnd = nullptr;
+	ClearLeg();
 	FPawnParms WithPawn = {Pawn};
 	if (PointHas(Next, ANavigationPoint::bSuggestsMovePreparation))
 		RaiseAIEvent(Next, FName("SuggestMovePreparation"), WithPawn);
@@ -368,6 +361,13 @@ UActorLite* ANavigationController::FindCoveredRoute(FVector GoalPoint, TArray<UA
 																										   : 2;
 		}
 	return Next;
+}
+
+void ANavigationController::ClearLeg()
+{
+	Controller->CurrentPathSpec = nullptr;
+	Controller->CurrentPathStart = nullptr;
+	Controller->CurrentPathEnd = nullptr;
 }
 
 bool ANavigationController::ReachedPoint(const FVector& Point, AActor* Toward, bool bTeleportOnArrival)
@@ -529,8 +529,7 @@ bool ANavigationController::SideStepAround(APawn* Other, const FVector& U)
 	const FLOAT Reach = Other->CollisionRadius + 2.f * R;
 	if (Target && (Other->Location - Controller->Destination).SizeSquared() < Reach * Reach)
 	{
-		FNavPointParms Touched = {Target};
-		RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
+		TellPawnTouched(Target);
 		if (ReachedFinal())
 		{
 			FinishManeuver(1);
@@ -578,9 +577,7 @@ bool ANavigationController::SideStepAround(APawn* Other, const FVector& U)
 	if (Drop.Time < 1.f)
 		Controller->AdjustLocation = Drop.Location + FVector(0.f, 0.f, H);
 	Controller->ControllerFlags |= AController::bAdjusting;
-	Controller->CurrentPathSpec = nullptr;
-	Controller->CurrentPathStart = nullptr;
-	Controller->CurrentPathEnd = nullptr;
+	ClearLeg();
 	Pawn->SetMoveTimer((Controller->AdjustLocation - Pawn->Location).Size());
 	Controller->MoveTimeLeft += LegSlack;
 	IgnoredObstacle = Other;
@@ -603,9 +600,7 @@ bool ANavigationController::FollowSideStep()
 		return false;
 	Controller->ControllerFlags &= ~(AController::bAdjusting | AController::bMovePrepared);
 	Controller->Destination = CurrentDestinationPoint();
-	Controller->CurrentPathSpec = nullptr;
-	Controller->CurrentPathStart = nullptr;
-	Controller->CurrentPathEnd = nullptr;
+	ClearLeg();
 	Pawn->ClearSideStep();
 	Controller->AdjustLocation = Controller->Destination;
 	return true;
@@ -643,8 +638,7 @@ void ANavigationController::FollowRoute()
 	}
 	if (bArrived)
 	{
-		FNavPointParms Touched = {Target};
-		RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
+		TellPawnTouched(Target);
 		if (ReachedFinal())
 		{
 			FinishManeuver(1);
@@ -671,10 +665,7 @@ void ANavigationController::FollowRoute()
 		if (Distance < 2.f * R)
 		{
 			if (Goal)
-			{
-				FNavPointParms Touched = {Goal};
-				RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
-			}
+				TellPawnTouched(Goal);
 			FinishManeuver(1);
 			return;
 		}
