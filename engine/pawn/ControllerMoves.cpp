@@ -40,10 +40,11 @@ namespace
 		DWORD Actor;
 		DWORD Lite;
 	};
-	constexpr FApproachFlag NeedsMovePreparation = {1u << 13, 1u << 9};
-	constexpr FApproachFlag ForcedMovePreparation = {1u << 18, 1u << 11};
-	constexpr FApproachFlag NoStrafeApproach = {1u << 9, 1u << 6};
-	constexpr FApproachFlag NoSideStepApproach = {1u << 11, 1u << 8};
+	constexpr FApproachFlag NeedsMovePreparation = {ANavigationPoint::bSuggestsMovePreparation, UNavigationPointLite::LITE_SuggestsMovePreparation};
+	constexpr FApproachFlag ForcedMovePreparation = {
+		ANavigationPoint::bSuggestsPreparationOnSpecialEdge, UNavigationPointLite::LITE_SuggestsPreparationOnSpecialEdge};
+	constexpr FApproachFlag NoStrafeApproach = {ANavigationPoint::bNoZigzagStrafe, UNavigationPointLite::LITE_NoZigzagStrafe};
+	constexpr FApproachFlag NoSideStepApproach = {ANavigationPoint::bNoZigzagSideStep, UNavigationPointLite::LITE_NoZigzagSideStep};
 
 	// A navigation target seen as a light record or as an actor (one of the
 	// two is set), or neither.

@@ -210,6 +210,12 @@ public:
 	static constexpr DWORD LITE_CarriesSound = 1u << 5;
 	// The record's copies of the actor's bTankFriendly and bBlockedByTank.
 	static constexpr DWORD LITE_TankFriendly = 1u << 7;
+	// The record's copies of the actor's two no-zigzag bits and its two
+	// move-preparation bits.
+	static constexpr DWORD LITE_NoZigzagStrafe = 1u << 6;
+	static constexpr DWORD LITE_NoZigzagSideStep = 1u << 8;
+	static constexpr DWORD LITE_SuggestsMovePreparation = 1u << 9;
+	static constexpr DWORD LITE_SuggestsPreparationOnSpecialEdge = 1u << 11;
 	static constexpr DWORD LITE_BlockedByTank = 1u << 12;
 	// The record's own: its paths need building again (the actor's
 	// bPathsChanged).

@@ -167,11 +167,16 @@ void ANavigationController::EndManeuver(UBOOL bSuccess)
 		RaiseAIEvent(this, AIEVENT_ManeuverFailed, None);
 		return;
 	}
-	RegisterJexBaseNames();
 	AjexPawn* Soldier = Cast<AjexPawn>(Pawn);
-	FNavPointParms Touched = {Soldier ? Soldier->CoverPoint : nullptr};
-	RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
+	TellPawnTouched(Soldier ? Soldier->CoverPoint : nullptr);
 	RaiseAIEvent(this, AIEVENT_ManeuverComplete, None);
+}
+
+void ANavigationController::TellPawnTouched(UActorLite* Point)
+{
+	RegisterJexBaseNames();
+	FNavPointParms Touched = {Point};
+	RaiseAIEvent(Pawn, JEXBASE_SetMyRecentlyTouchedNavPoint, Touched);
 }
 
 void ANavigationController::FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity)
@@ -207,11 +212,12 @@ void ANavigationController::Destroy()
 UBOOL ANavigationController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
 	(void)TickType;
-	(void)DeltaSeconds;
 	if (!Controller || !Pawn)
 		return 0;
 	if (Pawn->PawnMoveFlags & APawn::bOutOfAction)
 		return 1;
+	if (!TerrainLegHolds())
+		Pawn->PawnMoveFlags &= ~APawn::bTerrainLeg;
 	// The controller lost its pawn: so does this one.
 	if (!Controller->Pawn)
 	{
@@ -230,6 +236,8 @@ UBOOL ANavigationController::Tick(INT TickType, FLOAT DeltaSeconds)
 		SearchVantagePoint();
 		return 1;
 	}
+	if (NavigationFlags & bManeuvering)
+		TickManeuver(DeltaSeconds);
 	return 1;
 }
 

@@ -6,6 +6,7 @@ class AController;
 class AMind;
 class APawn;
 class UActorLite;
+class UReachSpec;
 
 // The best cover point found for a number of covered threats
 // ("CoverCandidate" of "jexAI"): the point, its route distance from the
@@ -84,6 +85,8 @@ public:
 	void FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity = 0);
 	// The look-at point 200 units ahead of the pawn along its rotation.
 	void FaceAheadOfPawn();
+	// "SetMyRecentlyTouchedNavPoint" on the pawn with Point.
+	void TellPawnTouched(UActorLite* Point);
 
 	// The searches (NavigationSearches.cpp).
 	void SearchCover();
@@ -98,6 +101,18 @@ public:
 	// route search's answer.
 	FLOAT MeasureRouteDistance(UActorLite* Point, FLOAT* Weight = nullptr);
 
+	// Route planning and path following (NavigationPaths.cpp). PlanRoute
+	// hands the soldier's controller a route to the goal (or a straight
+	// way), starts a mount a special edge asks for and sets up the leg;
+	// false when neither a route nor a straight way exists.
+	UBOOL PlanRoute();
+	// The cover-aware route toward GoalPoint, fixing DesiredPosture for
+	// the next leg from its edge's cover toward the first threat.
+	UActorLite* FindCoveredRoute(FVector GoalPoint, TArray<UActorLite*>* Area, FLOAT AreaRadiusSq);
+	// One paced step of a manoeuvre: plans when needed, handles being
+	// stuck or late, jumps, side-steps and arrival.
+	void StepPath();
+
 	// NumThreats as a bound of the threat and candidate slots (0 to 16).
 	INT ThreatCount() const;
 
@@ -110,6 +125,42 @@ private:
 	// Clears the route-search block of every reserved point and empties
 	// the list.
 	void ReleaseReservedPoints();
+	// The manoeuvre's part of the tick: speed smoothing, stuck time and
+	// the pacing of path steps.
+	void TickManeuver(FLOAT DeltaSeconds);
+	// Blocks (or frees) the points of BlockedPoints and OneShotBlockedPoints
+	// for route search.
+	void MarkBlockedLists(bool bBlocked);
+	UBOOL PlanStraight();
+	UBOOL PlanLeg(UActorLite* Next);
+	// The mount animation toward Next: kind 1, or 0 or 2 by a probe.
+	void StartMount(UActorLite* Next, bool bKindOne);
+	// The pawn walks a plain terrain leg close to the line from its last
+	// touched point to its move target.
+	bool TerrainLegHolds();
+	// The move target's location, else the goal's, else GoalLocation; and
+	// the goal's, else GoalLocation.
+	FVector CurrentDestinationPoint() const;
+	FVector FinalPoint() const;
+	// The arrival test toward Point (Toward the goal actor, if any); with
+	// bSnapToWaypoints made without the actor and followed by a teleport.
+	bool ReachedPoint(const FVector& Point, AActor* Toward, bool bTeleportOnArrival);
+	bool ReachedFinal();
+	// The route's entry after the move target becomes the move target; a
+	// new plan when there is none.
+	void AdvanceMoveTarget();
+	void HandleStuck();
+	// The probe ahead and the periodic probe; true when the step is over.
+	bool AvoidObstacles(const FVector& Destination);
+	bool SideStepAround(APawn* Other, const FVector& Toward);
+	// Whether Other is a tank this soldier's cover point stands on (the
+	// offline build's rule; no pawn is a tank yet).
+	bool IsParkedTankBase(APawn* Other);
+	// The controller's current reach spec and its two ends cleared.
+	void ClearLeg();
+	// False while the side-step goes on.
+	bool FollowSideStep();
+	void FollowRoute();
 };
 
 // Navigation record helpers both halves of the controller use: the point's
@@ -126,4 +177,7 @@ namespace NavigationRecords
 	FLOAT CollisionHeightOf(UActorLite* Point);
 	// The yaw octant (0 to 7) of a direction.
 	INT YawOctant(const FVector& Direction);
+	// The reach spec from From whose far end is To (a two-way spec counts
+	// from either end).
+	UReachSpec* ReachSpecBetween(UActorLite* From, UActorLite* To);
 }
