@@ -6,6 +6,7 @@
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
+#include "devkit/script/ReplicationScript.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/Level.h"
@@ -13,12 +14,15 @@
 #include "engine/pawn/Pawn.h"
 #include "game/pawns/JexPawn.h"
 #include "game/weapons/FireModes.h"
+#include "game/weapons/InstantFire.h"
+#include "game/weapons/JexWeapon.h"
 #include "game/weapons/MountedGuns.h"
 
 #include <cstring>
 
 const char SampleMG42GunnerName[] = "German2";
 const char SampleUseGunName[] = "UseGun";
+const char SampleServerUseGunName[] = "ServerUseGun";
 
 namespace
 {
@@ -62,19 +66,29 @@ namespace
 	// {
 	//     if (Gunner != None)
 	//         if (Gunner.Controller != None)
-	//             FaceRotation(Gunner.Controller.Rotation);
+	//         {
+	//             if (Gunner.Controller.Enemy != None)
+	//                 FaceRotation(rotator(Gunner.Controller.Enemy.Location - GetFireOrigin()));
+	//             else
+	//                 FaceRotation(Gunner.Controller.Rotation);
+	//         }
 	// }
-	// The gun follows its gunner's look every frame (the aim eases an AI
-	// gunner's turn by the frame's time); a gun nobody mans stays put.
+	// The gun follows its gunner every frame (the aim eases an AI gunner's
+	// turn by the frame's time): from its muzzle toward his enemy, or where
+	// he looks without one; a gun nobody mans stays put.
 	bool AddMG42Tick(UClass* Gun)
 	{
+		constexpr BYTE CAST_VectorToRotator = 80;
 		if (FindObject<UFunction>(Gun, "Tick"))
 			return true;
 		UProperty* Gunner = FindScriptMember(Gun, "Gunner");
 		UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
+		UProperty* Enemy = FindScriptMember(AController::GetClassObject(), "Enemy");
 		UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+		UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 		UFunction* Face = FindObject<UFunction>(Gun, "FaceRotation");
-		if (!Gunner || !Controller || !Rotation || !Face)
+		UFunction* Origin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
+		if (!Gunner || !Controller || !Enemy || !Rotation || !Location || !Face || !Origin)
 			return false;
 		UFunction* F = MakeFunction(Gun, "Tick", FF_Event);
 		AddGameParm(F, FloatKind(), "DeltaTime");
@@ -84,17 +98,60 @@ namespace
 			EmitMemberOf(
 				Code, [&] { Code.Instance(Gunner); }, Controller);
 		};
+		auto GunnerEnemy = [&] { EmitMemberOf(Code, GunnerController, Enemy); };
 		const INT NoGunner = IfSet(Code, [&] { Code.Instance(Gunner); });
 		const INT NoController = IfSet(Code, GunnerController);
+		const INT NoEnemy = IfSet(Code, GunnerEnemy);
+		Code.FinalCall(Face).Token(Tok::PrimitiveCast).Byte(CAST_VectorToRotator);
+		Code.Native(GameNative::SubtractVectorVector);
+		EmitMemberOf(Code, GunnerEnemy, Location);
+		Code.FinalCall(Origin).EndParms();
+		Code.EndParms();
+		Code.EndParms();
+		const INT Done = Code.JumpForward();
+		Code.PatchHere(NoEnemy);
 		Code.FinalCall(Face);
 		EmitMemberOf(Code, GunnerController, Rotation);
 		Code.EndParms();
+		Code.PatchHere(Done);
 		Code.PatchHere(NoController);
 		Code.PatchHere(NoGunner);
 		FinishGameScript(Code, F);
 		FPlainTestArchive Plain;
 		Gun->Link(Plain, 1);
 		Gun->Bind();
+		return !Plain.IsError;
+	}
+
+	// event DoFireEffect()
+	// { DoTrace(jexWeapon(Weapon).GetFireOrigin(), Weapon.Rotation); }
+	// A bullet leaves the muzzle along the barrel: the gun's own aim, which
+	// its mount keeps within its limits.
+	bool AddMG42MuzzleShot(UClass* Fire)
+	{
+		if (FindObject<UFunction>(Fire, "DoFireEffect"))
+			return true;
+		UFunction* Trace = FindObject<UFunction>(AInstantFire::GetClassObject(), "DoTrace");
+		UFunction* Origin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
+		UProperty* Weapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
+		UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+		if (!Trace || !Origin || !Weapon || !Rotation)
+			return false;
+		UFunction* F = MakeFunction(Fire, "DoFireEffect", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(Trace);
+		Code.Token(Tok::Context).Instance(Weapon);
+		const INT Call = Code.BeginMember((BYTE)sizeof(FVector));
+		Code.FinalCall(Origin).EndParms();
+		Code.EndMember(Call);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(Weapon); }, Rotation);
+		Code.EndParms();
+		FinishGameScript(Code, F);
+		FPlainTestArchive Plain;
+		Fire->Link(Plain, 1);
+		Fire->Bind();
 		return !Plain.IsError;
 	}
 
@@ -224,7 +281,7 @@ bool AddSampleMountedGunsScript(UObject* Inventory)
 	UClass* Gun = FindObject<UClass>(Inventory, "WeapDEMG42_");
 	UClass* Fire = FindObject<UClass>(Inventory, "FireDEMG42_");
 	UClass* Usable = FindObject<UClass>(Inventory, "WeapUSUsableMachineGun");
-	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddMG42Muzzle(Gun) || !AddMG42Tick(Gun) ||
+	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddMG42Muzzle(Gun) || !AddMG42Tick(Gun) || !AddMG42MuzzleShot(Fire) ||
 		!AddSampleWeaponScript(Usable, Fire) || !AddUseGun(Usable))
 	{
 		GlobalWarn->Logf("The sample's mounted guns lack a class or member they need");
@@ -251,8 +308,15 @@ void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	auto* Gun = (AWeapDEMG42_*)PlaceMapActor(GunClass, Package, Level, Info, "MG42Gun0", GetMountedGunLocation(Mount));
 	auto* Mode = (AWeaponFire*)PlaceMapActor(FireClass, Package, Level, Info, "MG42Fire0", Gun->Location);
 	auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "MG42Rounds0", Gun->Location);
-	for (AActor* Carried : {(AActor*)Gun, (AActor*)Mode, (AActor*)Rounds})
+	// The gun's attachment names where its shots start: the muzzle, at the
+	// gun's own place along its aim (where its gunner's mind sees from),
+	// not its gunner's eye.
+	auto* Muzzle = (AjexWeaponAttachment*)PlaceMapActor(AjexWeaponAttachment::GetClassObject(), Package, Level, Info, "MG42Attachment0", Gun->Location);
+	Muzzle->ActorFlags2 |= AActor::bUseFireOriginRules;
+	Muzzle->FireOriginRule = SampleMG42FireOriginRule;
+	for (AActor* Carried : {(AActor*)Gun, (AActor*)Mode, (AActor*)Rounds, (AActor*)Muzzle})
 		HideCarried(Carried, Gunner);
+	Gun->ThirdPersonActor = Muzzle;
 	Gun->Rotation = Gun->LastAimRotation = Mount->Rotation;
 	Gun->Gunner = Gunner;
 	Gun->Factory = Mount;
@@ -288,7 +352,9 @@ void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
 	}
 }
 
-// exec function WarGameUseKey()
+// exec function WarGameUseKey() { ServerUseGun(); }
+// reliable if (Role < ROLE_Authority) ServerUseGun;
+// function ServerUseGun()
 // {
 //     local WeapUSUsableMachineGun G;
 //     if (Pawn == None) return;
@@ -297,6 +363,9 @@ void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
 //         { G.UseGun(Pawn); break; }
 // }
 // exec function WarGameUseKeyRelease() {}
+// The press runs on the console whose player pressed it; the gun is taken
+// where the level has authority (a client sends the request to the
+// server, offline and on the server it runs at once).
 bool AddSampleUseKey(UClass* Controller)
 {
 	constexpr INT NATIVE_VSize = 225;
@@ -307,11 +376,16 @@ bool AddSampleUseKey(UClass* Controller)
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 	if (!Use || !Pawn || !User || !Location)
 		return false;
-	if (!FindObject<UFunction>(Controller, "WarGameUseKey"))
+	UFunction* Server = FindObject<UFunction>(Controller, SampleServerUseGunName);
+	if (!Server)
 	{
-		UFunction* F = MakeFunction(Controller, "WarGameUseKey", FF_Exec);
+		const INT ToServer = AddReplicationCondition(Controller, {"Remote"});
+		if (ToServer == INDEX_NONE)
+			return false;
+		UFunction* F = Server = MakeFunction(Controller, SampleServerUseGunName, FF_Net | FF_NetReliable);
 		UProperty* G = AddGameLocal(F, ObjectKind(), "G", Usable);
 		LinkFunction(F);
+		F->ReplicationOffset = (_WORD)ToServer;
 		FScriptAssembler Code;
 		auto OwnPawn = [&] { Code.Instance(Pawn); };
 		const INT NoPawn = IfSet(Code, OwnPawn);
@@ -338,6 +412,14 @@ bool AddSampleUseKey(UClass* Controller)
 				Code.PatchHere(Far);
 			});
 		Code.PatchHere(NoPawn);
+		FinishGameScript(Code, F);
+	}
+	if (!FindObject<UFunction>(Controller, "WarGameUseKey"))
+	{
+		UFunction* F = MakeFunction(Controller, "WarGameUseKey", FF_Exec);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(Server).EndParms();
 		FinishGameScript(Code, F);
 	}
 	if (!FindObject<UFunction>(Controller, "WarGameUseKeyRelease"))

@@ -12,12 +12,18 @@ class UObject;
 // who holds it as his weapon and his mounted gun. His mind's look beat
 // fires it at an enemy he sees (devkit/game/SampleSoldierFire.h: bursts
 // through the gun's start request, ended by its reset); the gun's Tick
-// turns it every frame toward where its gunner's controller looks, within
-// the mount's limits (yaw SampleMG42YawLimit, pitch SampleMG42PitchLimit).
+// turns it every frame from its muzzle toward its gunner's enemy (or where
+// his controller looks without one), within the mount's limits (yaw
+// SampleMG42YawLimit, pitch SampleMG42PitchLimit); its shots leave the
+// muzzle along the gun's aim.
 constexpr FVector SampleMG42MountAt(1060.f, 215.f, 30.f);
 constexpr int SampleMG42MountYaw = 32768;
 constexpr int SampleMG42YawLimit = 8192;
 constexpr int SampleMG42PitchLimit = 2048;
+// The MG42's shots start at its muzzle: its attachment "MG42Attachment0"
+// takes the fire-origin rule of the weapon's own place and axes (with no
+// offset: the muzzle stands where the gun does).
+constexpr unsigned char SampleMG42FireOriginRule = 2;
 extern const char SampleMG42GunnerName[];
 
 // Room A's usable machine gun: "UsableGun0" (a "WeapUSUsableMachineGun"
@@ -57,11 +63,15 @@ void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
 
 // The use action's commands on the player's controller class (Circle's
 // "WarGameUseKey" on press, "WarGameUseKeyRelease" on release): exec
-// function WarGameUseKey() takes or leaves a usable gun of the level that
-// the controller's pawn uses or stands within SampleUseGunReach of (the
-// gun's UseGun); the release does nothing. False without a member they
-// need; the inventory package's script must be in memory.
+// function WarGameUseKey() asks the server, through the controller's
+// server function ServerUseGun() (sent reliably while the controller's
+// Role is below authority, run at once where it has authority), to take
+// or leave a usable gun of the level that the controller's pawn uses or
+// stands within SampleUseGunReach of (the gun's UseGun); the release does
+// nothing. False without a member they need; the inventory package's
+// script must be in memory.
 constexpr float SampleUseGunReach = 100.f;
+extern const char SampleServerUseGunName[];
 class UClass;
 bool AddSampleUseKey(UClass* Controller);
 

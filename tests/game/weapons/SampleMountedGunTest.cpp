@@ -4,22 +4,28 @@
 // from the gun); the gun's Tick turns it
 // toward where he looks, eased frame by frame and kept within the mount's
 // limits; its shots hit what it is turned to.
+#include "core/base/BuildConfig.h"
 #include "core/containers/Name.h"
+#include "core/script/Script.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSoldierFire.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/Level.h"
+#include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
 #include "game/ai/mind/Mind.h"
+#include "game/rules/PlayerPawn.h"
 #include "game/rules/WargamePlayerController.h"
 #include "game/weapons/FireModes.h"
+#include "game/weapons/JexWeapon.h"
 #include "game/weapons/MountedGunReport.h"
 #include "game/weapons/MountedGuns.h"
 #include "tests/game/GamePawnFixture.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -114,6 +120,23 @@ TEST_F(SampleMountedGun, German2MansTheMG42OnItsMount)
 	EXPECT_GT((GunnerMind->GetEyeLocationOverride() - Gun->Location).Size(), 9.5f);
 }
 
+TEST_F(SampleMountedGun, ItsShotsStartAtTheMuzzleNotAtTheGunnersEye)
+{
+	auto* Muzzle = Cast<AjexWeaponAttachment>(Gun->ThirdPersonActor);
+	ASSERT_NE(Muzzle, nullptr) << "the gun's attachment";
+	EXPECT_STREQ(Muzzle->GetName(), "MG42Attachment0");
+	EXPECT_EQ(Muzzle->Instigator, Gunner);
+	const FVector Eye = Gunner->Location + FVector(0.f, 0.f, Gunner->EyeHeight);
+	ASSERT_GT((Eye - Gun->Location).Size(), 10.f) << "the fixture tells the two apart";
+	EXPECT_LE((Gun->GetFireOrigin() - Gun->Location).Size(), 0.01f) << "the muzzle, where the gun stands";
+	// Turned and moved on its mount, the muzzle goes with the gun.
+	Gun->SetAimRotation(FRotator(0, SampleMG42MountYaw + 4000, 0));
+	EXPECT_LE((Gun->GetFireOrigin() - Gun->Location).Size(), 0.01f);
+	// The mind sees from just ahead of where the shots start.
+	ASSERT_TRUE(GunnerMind->RefreshSoldierPawn());
+	EXPECT_NEAR((GunnerMind->GetEyeLocationOverride() - Gun->GetFireOrigin()).Size(), 10.f, 0.5f);
+}
+
 TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
 {
 	// West of German2 in the second room, in front of the gun.
@@ -125,9 +148,9 @@ TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
 	EXPECT_EQ(GunnerMind->bWantsFireMode0, 1) << "the start request holds mode 0";
 	EXPECT_TRUE(Gun->MG42Flags & AWeapDEMG42_::bBurstRunning) << "the burst runs";
 
-	// The gun follows the gunner's look, turned to the foe; the first
-	// frame only takes the time, then the turn eases in.
-	const FVector ToFoe = Foe->Location - Gunner->Location;
+	// The gun turns from its muzzle to the gunner's enemy; the first frame
+	// only takes the time, then the turn eases in.
+	const FVector ToFoe = Foe->Location - Gun->GetFireOrigin();
 	const INT Wanted = ToFoe.ToRotator().Yaw & 0xFFFF;
 	const INT Before = YawOff(Gun->Rotation.Yaw, Wanted);
 	FLOAT T = Frames(2.2f, 2);
@@ -138,7 +161,8 @@ TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
 	EXPECT_LE(YawOff(Gun->Rotation.Yaw, Wanted), 40) << "turned to the foe";
 	EXPECT_LE(YawOff(Gun->Rotation.Yaw, SampleMG42MountYaw), SampleMG42YawLimit);
 
-	// A shot of its mode goes where the gunner looks and hits the foe.
+	// A shot of its mode leaves the muzzle along the gun's aim and hits the
+	// foe.
 	Gun->FireModes[0]->SendEvent(FName("DoFireEffect", FNAME_Find), nullptr);
 	EXPECT_LT(Foe->Health, Health) << "the MG42's bullet hit";
 
@@ -260,4 +284,115 @@ TEST_F(SampleUsableGun, ThePlayersUseActionTakesAndLeavesTheGunWithinReach)
 	PC->CallEvent(Key, nullptr);
 	EXPECT_EQ(Gun->User, nullptr);
 	EXPECT_EQ(Body->Weapon, nullptr);
+}
+
+// The player's soldier on the usable gun, taken through the use action's
+// command (the gun's use operation) and fired with R: R's binding is the
+// fire wish "Button bWantsFireMode0", which the engine weapon's tick turns
+// into the gun's start of fire from its user's controller. Room A sees no
+// German, so the test stands the gun and its mount in room B, where the
+// MG42's gunner is in its user's sight.
+TEST_F(SampleUsableGun, ThePlayerTakesTheGunWithTheUseActionAndItsFireWoundsGerman2)
+{
+	AActor* Mount = Gun->GunMount;
+	ASSERT_NE(Mount, nullptr);
+	auto* German2 = Cast<APawn>(World.Find(SampleMG42GunnerName));
+	ASSERT_NE(German2, nullptr);
+	const FVector MountBefore = Mount->Location, GunBefore = Gun->Location;
+	const FVector MountAt(880.f, 260.f, 30.f);
+	Mount->Location = MountAt;
+	Gun->Location = MountAt + FVector(0.f, 0.f, 50.f);
+
+	AjexPawn* Body = Pawn("UsableGunPlayer", FVector(850.f, 260.f, 46.f), 1, AjexPlayerPawn::GetClassObject());
+	auto* PC = Control<AWargamePlayerController>(Body);
+	PC->CallEvent(PC->FindFunction(FName("WarGameUseKey", FNAME_Find)), nullptr);
+	EXPECT_EQ(Gun->User, Body) << "taken with the use action";
+	EXPECT_EQ(Body->Weapon, Gun);
+
+	const FVector Eye = Body->Location + FVector(0.f, 0.f, Body->EyeHeight);
+	PC->SetRotation((German2->Location - Eye).ToRotator());
+	const INT Health = German2->Health;
+	PC->bWantsFireMode0 = 1;
+	const FLOAT Start = World.Info->TimeSeconds;
+	for (INT i = 0; i < 20 && German2->Health == Health; i++)
+	{
+		World.Info->TimeSeconds = World.Level->TimeSeconds = Start + 0.1f * (FLOAT)(i + 1);
+		Gun->Tick(0, 0.1f);
+	}
+	PC->bWantsFireMode0 = 0;
+	Gun->Tick(0, 0.1f);
+	EXPECT_LT(German2->Health, Health) << "the usable gun's fire reached German2";
+	German2->Health = Health;
+
+	PC->CallEvent(PC->FindFunction(FName("WarGameUseKey", FNAME_Find)), nullptr);
+	EXPECT_EQ(Gun->User, nullptr) << "left again";
+	World.Info->TimeSeconds = World.Level->TimeSeconds = Start;
+	Mount->Location = MountBefore;
+	Gun->Location = GunBefore;
+}
+
+namespace
+{
+	constexpr BYTE UseKeyTestAutonomousProxy = 3;
+	// A client's one connection to its server; what the level sends on it
+	// is logged by function name.
+	struct FUseKeyTestNet : FNetDriverLink
+	{
+		UObject* Driver = nullptr;
+		UObject* Server = nullptr;
+		std::string Sent;
+		UObject* GetServerConnection(UObject* D) override { return D && D == Driver ? Server : nullptr; }
+		bool HasControlChannel(UObject*) override { return true; }
+		bool IsControlChannelClosing(UObject*) override { return false; }
+		bool IsReadyToSend(UObject*) override { return true; }
+		void SendRemoteFunction(AActor*, UObject*, UFunction* Function, void*, FFrame* Stack, bool) override
+		{
+			if (Stack)
+				Stack->Code = nullptr;
+			Sent += std::string(Sent.empty() ? "" : ";") + Function->GetName();
+		}
+	};
+}
+
+// In network play the press runs on the client's controller, but the gun
+// is the server's: the client's press sends the server function and takes
+// nothing itself; the server's run of it (as the request arrives) takes
+// the gun, and a second leaves it.
+TEST_F(SampleUsableGun, ANetworkClientsUseActionGoesToTheServer)
+{
+	AjexPawn* Body = Pawn("UseKeyClient", SampleUsableGunMountAt + FVector(-30.f, 40.f, 16.f), 1);
+	auto* PC = Control<AWargamePlayerController>(Body);
+	UFunction* Server = PC->FindFunction(FName(SampleServerUseGunName, FNAME_Find));
+	ASSERT_NE(Server, nullptr);
+	EXPECT_TRUE(Server->FunctionFlags & FF_Net);
+	EXPECT_TRUE(Server->FunctionFlags & FF_NetReliable);
+
+	FUseKeyTestNet Net;
+	Net.Driver = UObject::CreatePackage(nullptr, "UseKeyTestDriver");
+	Net.Server = UObject::CreatePackage(nullptr, "UseKeyTestServer");
+	FNetDriverLink* LinkBefore = NetDriverLink;
+	UObject* DriverBefore = World.Level->NetDriver;
+	const BYTE ModeBefore = World.Info->NetMode;
+	const EBuildConfig BuildBefore = BuildConfig;
+	BuildConfig = BUILD_Online;
+	SetNetDriverLink(&Net);
+	World.Level->NetDriver = Net.Driver;
+	World.Info->NetMode = ALevelInfo::NM_Client;
+	PC->Role = UseKeyTestAutonomousProxy;
+	PC->CallEvent(PC->FindFunction(FName("WarGameUseKey", FNAME_Find)), nullptr);
+	EXPECT_EQ(Net.Sent, SampleServerUseGunName) << "the request sent to the server";
+	EXPECT_EQ(Gun->User, nullptr) << "the client takes nothing itself";
+
+	// The server runs the request it receives.
+	PC->Role = AActor::ROLE_Authority;
+	World.Info->NetMode = ALevelInfo::NM_DedicatedServer;
+	World.Level->NetDriver = DriverBefore;
+	SetNetDriverLink(LinkBefore);
+	BuildConfig = BuildBefore;
+	PC->CallEvent(Server, nullptr);
+	EXPECT_EQ(Gun->User, Body) << "taken on the server";
+	EXPECT_EQ(Body->Weapon, Gun);
+	PC->CallEvent(Server, nullptr);
+	EXPECT_EQ(Gun->User, nullptr) << "left again";
+	World.Info->NetMode = ModeBefore;
 }
