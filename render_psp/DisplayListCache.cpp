@@ -1,6 +1,7 @@
 #include "render_psp/DisplayListCache.h"
 #include "platform/GraphicsLib.h"
 #include "render_psp/PSPCachedDisplayLists.h"
+#include "render_psp/PSPCachedGeometryWrites.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
 #include "platform/ImageSection.h"
@@ -116,6 +117,9 @@ FPSPDisplayListCache::~FPSPDisplayListCache()
 
 void FPSPDisplayListCache::FreeAll()
 {
+	// Writes held back for the global cache's arenas have no place now.
+	if (this == GPSPDisplayListCache)
+		DropCachedGeometryWrites();
 	for (DWORD* Start : {&ListStart, &MainStart})
 	{
 		if (*Start)
@@ -586,6 +590,8 @@ void FPSPDisplayListCache::PointTexturesAtPlaceholder()
 
 void FPSPDisplayListCache::SetArenas(BYTE* Geometry, BYTE* Texture)
 {
+	if (this == GPSPDisplayListCache)
+		DropCachedGeometryWrites();
 	VertexStart = VertexCursor = Geometry ? PlatformAddr32(Geometry) : 0;
 	VertexEnd = VertexStart ? VertexStart + VertexSize : 0;
 	TextureStart = TextureCursor = Texture ? PlatformAddr32(Texture) : 0;
@@ -673,6 +679,7 @@ void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V)
 
 void ForgetDisplayListCache()
 {
+	DropCachedGeometryWrites();
 	if (DisplayListCache == GPSPDisplayListCache)
 		DisplayListCache = nullptr;
 	GPSPDisplayListCache = nullptr;
