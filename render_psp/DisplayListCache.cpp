@@ -572,6 +572,10 @@ void FPSPDisplayListCache::RelocateTextures()
 
 void FPSPDisplayListCache::PointTexturesAtPlaceholder()
 {
+	// The volatile block, which may hold the arenas, is lent away: writes
+	// held back for them have no place.
+	if (this == GPSPDisplayListCache)
+		DropCachedGeometryWrites();
 	const DWORD High = ((DLC_PLACEHOLDER_ADDRESS >> 24) & 0xFF) << 16;
 	for (const FTextureFixup& F : TextureFixups)
 	{

@@ -152,8 +152,8 @@ void GEFrameSetup()
 void AllocGEDisplayLists()
 {
 	PlatformGfxSyncLists(0, 0);
-	// What the old lists hold for the cache lands before they go.
-	LandCachedGeometryWrites();
+	// What the old lists hold for the cache goes with them: a resume or a
+	// boot asks for new lists, when the cache's arenas may not be its own.
 	FreeGEDisplayLists();
 	AllocateLists(DisplayListCache && DisplayListCache->VolatileMode());
 	GEFrame.FrameOpen = 0;

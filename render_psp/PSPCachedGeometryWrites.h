@@ -29,8 +29,9 @@ BYTE* CachedGeometryWriteSpace(void* Address, DWORD Bytes);
 // no longer holds is dropped. The frame start calls it once the lists
 // before have run.
 void LandCachedGeometryWrites();
-// Forgets what is held: the cache's arenas moved or were given up, or a
-// new boot pass starts.
+// Forgets what is held: the cache's arenas are lent away (a suspend),
+// set afresh or given up, the frame lists are replaced, or a new boot pass
+// starts. The next frames write the vertices again.
 void DropCachedGeometryWrites();
 
 // Held writes since start-up, as the device counts them.

@@ -3,8 +3,8 @@
 // before, which the graphics engine may still be running, never sees what
 // the next frame writes; each list is handed over with what was written up
 // to the end of its own frame; without an open frame the write waits and
-// goes in place after what was held; a held write whose arenas moved is
-// dropped.
+// goes in place after what was held; a held write whose arenas are lent
+// away or set afresh is dropped.
 #include "engine/framework/HudSpriteLink.h"
 #include "engine/render/RenderInterface.h"
 #include "platform/MemoryMap.h"
@@ -165,19 +165,31 @@ TEST_F(PSPCachedGeometryWritesTest, OutsideAFrameTheWriteWaitsAndFollowsWhatWasH
 	Unlock();
 }
 
-TEST_F(PSPCachedGeometryWritesTest, AHeldWriteIsDroppedWhenTheArenasMove)
+TEST_F(PSPCachedGeometryWritesTest, AHeldWriteIsDroppedWhenTheArenasAreLentOrSetAfresh)
 {
-	Lock();
-	WriteQuadAt(100.f);
-	ASSERT_EQ(HeldCachedGeometryWrites(), 1);
-	const FCachedGeometryWriteCounts Before = CachedGeometryWriteCounts();
-	// A resume gives the cache its arenas afresh (here at the same place):
-	// what was held for the old ones is forgotten.
-	Cache->SetArenas((BYTE*)PlatformPtr(Cache->VertexStart), (BYTE*)PlatformPtr(Cache->TextureStart));
-	EXPECT_EQ(HeldCachedGeometryWrites(), 0);
-	EXPECT_EQ(CachedGeometryWriteCounts().Dropped - Before.Dropped, 1u);
-	Unlock();
-	Lock();
-	EXPECT_EQ(Vertices[0].X, 10) << "the dropped write never lands";
-	Unlock();
+	// A suspend lends the volatile block (which may hold the arenas) away;
+	// a resume gives the cache its arenas afresh (here at the same place).
+	const struct
+	{
+		const char* Event;
+		void (*Run)(FPSPDisplayListCache*);
+	} Cases[] = {
+		{"suspend", [](FPSPDisplayListCache* C) { C->PointTexturesAtPlaceholder(); }},
+		{"resume", [](FPSPDisplayListCache* C) { C->SetArenas((BYTE*)PlatformPtr(C->VertexStart), (BYTE*)PlatformPtr(C->TextureStart)); }},
+	};
+	for (const auto& Case : Cases)
+	{
+		const SWORD Kept = Vertices[0].X;
+		Lock();
+		WriteQuadAt(100.f);
+		ASSERT_EQ(HeldCachedGeometryWrites(), 1) << Case.Event;
+		const FCachedGeometryWriteCounts Before = CachedGeometryWriteCounts();
+		Case.Run(Cache);
+		EXPECT_EQ(HeldCachedGeometryWrites(), 0) << Case.Event;
+		EXPECT_EQ(CachedGeometryWriteCounts().Dropped - Before.Dropped, 1u) << Case.Event;
+		Unlock();
+		Lock();
+		EXPECT_EQ(Vertices[0].X, Kept) << "the dropped write never lands: " << Case.Event;
+		Unlock();
+	}
 }
