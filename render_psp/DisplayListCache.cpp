@@ -1,6 +1,7 @@
 #include "render_psp/DisplayListCache.h"
 #include "platform/GraphicsLib.h"
 #include "render_psp/PSPCachedDisplayLists.h"
+#include "render_psp/PSPCachedGeometryWrites.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
 #include "platform/ImageSection.h"
@@ -116,6 +117,9 @@ FPSPDisplayListCache::~FPSPDisplayListCache()
 
 void FPSPDisplayListCache::FreeAll()
 {
+	// Writes held back for the global cache's arenas have no place now.
+	if (this == GPSPDisplayListCache)
+		DropCachedGeometryWrites();
 	for (DWORD* Start : {&ListStart, &MainStart})
 	{
 		if (*Start)
@@ -568,6 +572,10 @@ void FPSPDisplayListCache::RelocateTextures()
 
 void FPSPDisplayListCache::PointTexturesAtPlaceholder()
 {
+	// The volatile block, which may hold the arenas, is lent away: writes
+	// held back for them have no place.
+	if (this == GPSPDisplayListCache)
+		DropCachedGeometryWrites();
 	const DWORD High = ((DLC_PLACEHOLDER_ADDRESS >> 24) & 0xFF) << 16;
 	for (const FTextureFixup& F : TextureFixups)
 	{
@@ -586,6 +594,8 @@ void FPSPDisplayListCache::PointTexturesAtPlaceholder()
 
 void FPSPDisplayListCache::SetArenas(BYTE* Geometry, BYTE* Texture)
 {
+	if (this == GPSPDisplayListCache)
+		DropCachedGeometryWrites();
 	VertexStart = VertexCursor = Geometry ? PlatformAddr32(Geometry) : 0;
 	VertexEnd = VertexStart ? VertexStart + VertexSize : 0;
 	TextureStart = TextureCursor = Texture ? PlatformAddr32(Texture) : 0;
@@ -673,6 +683,7 @@ void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V)
 
 void ForgetDisplayListCache()
 {
+	DropCachedGeometryWrites();
 	if (DisplayListCache == GPSPDisplayListCache)
 		DisplayListCache = nullptr;
 	GPSPDisplayListCache = nullptr;

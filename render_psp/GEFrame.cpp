@@ -17,6 +17,7 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "render_psp/DisplayListCacheLink.h"
 #include "render_psp/GEMatrices.h"
+#include "render_psp/PSPCachedGeometryWrites.h"
 
 namespace
 {
@@ -138,6 +139,7 @@ void GEFrameSetup()
 {
 	// A reboot pass restarts the engine heap: nothing earlier is kept.
 	GEFrame = FGEFrameState{};
+	DropCachedGeometryWrites();
 	PlatformGfxListInit();
 	AllocateLists(0);
 	GEFrame.KickList = AllocHeapList(GE_KICK_LIST_BYTES);
@@ -150,6 +152,8 @@ void GEFrameSetup()
 void AllocGEDisplayLists()
 {
 	PlatformGfxSyncLists(0, 0);
+	// What the old lists hold for the cache goes with them: a resume or a
+	// boot asks for new lists, when the cache's arenas may not be its own.
 	FreeGEDisplayLists();
 	AllocateLists(DisplayListCache && DisplayListCache->VolatileMode());
 	GEFrame.FrameOpen = 0;
@@ -158,6 +162,7 @@ void AllocGEDisplayLists()
 
 void FreeGEDisplayLists()
 {
+	DropCachedGeometryWrites();
 	for (INT i = 0; i < 2; i++)
 	{
 		if (GEFrame.Lists[i] && !GEFrame.ListVolatile[i])
@@ -183,6 +188,9 @@ void BeginGEFrame()
 		PlatformGfxSwapBuffers(DISPLAY_SETBUF_NEXTFRAME);
 	GEFrame.PresentsAfterOwn = PlatformDisplayPresentCount();
 	GEFrame.Displayed = DisplayedOffset();
+	// No list runs now: the cache writes the last frame held back land
+	// before its list, which may read them, is handed over.
+	LandCachedGeometryWrites();
 	Kick(GEFrame.Lists[GEFrame.Recording]);
 	GEFrame.Recording = 1 - GEFrame.Recording;
 	StartFrameList(GEFrame.Recording);
@@ -213,6 +221,7 @@ void ShutdownGE()
 {
 	EndGEFrame();
 	PlatformGfxSyncLists(0, 0);
+	DropCachedGeometryWrites();
 	PlatformGfxDisplay(false);
 	PlatformGfxListTerm();
 }
@@ -291,6 +300,7 @@ UBOOL GEDisplayedIsB()
 void ForgetGEFrame()
 {
 	GEFrame = FGEFrameState{};
+	DropCachedGeometryWrites();
 }
 
 DWORD GEEdramBase()

@@ -50,9 +50,10 @@ void AllocGEDisplayLists();
 // Gives both lists back (those from the volatile block go with the block).
 void FreeGEDisplayLists();
 // Starts a frame (nothing while one is open): waits for the engine, swaps
-// the buffers, notes the displayed buffer, sends the list recorded during
-// the previous frame and opens the other one, which draws into the buffer
-// not on display. The swap shows the buffer the previous frame drew into;
+// the buffers, notes the displayed buffer, lands the display-list cache
+// writes held back during the previous frame (PSPCachedGeometryWrites.h),
+// sends the list recorded during it and opens the other one, which draws
+// into the buffer not on display. The swap shows the buffer the previous frame drew into;
 // the display presents it with the next vertical blank (or
 // PresentGEFrame), once the engine has drawn it.
 void BeginGEFrame();

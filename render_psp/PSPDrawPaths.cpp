@@ -11,6 +11,7 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxLists.h"
 #include "platform/graphics/GfxStates.h"
+#include "render_psp/PSPCachedGeometryWrites.h"
 #include "render_psp/PSPSkinBatches.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderInterface.h"
@@ -559,29 +560,48 @@ namespace
 	}
 }
 
+namespace
+{
+	// Where Count screen vertices for the caller's Out are written: Out
+	// itself, or, for vertices of the display-list cache that recorded
+	// lists read where they lie (the HUD's sprites), the copy that lands
+	// there at the next frame start (PSPCachedGeometryWrites.h).
+	FScreenVertex* ScreenVertexTarget(FScreenVertex* Out, INT Count)
+	{
+		const DWORD Bytes = (DWORD)Count * (DWORD)sizeof(FScreenVertex);
+		if (!IsCachedGeometry(Out, Bytes))
+			return Out;
+		return (FScreenVertex*)CachedGeometryWriteSpace(Out, Bytes);
+	}
+
+	void FillScreenVertices(FScreenVertex* Out, INT Count, DWORD Color, const FScreenCorner* Corners, const INT* Order)
+	{
+		FScreenVertex* Target = ScreenVertexTarget(Out, Count);
+		if (!Target)
+			return;
+		const _WORD Colour = PackScreenColour(Color);
+		for (INT i = 0; i < Count; i++)
+			FillScreenVertex(Target[i], Colour, Corners[Order ? Order[i] : i]);
+	}
+}
+
 void FPSPRenderInterface::BuildSpriteVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth)
 {
 	(void)Depth;
-	const _WORD Colour = PackScreenColour(Color);
-	for (INT i = 0; i < 2; i++)
-		FillScreenVertex(Out[i], Colour, Corners[i]);
+	FillScreenVertices(Out, 2, Color, Corners, nullptr);
 }
 
 void FPSPRenderInterface::BuildTriangleVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth)
 {
 	(void)Depth;
-	const _WORD Colour = PackScreenColour(Color);
-	for (INT i = 0; i < 3; i++)
-		FillScreenVertex(Out[i], Colour, Corners[i]);
+	FillScreenVertices(Out, 3, Color, Corners, nullptr);
 }
 
 void FPSPRenderInterface::BuildQuadVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth)
 {
 	(void)Depth;
-	const _WORD Colour = PackScreenColour(Color);
 	static const INT Order[6] = {0, 1, 2, 0, 2, 3};
-	for (INT i = 0; i < 6; i++)
-		FillScreenVertex(Out[i], Colour, Corners[Order[i]]);
+	FillScreenVertices(Out, 6, Color, Corners, Order);
 }
 
 void FPSPRenderInterface::DrawColorSprites(INT SpriteCount, const void* Vertices)
