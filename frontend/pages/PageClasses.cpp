@@ -17,6 +17,8 @@
 #include "frontend/pages/ControlsPage.h"
 #include "frontend/pages/GameOptionsPage.h"
 #include "frontend/pages/OptionsPage.h"
+// The in-game pages.
+#include "frontend/pages/PausePage.h"
 
 #include <cstring>
 
@@ -54,5 +56,8 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FControlsPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Game") == 0)
 		return new FGameOptionsPage(Row.Section);
+	// The in-game pages.
+	if (Row.Name && strcmp(Row.Name, "P_Pause") == 0)
+		return new FPausePage(Row.Section);
 	return new FMenuPage(Row.Section);
 }
