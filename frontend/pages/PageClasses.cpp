@@ -19,6 +19,7 @@
 #include "frontend/pages/OptionsPage.h"
 // The in-game pages.
 #include "frontend/pages/PausePage.h"
+#include "frontend/pages/SkirmishPausePage.h"
 
 #include <cstring>
 
@@ -59,5 +60,7 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 	// The in-game pages.
 	if (Row.Name && strcmp(Row.Name, "P_Pause") == 0)
 		return new FPausePage(Row.Section);
+	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))
+		return new FSkrPausePage(Row.Section);
 	return new FMenuPage(Row.Section);
 }

@@ -19,8 +19,6 @@
 #include "ui/timeline/Instance.h"
 #include "ui/timeline/InteractiveInstance.h"
 
-extern INT GPausedByMenu;
-
 ENGINE_IMAGE_DATA BYTE GProfilePollArmed = 0;
 
 namespace
@@ -90,18 +88,7 @@ void FPausePage::SetTexts()
 
 INT FPausePage::OnFocus(OrvelInteractiveInstance* Instance)
 {
-	if (Instance && Instance->Id == NameHash("Reload") && !ReloadAvailable())
-	{
-		OrvelInteractiveInstance* Next = Instance;
-		if (LastPressedId == NameHash("Options"))
-			Next = Instance->MoveFocus(ORVEL_DIRECTION_DOWN);
-		else if (LastPressedId == NameHash("Restart"))
-			Next = Instance->MoveFocus(ORVEL_DIRECTION_UP);
-		if (Next != Instance && Page)
-			Page->SyncFocus();
-		return 1;
-	}
-	PlaceUnderline(Instance, FindPageInstance(Page, MENU_FOCUS_MARKER_ID), 0);
+	FocusPauseItem(*this, Instance, LastPressedId);
 	return 1;
 }
 
@@ -290,12 +277,7 @@ void FPausePage::PerformAction(INT Action)
 
 void FPausePage::Resume()
 {
-	PopAllMenuPages();
-	APlayerController* Controller = MenuViewportController();
-	if (Controller)
-		Controller->ClearMenuInputFocus();
-	SendPauseEvent(Controller, false);
-	GPausedByMenu = 0;
+	ResumeMission();
 }
 
 INT FPausePage::Update(DWORD Milliseconds)
@@ -305,16 +287,7 @@ INT FPausePage::Update(DWORD Milliseconds)
 		return Result;
 	if (LeaveCounter > 0)
 	{
-		LeaveCounter++;
-		ShowInstance(FindPageInstance(Page, "BG_00"), true);
-		if (LeaveCounter >= IN_GAME_LEAVE_COUNT)
-		{
-			LeaveCounter = 0;
-			if (bQuitRequested)
-				TravelToMenuMap();
-			else if (bRestartRequested && GMissionList)
-				GMissionList->StartCurrentMission();
-		}
+		AdvanceLeaveCounter(Page, LeaveCounter, bQuitRequested, bRestartRequested);
 		return Result;
 	}
 	WatchMemoryStick();

@@ -4,8 +4,7 @@
 // in their order with and without unsaved progress, the save before
 // quitting, the cover and the travel's count, and a save the utility
 // refuses at once.
-#include "tests/frontend/pages/ProfilePagesFixture.h"
-#include "devkit/menu/SampleMenus.h"
+#include "tests/frontend/pages/InGamePagesFixture.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/MemoryStickMonitor.h"
@@ -30,55 +29,28 @@ extern INT GPausedByMenu;
 
 namespace
 {
-	class PausePageTest : public ProfilePagesTest
+	class PausePageTest : public InGamePagesTest
 	{
 	protected:
 		FPausePage* Pause = nullptr;
 
 		void SetUp() override
 		{
-			ProfilePagesTest::SetUp();
-			const FMenuPath InGame("ORVEL/QOR_INGAME.mgb");
-			Menus->Files->Files[OrvelPathText(&InGame).c_str()] = WriteMenuDocument(SampleMenuDocument(MENU_DOC_INGAME));
-			Manager->LoadDocument("QOR_INGAME.mgb", 1);
-			for (const auto& T : {std::pair{"POP_QUIT", "Quit?"}, {"POP_RESTART", "Restart?"}, {"POP_RELOAD", "Reload?"},
-					 {"MC_SAVE", "Save first?"}, {"MC_WITHOUTSAVING", "Quit unsaved?"}})
-				SetMenuText("PopMsg", T.first, T.second);
+			InGamePagesTest::SetUp();
 			SetMenuText("MenuPause", "QUIT", "Leave");
-			Missions.Kind = MK_Story;
-			Missions.MissionIndex = 3;
-			Manager->Options.HighestStoryMission = 3;
-			Manager->Options.UnlockedChapter = 2;
-			Manager->OptionsChanged = 0;
 			strcpy(Manager->Options.ProfileName, "Pause Paula");
-			ModuleSwitchState.CheckpointSaved = 0;
-			GProfilePollArmed = 0;
-			GOptionsReturnPage = 0;
-		}
-		void TearDown() override
-		{
-			ModuleSwitchState.CheckpointSaved = 0;
-			GProfilePollArmed = 0;
-			GOptionsReturnPage = 0;
-			GPausedByMenu = 0;
-			Manager->UnloadDocument(1);
-			ProfilePagesTest::TearDown();
 		}
 		// The page as the menu native opens it, then a first key press on
 		// it (the START that opened it is let go before).
 		void Open(bool bReady = true)
 		{
-			PopAllMenuPages();
-			GPausedByMenu = 1;
-			Pause = dynamic_cast<FPausePage*>(Manager->OpenPage("P_Pause", false, false));
+			Pause = dynamic_cast<FPausePage*>(OpenInGamePage("P_Pause"));
 			ASSERT_NE(Pause, nullptr);
-			Frames(30);
 			if (bReady)
 				Pause->bInputReady = 1;
 		}
-		void Focus(const char* Name) { Pause->Page->SetFocus(PageInstance(Pause->Page, Name)); }
-		DWORD FocusId() const { return Pause->Page->GetFocus() ? Pause->Page->GetFocus()->Id : 0; }
-		bool CoverShown() const { return PageInstance(Pause->Page, "BG_00")->IsVisible(); }
+		void Focus(const char* Name) { FocusItem(Name); }
+		DWORD FocusId() const { return FocusedId(); }
 		// Cross on an item, then the box's answers ('Y' Cross, 'N' Circle).
 		void Choose(const char* Item, const char* Answers)
 		{
