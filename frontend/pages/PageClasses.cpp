@@ -18,6 +18,7 @@
 #include "frontend/pages/GameOptionsPage.h"
 #include "frontend/pages/OptionsPage.h"
 // The in-game pages.
+#include "frontend/pages/CheatPage.h"
 #include "frontend/pages/PausePage.h"
 #include "frontend/pages/SkirmishPausePage.h"
 
@@ -60,6 +61,8 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 	// The in-game pages.
 	if (Row.Name && strcmp(Row.Name, "P_Pause") == 0)
 		return new FPausePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Cheat") == 0)
+		return new FCheatPage(Row.Section);
 	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))
 		return new FSkrPausePage(Row.Section);
 	return new FMenuPage(Row.Section);
