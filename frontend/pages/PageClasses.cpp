@@ -19,6 +19,7 @@
 #include "frontend/pages/OptionsPage.h"
 // The in-game pages.
 #include "frontend/pages/CheatPage.h"
+#include "frontend/pages/LoadPage.h"
 #include "frontend/pages/PausePage.h"
 #include "frontend/pages/SkirmishPausePage.h"
 
@@ -61,6 +62,8 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 	// The in-game pages.
 	if (Row.Name && strcmp(Row.Name, "P_Pause") == 0)
 		return new FPausePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_LOAD") == 0)
+		return new FLoadPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Cheat") == 0)
 		return new FCheatPage(Row.Section);
 	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))
