@@ -337,6 +337,7 @@ namespace
 		WriteSampleProfileMenuTexts(*Cache);
 		WriteSampleSkirmishMenuTexts(*Cache);
 		WriteSampleOptionsMenuTexts(*Cache);
+		WriteSampleInGameMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		WriteSampleItemNames(*Cache);
 		WriteSampleMapTexts(*Cache);

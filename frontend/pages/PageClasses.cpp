@@ -20,6 +20,7 @@
 // The in-game pages.
 #include "frontend/pages/CheatPage.h"
 #include "frontend/pages/LoadPage.h"
+#include "frontend/pages/ObservePage.h"
 #include "frontend/pages/PausePage.h"
 #include "frontend/pages/SkirmishPausePage.h"
 
@@ -62,6 +63,8 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 	// The in-game pages.
 	if (Row.Name && strcmp(Row.Name, "P_Pause") == 0)
 		return new FPausePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Observe") == 0)
+		return new FObservePage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_LOAD") == 0)
 		return new FLoadPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Cheat") == 0)
