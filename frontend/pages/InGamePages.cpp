@@ -1,8 +1,5 @@
 #include "frontend/pages/InGamePages.h"
-#include "frontend/FrontEndHost.h"
 #include "frontend/menu/MenuManager.h"
-#include "frontend/pages/MainMenuPage.h"
-#include "frontend/pages/MenuPage.h"
 #include "frontend/pages/PageInstances.h"
 #include "core/base/OutputDevice.h"
 #include "core/script/Script.h"
@@ -11,12 +8,8 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "game/rules/MissionList.h"
-#include "ui/base/NameHash.h"
-#include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
-#include "ui/timeline/Instance.h"
-#include "ui/timeline/InteractiveInstance.h"
 
 extern INT GPausedByMenu;
 
@@ -79,22 +72,6 @@ void TravelToMenuMap()
 {
 	if (GMissionList)
 		GMissionList->StartMission(0, MK_MenuMap, SR_None, 1, 0);
-}
-
-void FocusPauseItem(FMenuPage& Owner, OrvelInteractiveInstance* Instance, DWORD LastPressedId)
-{
-	if (Instance && Instance->Id == NameHash("Reload") && !FrontEndHost->CheckpointSaved())
-	{
-		OrvelInteractiveInstance* Next = Instance;
-		if (LastPressedId == NameHash("Options"))
-			Next = Instance->MoveFocus(ORVEL_DIRECTION_DOWN);
-		else if (LastPressedId == NameHash("Restart"))
-			Next = Instance->MoveFocus(ORVEL_DIRECTION_UP);
-		if (Next != Instance && Owner.Page)
-			Owner.Page->SyncFocus();
-		return;
-	}
-	FMenuPage::PlaceUnderline(Instance, FindPageInstance(Owner.Page, MENU_FOCUS_MARKER_ID), 0);
 }
 
 void AdvanceLeaveCounter(OrvelPage* Page, INT& Counter, bool bQuit, bool bRestart)

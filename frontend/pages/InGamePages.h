@@ -30,14 +30,8 @@ constexpr INT IN_GAME_LEAVE_COUNT = 5;
 // The travel to the title menu map of a page that quits.
 void TravelToMenuMap();
 
-class FMenuPage;
-class OrvelInteractiveInstance;
 class OrvelPage;
 
-// The pause pages' focus: landing on "Reload" without a saved checkpoint
-// moves on in the direction of travel (down from "Options", up from
-// "Restart", else it stays); any other item gets the highlight, centred.
-void FocusPauseItem(FMenuPage& Owner, OrvelInteractiveInstance* Instance, DWORD LastPressedId);
 // One tick of a leave counter above 0: counts, shows the page's "BG_00",
 // and once the count is reached travels (to the menu map when quitting,
 // else the mission again when restarting) and rests the counter at 0.

@@ -56,18 +56,8 @@ void FPausePage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
 	SetTexts();
-	if (APlayerController* Controller = MenuViewportController())
-		Controller->SetMenuInputFocus();
 	SavePrompt = PROMPT_None;
-	if (Page)
-		Page->SetFocus(FindPageInstance(Page, PAUSE_RESUME_ID));
-	ShowInstance(FindPageInstance(Page, PAUSE_HIDDEN_ID), false);
-	ShowInstance(FindPageInstance(Page, "T_Host"), false);
-	bInputReady = 0;
-	LeaveCounter = 0;
-	bQuitRequested = 0;
-	bRestartRequested = 0;
-	ShowInstance(FindPageInstance(Page, "BG_00"), false);
+	BindPause(PAUSE_RESUME_ID, PAUSE_HIDDEN_ID);
 }
 
 void FPausePage::SetTexts()
@@ -80,36 +70,11 @@ void FPausePage::SetTexts()
 		{NameHash("Restart"), "RESTART"}, {NameHash("Quit"), "QUIT"}};
 	for (const auto& Button : Buttons)
 		SetInstanceNarrowText(FindPageInstance(Page, Button.Id), GetText(PageSection, Button.Key));
-	SetInstanceNarrowText(FindPageInstance(Page, "Element"), GetText(PageSection, "TITLE"));
-	SetInstanceNarrowText(FindPageInstance(Page, "T_Select"), GetText(CommonSection, "SELECT"));
-	SetInstanceNarrowText(FindPageInstance(Page, "T_Back"), GetText(CommonSection, "BACK"));
-	SetInstanceNarrowText(FindPageInstance(Page, "T_Host"), GetText(PageSection, "CHEAT"));
-}
-
-INT FPausePage::OnFocus(OrvelInteractiveInstance* Instance)
-{
-	FocusPauseItem(*this, Instance, LastPressedId);
-	return 1;
-}
-
-INT FPausePage::OnActivate(OrvelInteractiveInstance* Instance)
-{
-	(void)Instance;
-	return 1;
-}
-
-INT FPausePage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
-{
-	(void)Key;
-	LastPressedId = Instance ? Instance->Id : 0;
-	bInputReady = 1;
-	return 0;
 }
 
 void FPausePage::Ask(const TCHAR* MessageKey)
 {
-	MessageBox = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
+	AskToConfirm(MessageKey);
 	SavePrompt = PROMPT_Confirm;
 }
 
@@ -285,12 +250,8 @@ INT FPausePage::Update(DWORD Milliseconds)
 	const INT Result = FMenuPage::Update(Milliseconds);
 	if (!GMenuManager)
 		return Result;
-	if (LeaveCounter > 0)
-	{
-		AdvanceLeaveCounter(Page, LeaveCounter, bQuitRequested, bRestartRequested);
-		return Result;
-	}
-	WatchMemoryStick();
+	if (!TickLeave())
+		WatchMemoryStick();
 	return Result;
 }
 

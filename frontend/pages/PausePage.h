@@ -1,7 +1,5 @@
 #pragma once
-#include "frontend/pages/MenuPage.h"
-
-class FMessageBoxPage;
+#include "frontend/pages/PauseMenuPage.h"
 
 // The story mission's pause menu, "P_Pause", over the paused mission:
 // RESUME, OPTIONS, RELOAD (only while a checkpoint of this boot is saved),
@@ -13,27 +11,16 @@ class FMessageBoxPage;
 // releases only after a key press reached it, so the release of the START
 // that opened it does not resume. A restart or quit shows the cover
 // "BG_00" and travels on the fourth tick; a reload goes through "P_LOAD".
-class FPausePage : public FMenuPage
+class FPausePage : public FPauseMenuPage
 {
 public:
-	explicit FPausePage(const char* InPageSection) : FMenuPage(InPageSection) {}
+	explicit FPausePage(const char* InPageSection) : FPauseMenuPage(InPageSection) {}
 
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
-	// RELOAD skipped without a checkpoint, else the highlight fitted.
-	INT OnFocus(OrvelInteractiveInstance* Instance) override;
-	INT OnActivate(OrvelInteractiveInstance* Instance) override;
-	INT KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	INT KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	INT OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	INT Update(DWORD Milliseconds) override;
 
-	enum EAction
-	{
-		ACTION_None = 0,
-		ACTION_Restart = 1,
-		ACTION_Reload = 2,
-		ACTION_Quit = 3,
-	};
 	// What the box asks: 0 nothing, 1 a confirmation, 2 whether to save
 	// first, 3 whether to quit without saving.
 	enum ESavePrompt
@@ -53,18 +40,8 @@ public:
 		WARNING_Delete = 4,
 	};
 
-	// Kept across showings: the box opened last, the action it confirms,
-	// the warning shown last.
-	FMessageBoxPage* MessageBox = nullptr;
-	INT PendingAction = ACTION_None;
-	// The id of the instance the last key press reached (the direction a
-	// skipped RELOAD is left in).
-	DWORD LastPressedId = 0;
 	INT SavePrompt = PROMPT_None;
-	BYTE bInputReady = 0;
-	INT LeaveCounter = 0;
-	BYTE bQuitRequested = 0;
-	BYTE bRestartRequested = 0;
+	// Kept across showings.
 	INT StickWarning = WARNING_None;
 
 	void Resume();

@@ -24,22 +24,11 @@ void FSkrPausePage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
 	SetTexts();
-	if (APlayerController* Controller = MenuViewportController())
-		Controller->SetMenuInputFocus();
-	if (Page)
-		Page->SetFocus(FindPageInstance(Page, "Resume"));
-	ShowInstance(FindPageInstance(Page, SKIRMISH_PAUSE_HIDDEN_ID), false);
-	ShowInstance(FindPageInstance(Page, "T_Host"), false);
-	bInputReady = 0;
-	bQuitRequested = 0;
-	bRestartRequested = 0;
-	LeaveCounter = 0;
-	ShowInstance(FindPageInstance(Page, "BG_00"), false);
+	BindPause(NameHash("Resume"), SKIRMISH_PAUSE_HIDDEN_ID);
 }
 
 void FSkrPausePage::SetTexts()
 {
-	SetInstanceNarrowText(FindPageInstance(Page, "Element"), GetText(PageSection, "TITLE"));
 	SetInstanceNarrowText(FindPageInstance(Page, "Resume"), GetText(PageSection, "RESUME"));
 	SetInstanceNarrowText(FindPageInstance(Page, "Options"), GetText(PageSection, "OPTIONS"));
 	// A co-operative game keeps the document's own labels.
@@ -49,35 +38,6 @@ void FSkrPausePage::SetTexts()
 		SetInstanceNarrowText(FindPageInstance(Page, "Restart"), GetText(PageSection, "RESTART"));
 	}
 	SetInstanceNarrowText(FindPageInstance(Page, "Quit"), GetText(PageSection, "QUIT"));
-	SetInstanceNarrowText(FindPageInstance(Page, "T_Select"), GetText(CommonSection, "SELECT"));
-	SetInstanceNarrowText(FindPageInstance(Page, "T_Back"), GetText(CommonSection, "BACK"));
-	SetInstanceNarrowText(FindPageInstance(Page, "T_Host"), GetText(PageSection, "CHEAT"));
-}
-
-INT FSkrPausePage::OnFocus(OrvelInteractiveInstance* Instance)
-{
-	FocusPauseItem(*this, Instance, LastPressedId);
-	return 1;
-}
-
-INT FSkrPausePage::OnActivate(OrvelInteractiveInstance* Instance)
-{
-	(void)Instance;
-	return 1;
-}
-
-INT FSkrPausePage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
-{
-	(void)Key;
-	LastPressedId = Instance ? Instance->Id : 0;
-	bInputReady = 1;
-	return 0;
-}
-
-void FSkrPausePage::Ask(const TCHAR* MessageKey)
-{
-	MessageBox = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
 }
 
 INT FSkrPausePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
@@ -96,15 +56,15 @@ INT FSkrPausePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* K
 		{
 			PlayEventCue(CueActionChoice);
 			PendingAction = ACTION_Reload;
-			Ask("POP_RELOAD");
+			AskToConfirm("POP_RELOAD");
 		}
 		else if (Id == NameHash("Quit"))
 		{
 			PlayEventCue(CueActionChoice);
 			PendingAction = ACTION_Quit;
 			const INT Role = GMissionList ? GMissionList->SessionRole : SR_None;
-			Ask(Role == SR_Joined ? "NET_CLIENT_QUIT" : Role == SR_Host ? "NET_HOST_QUIT"
-																		: "POP_QUIT");
+			AskToConfirm(Role == SR_Joined ? "NET_CLIENT_QUIT" : Role == SR_Host ? "NET_HOST_QUIT"
+																				 : "POP_QUIT");
 		}
 		else if (Id == NameHash("Options"))
 		{
@@ -116,7 +76,7 @@ INT FSkrPausePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* K
 		{
 			PlayEventCue(CueActionChoice);
 			PendingAction = ACTION_Restart;
-			Ask("POP_RESTARTMISSION");
+			AskToConfirm("POP_RESTARTMISSION");
 		}
 		return 0;
 	}
@@ -171,7 +131,6 @@ void FSkrPausePage::Resume()
 INT FSkrPausePage::Update(DWORD Milliseconds)
 {
 	const INT Result = FMenuPage::Update(Milliseconds);
-	if (LeaveCounter > 0)
-		AdvanceLeaveCounter(Page, LeaveCounter, bQuitRequested, bRestartRequested);
+	TickLeave();
 	return Result;
 }
