@@ -8,6 +8,7 @@
 #include "platform/ImageSection.h"
 #include "launch/LaunchMain.h"
 #include "launch/LaunchUtil.h"
+#include "launch/ModuleSwitch.h"
 #include "launch/ScreenLinks.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
@@ -32,6 +33,9 @@ namespace
 		void SetIndicatorHidden(bool Hidden) override { SystemStateData.IndicatorHidden = Hidden ? 1 : 0; }
 		bool SuppressResumePicture() override { return SystemStateData.SuppressResumePicture != 0; }
 		void SetSuppressResumePicture(bool Suppress) override { SystemStateData.SuppressResumePicture = Suppress ? 1 : 0; }
+		// A checkpoint saved during this boot (the reboot clears it).
+		bool CheckpointSaved() override { return ModuleSwitchState.CheckpointSaved != 0; }
+		void SetCheckpointSaved(bool Saved) override { ModuleSwitchState.CheckpointSaved = Saved ? 1 : 0; }
 		void SetMovieVolume(INT Level) override { MovieVolumeLevel = Level; }
 		// A recorded-input run reads the replay's own time, so that every
 		// menu timer repeats; the platform's clock itself stays real.

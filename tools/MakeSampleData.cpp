@@ -339,6 +339,7 @@ namespace
 		WriteSampleProfileMenuTexts(*Cache);
 		WriteSampleSkirmishMenuTexts(*Cache);
 		WriteSampleOptionsMenuTexts(*Cache);
+		WriteSampleInGameMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		WriteSampleItemNames(*Cache);
 		WriteSampleMapTexts(*Cache);

@@ -147,6 +147,10 @@ void WriteSampleSkirmishMenuTexts(FConfigCache& Cache);
 // and the audio, controller and game options ("MenuOptionsAudio",
 // "MenuOptionsController" with its legend, "MenuOptionsGame").
 void WriteSampleOptionsMenuTexts(FConfigCache& Cache);
+// The in-game pages' texts in "NewLocalize.int": the pauses ("MenuPause",
+// "MenuSkrPause"), the cheat switches ("MenuCheat"), "LOADING" in "Menu"
+// and "POP_RESTARTMISSION" in "PopMsg".
+void WriteSampleInGameMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
 // that need one ("P_Difficulty").
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);

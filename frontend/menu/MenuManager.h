@@ -143,6 +143,8 @@ public:
 	// Which memory-stick request a page started last and whether its end
 	// has been taken (frontend/pages/MemoryStickMonitor.h); 0 none yet.
 	INT MemoryCardState = 0;
+	// Set before each profile save of the pause page; nothing reads it yet.
+	BYTE bProfileWrite = 0;
 
 private:
 	void RegisterCues();

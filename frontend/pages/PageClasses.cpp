@@ -17,6 +17,12 @@
 #include "frontend/pages/ControlsPage.h"
 #include "frontend/pages/GameOptionsPage.h"
 #include "frontend/pages/OptionsPage.h"
+// The in-game pages.
+#include "frontend/pages/CheatPage.h"
+#include "frontend/pages/LoadPage.h"
+#include "frontend/pages/ObservePage.h"
+#include "frontend/pages/PausePage.h"
+#include "frontend/pages/SkirmishPausePage.h"
 
 #include <cstring>
 
@@ -54,5 +60,16 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FControlsPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Game") == 0)
 		return new FGameOptionsPage(Row.Section);
+	// The in-game pages.
+	if (Row.Name && strcmp(Row.Name, "P_Pause") == 0)
+		return new FPausePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Observe") == 0)
+		return new FObservePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_LOAD") == 0)
+		return new FLoadPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Cheat") == 0)
+		return new FCheatPage(Row.Section);
+	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))
+		return new FSkrPausePage(Row.Section);
 	return new FMenuPage(Row.Section);
 }

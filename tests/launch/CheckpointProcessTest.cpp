@@ -1,8 +1,9 @@
 // Checkpoints and a damaged map in a fresh process of this test program,
 // booted on a copy of the sample disc as the executables boot it: a
 // checkpoint saved into the memory image, a second one too large for the
-// image's bound, the first loaded back; then a travel to a map whose file
-// was cut short, which leaves the mission running.
+// image's bound, the first loaded back, and again through the story pause's
+// RELOAD; then a travel to a map whose file was cut short, which leaves the
+// mission running.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -19,6 +20,12 @@
 #include "core/base/HeapAllocator.h"
 #include "platform/MemoryMap.h"
 #include "tests/support/FreshProcess.h"
+#include "frontend/menu/MenuManager.h"
+#include "frontend/pages/PageInstances.h"
+#include "frontend/pages/PausePage.h"
+#include "ui/document/Page.h"
+#include "ui/document/PageStack.h"
+#include "ui/document/Runtime.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +112,7 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		ASSERT_TRUE(Viewport && Viewport->Actor);
 		AActor* Player = Viewport->Actor;
 		TickFrames(Engine, 5);
+		TCHAR State[1024];
 
 		// What the engine prints, with any failure below, is shown when
 		// the test fails.
@@ -131,6 +139,37 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		EXPECT_EQ(DigestLevelState(Level), AtSave);
 		EXPECT_STREQ(*Info->Title, *TitleAtSave);
 
+		// The story pause's RELOAD (offered now that a checkpoint was saved
+		// in this boot) goes back to it through the loading page, which
+		// closes the menus when the load is done.
+		Player->Location.X += 55.f;
+		TickFrames(Engine, 2);
+		ASSERT_NE(dynamic_cast<FPausePage*>(GMenuManager->OpenPage("P_Pause", false, false)), nullptr);
+		TickFrames(Engine, 30);
+		OrvelPage* Pause = GetRuntime()->PageStack.GetEntry(0).Page;
+		Pause->SetFocus(FindPageInstance(Pause, "Reload"));
+		ASSERT_EQ(Pause->GetFocus(), FindPageInstance(Pause, "Reload")) << "not skipped";
+		for (INT Answer = 0; Answer < 2; Answer++)
+		{
+			GMenuManager->HandleInput(&MenuKeyCross, true, 0.f);
+			GMenuManager->HandleInput(&MenuKeyCross, false, 0.f);
+			TickFrames(Engine, Answer == 0 ? 30 : 1);
+		}
+		DescribeGameState(State, sizeof(State));
+		EXPECT_NE(std::string(State).find("; menu P_LOAD"), std::string::npos) << State;
+		// The load is asked on the page's seventh tick and done at the end
+		// of the next; the page closes on the tick after.
+		bool bLoadAsked = false;
+		for (INT i = 0; i < 10 && !(bLoadAsked && !Engine->CheckpointLoadRequested); i++)
+		{
+			TickFrames(Engine, 1);
+			bLoadAsked = bLoadAsked || Engine->CheckpointLoadRequested;
+		}
+		EXPECT_TRUE(bLoadAsked);
+		EXPECT_EQ(DigestLevelState(Level), AtSave);
+		TickFrames(Engine, 1);
+		EXPECT_EQ(GetRuntime()->PageStack.GetEntryCount(), 0);
+
 		// A map cut short, named in travel: the running level stays and
 		// plays on.
 		EXPECT_TRUE(Engine->Exec("OPEN CutBeach.jexmap", *GlobalLog));
@@ -138,7 +177,6 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		EXPECT_EQ(Engine->CurrentLevel, Level);
 		EXPECT_EQ(Viewport->Actor, Player);
 		EXPECT_FALSE(Player->IsPendingDelete());
-		TCHAR State[256];
 		DescribeGameState(State, sizeof(State));
 		EXPECT_NE(std::string(State).find("level M01_BEACH, "), std::string::npos) << State;
 		const std::string Out = testing::internal::GetCapturedStdout();

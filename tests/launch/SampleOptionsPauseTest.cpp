@@ -1,5 +1,5 @@
 // The options pages during the sample's first mission, opened from the
-// story pause as its page will open them (the origin 1 set first): a
+// story pause's OPTIONS (which sets the origin 1): a
 // change on the game page reaches the player controller at once and marks
 // the options changed in a game, and the hub goes back to "P_Pause"
 // without offering a save.
@@ -7,6 +7,7 @@
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/OptionsPage.h"
+#include "frontend/pages/PausePage.h"
 #include "frontend/pages/StoryFlow.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -41,28 +42,37 @@ TEST_F(FSampleOptionsPauseTest, ChangesInTheMissionAreMarkedAndTheHubReturnsToTh
 {
 	UseSampleDiscWithoutDrawing();
 	INT Checked = 0;
-	RunChecking(BUILD_Online, "M01_BEACH.jexmap", Idle(130), 130,
+	RunChecking(BUILD_Online, "M01_BEACH.jexmap", Idle(170), 170,
 		{{2,
 			 [&](UGameEngine*) {
 				 ASSERT_NE(GMenuManager, nullptr);
 				 ASSERT_EQ(GMenuManager->bInGame, 1);
 				 GMenuManager->OptionsChanged = 0;
 				 GMenuManager->Options.bCrosshair = 1;
-				 GMenuManager->OpenPage("P_Pause", false, false);
-				 GOptionsReturnPage = 1;
-				 FMenuPage* Hub = GMenuManager->OpenPage("P_Options", false, false);
-				 ASSERT_NE(dynamic_cast<FOptionsPage*>(Hub), nullptr);
-				 dynamic_cast<FOptionsPage*>(Hub)->LastItem = FOptionsPage::ITEM_Game;
-				 Hub->Attach(Hub->Page, false);
+				 GOptionsReturnPage = 0;
+				 ASSERT_NE(dynamic_cast<FPausePage*>(GMenuManager->OpenPage("P_Pause", false, false)), nullptr);
 				 Checked++;
 			 }},
 			{42,
+				[&](UGameEngine*) {
+					// Down to OPTIONS, then Cross: the hub, told to come back.
+					Press(MenuKeyDown);
+					Press(MenuKeyCross);
+					ASSERT_EQ(TopPageId(), NameHash("P_Options"));
+					EXPECT_EQ(GOptionsReturnPage, 1);
+					FMenuPage* Hub = GMenuManager->GetTopPageObject();
+					ASSERT_NE(dynamic_cast<FOptionsPage*>(Hub), nullptr);
+					dynamic_cast<FOptionsPage*>(Hub)->LastItem = FOptionsPage::ITEM_Game;
+					Hub->Attach(Hub->Page, false);
+					Checked++;
+				}},
+			{82,
 				[&](UGameEngine*) {
 					Press(MenuKeyCross);
 					EXPECT_EQ(TopPageId(), NameHash("P_Game"));
 					Checked++;
 				}},
-			{82,
+			{122,
 				[&](UGameEngine*) {
 					Press(MenuKeyLeft);
 					Press(MenuKeyCross);
@@ -74,7 +84,7 @@ TEST_F(FSampleOptionsPauseTest, ChangesInTheMissionAreMarkedAndTheHubReturnsToTh
 					EXPECT_EQ(GMenuManager->Viewport->Actor->bShowCrosshair, 0);
 					Checked++;
 				}},
-			{122,
+			{162,
 				[&](UGameEngine*) {
 					Press(MenuKeyCircle);
 					EXPECT_EQ(TopPageId(), NameHash("P_Pause")) << "no question";
@@ -82,5 +92,5 @@ TEST_F(FSampleOptionsPauseTest, ChangesInTheMissionAreMarkedAndTheHubReturnsToTh
 					Checked++;
 				}}});
 	GOptionsReturnPage = 0;
-	EXPECT_EQ(Checked, 4) << LastOutput;
+	EXPECT_EQ(Checked, 5) << LastOutput;
 }

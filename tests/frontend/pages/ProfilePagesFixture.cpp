@@ -12,6 +12,7 @@
 #include "launch/FrontEndHostLink.h"
 #include "launch/LaunchMain.h"
 #include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "platform/FileDevices.h"
 #include "platform/VolatileMemory.h"
@@ -34,6 +35,8 @@ void ProfilePagesTest::SetUp()
 	Stick = Template;
 	PlatformSetDeviceFolder(FILE_DEVICE_MS0, Stick.c_str());
 	PlatformResetSaveData();
+	// The system state an earlier test made lay in that test's engine heap.
+	FPSPSystemState::Forget();
 	PlatformReleaseVolatileBlock();
 	ASSERT_EQ(AcquireVolatileMemory(1), 0);
 	InstallFrontEndHost();
