@@ -175,58 +175,79 @@ FLOAT AController::AskFatigue()
 	return Value;
 }
 
+namespace
+{
+	// The one body of both doors: the spreads of Weapon's accuracy record
+	// by posture and movement, network play as the caller reads it.
+	INT AimErrorFromSpreads(AController* C, UBOOL bAlternate, UBOOL bAimed, UObject* Weapon, INT& Spread, INT FiringMode, bool bNetPlay);
+}
+
 INT AController::RandomAimError(UBOOL bAlternate, UBOOL bAimed, UObject* Weapon, INT& Spread, INT FiringMode)
 {
-	// Only a weapon carries an accuracy record; anything else has none.
-	FWeaponAccuracy W;
-	if (AWeapon* Carried = Cast<AWeapon>(Weapon))
-		WeaponLink->GetAccuracy(Carried, W);
-	const bool bStill = !Pawn || Pawn->Velocity.Size() <= StillSpeed;
-	const bool bCrouched = Pawn && (Pawn->PawnFlags1 & APawn::bIsCrouched);
-	INT Lo = 0, Hi = 0;
-	if (bAlternate)
+	return AimErrorFromSpreads(this, bAlternate, bAimed, Weapon, Spread, FiringMode, Level && Level->NetMode != ALevelInfo::NM_Standalone);
+}
+
+INT AController::GetAimError(UBOOL bFixedSet, UBOOL bKindScale, UObject* Weapon, INT UnitState, INT& Spread)
+{
+	return AimErrorFromSpreads(this, bFixedSet, bKindScale, Weapon, Spread, UnitState, Level && Level->NetPlayMode != 0);
+}
+
+namespace
+{
+	INT AimErrorFromSpreads(AController* C, UBOOL bAlternate, UBOOL bAimed, UObject* Weapon, INT& Spread, INT FiringMode, bool bNetPlay)
 	{
-		Lo = W.AltSpreadMin;
-		Hi = bStill ? (bCrouched ? W.AltSpreadStillCrouched : W.AltSpreadStill) : (bCrouched ? W.AltSpreadMovingCrouched : W.AltSpreadMoving);
-		if (bAimed)
+		APawn* Pawn = C->Pawn;
+		// Only a weapon carries an accuracy record; anything else has none.
+		FWeaponAccuracy W;
+		if (AWeapon* Carried = Cast<AWeapon>(Weapon))
+			WeaponLink->GetAccuracy(Carried, W);
+		const bool bStill = !Pawn || Pawn->Velocity.Size() <= StillSpeed;
+		const bool bCrouched = Pawn && (Pawn->PawnFlags1 & APawn::bIsCrouched);
+		INT Lo = 0, Hi = 0;
+		if (bAlternate)
 		{
-			Hi = W.AltAimedSpreadMax;
-			Lo = W.AltAimedSpreadMin;
-			(void)RandomFloat();
+			Lo = W.AltSpreadMin;
+			Hi = bStill ? (bCrouched ? W.AltSpreadStillCrouched : W.AltSpreadStill) : (bCrouched ? W.AltSpreadMovingCrouched : W.AltSpreadMoving);
+			if (bAimed)
+			{
+				Hi = W.AltAimedSpreadMax;
+				Lo = W.AltAimedSpreadMin;
+				(void)RandomFloat();
+			}
 		}
+		else if (bNetPlay)
+		{
+			Lo = W.NetSpreadMin;
+			Hi = bStill ? (bCrouched ? W.NetSpreadStillCrouched : W.NetSpreadStill) : W.NetSpreadMoving;
+			if (bAimed)
+			{
+				Hi = Scaled(Hi, W.NetAimedScale);
+				Lo = Scaled(Lo, W.NetAimedScale);
+			}
+		}
+		else
+		{
+			Lo = W.SpreadMin;
+			Hi = bStill ? (bCrouched ? W.SpreadStillCrouched : W.SpreadStill) : W.SpreadMoving;
+			if (bAimed)
+			{
+				Hi = Scaled(Hi, W.AimedScale);
+				Lo = Scaled(Lo, W.AimedScale);
+			}
+			if (FiringMode >= 0 && FiringMode <= 3)
+			{
+				Hi = Scaled(Hi, C->AimErrorScale[FiringMode]);
+				Lo = Scaled(Lo, C->AimErrorScale[FiringMode]);
+			}
+		}
+		if (Hi < Lo)
+			Hi = Lo;
+		if (bAlternate && bAimed)
+			Spread = Lo;
+		else
+			Spread = FloatToIntTruncate(Lo + C->AskFatigue() * (FLOAT)(Hi - Lo));
+		return FloatToIntTruncate(RandomFloat() * Spread);
 	}
-	else if (Level && Level->NetMode != ALevelInfo::NM_Standalone)
-	{
-		Lo = W.NetSpreadMin;
-		Hi = bStill ? (bCrouched ? W.NetSpreadStillCrouched : W.NetSpreadStill) : W.NetSpreadMoving;
-		if (bAimed)
-		{
-			Hi = Scaled(Hi, W.NetAimedScale);
-			Lo = Scaled(Lo, W.NetAimedScale);
-		}
-	}
-	else
-	{
-		Lo = W.SpreadMin;
-		Hi = bStill ? (bCrouched ? W.SpreadStillCrouched : W.SpreadStill) : W.SpreadMoving;
-		if (bAimed)
-		{
-			Hi = Scaled(Hi, W.AimedScale);
-			Lo = Scaled(Lo, W.AimedScale);
-		}
-		if (FiringMode >= 0 && FiringMode <= 3)
-		{
-			Hi = Scaled(Hi, AimErrorScale[FiringMode]);
-			Lo = Scaled(Lo, AimErrorScale[FiringMode]);
-		}
-	}
-	if (Hi < Lo)
-		Hi = Lo;
-	if (bAlternate && bAimed)
-		Spread = Lo;
-	else
-		Spread = FloatToIntTruncate(Lo + AskFatigue() * (FLOAT)(Hi - Lo));
-	return FloatToIntTruncate(RandomFloat() * Spread);
 }
 
 DWORD AController::execPickTarget(UObject* Context, FFrame& Stack, void* Result)

@@ -182,16 +182,30 @@ UBOOL AAIController::IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds)
 	return AController::IsInterlacedTickFrame(Frame, DeltaSeconds);
 }
 
+namespace
+{
+	// Turns Rotation to the direction on the cone of half-angle Angle
+	// around it, at the roll Roll (rotation units) about its axis.
+	void TurnOnCone(FRotator& Rotation, INT Angle, FLOAT Roll)
+	{
+		// The cone's edge straight ahead, turned about the forward axis.
+		const FVector Edge = (GlobalMath.UnitCoords / FRotator(Angle, 0, 0)).XAxis;
+		const FLOAT Radians = Roll * (2.f * ROTATOR_PI / 65536.f);
+		const FLOAT C = cosf(Radians), S = sinf(Radians);
+		const FVector Local(Edge.X, Edge.Y * C - Edge.Z * S, Edge.Y * S + Edge.Z * C);
+		// Into the frame of the rotation.
+		const FCoords Frame = GlobalMath.UnitCoords / Rotation;
+		const FVector World = Frame.XAxis * Local.X + Frame.YAxis * Local.Y + Frame.ZAxis * Local.Z;
+		Rotation = World.ToRotator();
+	}
+}
+
 void AController::RandomSpread(FRotator& Rotation, INT Angle)
 {
-	// The cone's edge straight ahead, turned about the forward axis by a
-	// random roll.
-	const FVector Edge = (GlobalMath.UnitCoords / FRotator(Angle, 0, 0)).XAxis;
-	const FLOAT Roll = RandomFloat() * 65535.f * (2.f * ROTATOR_PI / 65536.f);
-	const FLOAT C = cosf(Roll), S = sinf(Roll);
-	const FVector Local(Edge.X, Edge.Y * C - Edge.Z * S, Edge.Y * S + Edge.Z * C);
-	// Into the frame of the rotation.
-	const FCoords Frame = GlobalMath.UnitCoords / Rotation;
-	const FVector World = Frame.XAxis * Local.X + Frame.YAxis * Local.Y + Frame.ZAxis * Local.Z;
-	Rotation = World.ToRotator();
+	TurnOnCone(Rotation, Angle, RandomFloat() * 65535.f);
+}
+
+void AController::AddAimError(FRotator& Rotation, INT Angle)
+{
+	TurnOnCone(Rotation, Angle, (FLOAT)FloatToIntTruncate(RandomFloat() * 65535.f));
 }

@@ -102,6 +102,9 @@ public:
 	// Turns Rotation to a random direction on the cone of half-angle
 	// Angle around it (roll 0): the firing AI's spread.
 	static void RandomSpread(FRotator& Rotation, INT Angle);
+	// The firing AI's door to the same turn, the random roll taken in whole
+	// rotation units.
+	static void AddAimError(FRotator& Rotation, INT Angle);
 
 	// The poll routines of the waits, run by the state code each tick
 	// with the step in Result.
@@ -150,6 +153,10 @@ public:
 	// weapon's accuracy record by posture, movement, network play, aiming,
 	// firing mode and fatigue.
 	INT RandomAimError(UBOOL bAlternate, UBOOL bAimed, UObject* Weapon, INT& Spread, INT FiringMode);
+	// The game AI's door to the same error: the kind scale in place of the
+	// aimed scale, the unit state's factor (0 to 3, any other none), and
+	// network play as the game's code reads it (the level's NetPlayMode).
+	INT GetAimError(UBOOL bFixedSet, UBOOL bKindScale, UObject* Weapon, INT UnitState, INT& Spread);
 	// The script's fatigue ("GetFatigue"), 0 when it gives none.
 	FLOAT AskFatigue();
 	DECLARE_NATIVE(execPickTarget)

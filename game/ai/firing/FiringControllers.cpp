@@ -1,5 +1,8 @@
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/AIPackage.h"
+#include "game/ai/mind/Mind.h"
+#include "game/pawns/JexPawn.h"
+#include "engine/actor/InventoryActors.h"
 
 IMPLEMENT_CLASS(AFiringControllerBase, "jexAI", "FiringControllerBase", CF_Config)
 IMPLEMENT_CLASS(AFiringControllerInfantry, "jexAI", "FiringControllerInfantry", CF_Config)
@@ -9,37 +12,16 @@ IMPLEMENT_CLASS(AFiringControllerMortar, "jexAI", "FiringControllerMortar", CF_C
 IMPLEMENT_CLASS(AFiringControllerScarecrow, "jexAI", "FiringControllerScarecrow", CF_Config)
 IMPLEMENT_CLASS(AGrenadeFiringController, "jexAI", "GrenadeFiringController", CF_Config)
 
-NATIVE_EMPTY_MEMBER_LIST(AFiringControllerBase, "FiringControllerBase")
+#define NATIVE_MEMBER_CLASS AFiringControllerBase
+#define NATIVE_MEMBER_NAME "FiringControllerBase"
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerInfantry, "FiringControllerInfantry")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMG, "FiringControllerMG")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerFlakV, "FiringControllerFlakV")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMortar, "FiringControllerMortar")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerScarecrow, "FiringControllerScarecrow")
 NATIVE_EMPTY_MEMBER_LIST(AGrenadeFiringController, "GrenadeFiringController")
-
-// FriendlyInTheWayFromLocation (vector FromLocation, out Pawn Friend) -> bool.
-DWORD AFiringControllerBase::execFriendlyInTheWayFromLocation(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Vector, AIP_Ref}, AIR_Bool);
-}
-
-// DoDeadLock (float Distance) -> bool.
-DWORD AFiringControllerBase::execDoDeadLock(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_Bool);
-}
-
-// AdjustAimNew (int, vector FireStart, rotator DefaultAim, out int) -> rotator.
-DWORD AFiringControllerBase::execAdjustAimNew(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Int, AIP_Vector, AIP_Rotator, AIP_Ref}, AIR_Rotator);
-}
-
-// NativeTick (float DeltaTime).
-DWORD AFiringControllerBase::execNativeTick(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_None);
-}
 
 // GetCurrentPosture () -> int.
 DWORD AFiringControllerInfantry::execGetCurrentPosture(UObject*, FFrame& Stack, void* Result)

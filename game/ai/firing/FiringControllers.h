@@ -1,24 +1,49 @@
 #pragma once
+#include "core/containers/String.h"
 #include "engine/actor/Actor.h"
+
+class AMind;
+class AWeapon;
+class AjexPawn;
 
 // The firing controllers of the AI package ("jexAI"): the actor that aims
 // and fires a soldier's weapon for its mind, and its kinds for infantry,
 // machine-gunners, the Flakvierling crew, mortar crews and scarecrows. Their
 // script states decide when to fire; their natives answer the states'
-// questions. Their fields and behaviour come with the firing controllers'
-// own code; until then the natives read their operands and answer zero.
+// questions. The base's aim (FiringControllerBase.cpp): teammates in the
+// line, the dead lock, the aim with its error and its purposeful misses,
+// which deal no damage.
 class AFiringControllerBase : public AActor
 {
 	DECLARE_CLASS(AFiringControllerBase, AActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AFiringControllerBase()
 	{}
 
-	// What the mind asks of it. Until the firing code comes an assault's
-	// end and the mind's timer job do nothing.
-	virtual void StopAssault() {}
+	// Ticks in phase with a pawn that has a tick divider.
+	void ConfigureInterlacedTick() override;
+	// Called by the mind's global timer; nothing here.
 	virtual void MindTimerJob() {}
+	// The concrete controller's job, run by NativeTick; nothing here.
+	virtual void TickJob() {}
+
+	// The end of the mind's assault: the primary fire mode's timing back
+	// to its defaults, bAssault cleared.
+	void StopAssault();
+	// Whether a shot from FromLocation toward TargetLocation passes a
+	// living teammate (the first one found in Friend).
+	bool FriendlyInTheWayFromLocation(const FVector& FromLocation, APawn*& Friend);
+	// Whether the target, not a player, is in cover from the pawn and
+	// Distance is at least the mind's dead-lock range.
+	bool IsDeadLocked(FLOAT Distance);
+	// The rotation to fire at from FireStart: DefaultAim without pawn,
+	// target, weapon or mind; else the aim with its error, or a purposeful
+	// miss. Tells the mind and the target of the shot.
+	FRotator AdjustAimNew(const FVector& FireStart, const FRotator& DefaultAim);
+	// A point near Target to miss at (the next hit deals no damage).
+	FRotator PickMissAim(const FVector& FireStart, const FVector& AimPoint, AjexPawn* Victim);
 
 	DECLARE_NATIVE(execFriendlyInTheWayFromLocation)
 	DECLARE_NATIVE(execDoDeadLock)

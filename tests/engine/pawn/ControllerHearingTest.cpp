@@ -344,6 +344,21 @@ TEST_F(ControllerHearingWorld, AimErrorSpreadFollowsTheWeaponRecord)
 	Info->NetMode = ALevelInfo::NM_Standalone;
 	Gunner->RandomAimError(0, 0, Rifle, Spread, 5);
 	EXPECT_EQ(Spread, 100);
+
+	// The game AI's door reads network play from NetPlayMode (the offline
+	// build serves with NetMode 1 but plays standalone), the unit state as
+	// the firing mode.
+	W.SpreadMoving = 500;
+	Gunner->Pawn->Velocity = FVector(0.f, 0.f, 0.f);
+	Info->NetMode = ALevelInfo::NM_ListenServer;
+	Info->NetPlayMode = 0;
+	Gunner->GetAimError(0, 0, Rifle, 1, Spread);
+	EXPECT_EQ(Spread, 400);
+	Info->NetPlayMode = 1;
+	Gunner->GetAimError(0, 0, Rifle, 1, Spread);
+	EXPECT_EQ(Spread, 20);
+	Info->NetPlayMode = 0;
+	Info->NetMode = ALevelInfo::NM_Standalone;
 }
 
 // Picking along the firing direction: the best-aligned pawn above BestAim

@@ -343,6 +343,7 @@ TEST_F(ControllerWorld, TheTickRateKeepsItsLowNibbleAndThePhase)
 	}
 }
 
+// Both doors, the engine's spread and the firing AI's aim error.
 TEST_F(ControllerWorld, TheSpreadLiesOnTheConeAroundTheAim)
 {
 	const FRotator Aims[] = {FRotator(0, 0, 0), FRotator(2000, 16384, 0), FRotator(-6000, 40000, 0)};
@@ -356,7 +357,10 @@ TEST_F(ControllerWorld, TheSpreadLiesOnTheConeAroundTheAim)
 			for (INT i = 0; i < 8; i++)
 			{
 				FRotator R = Aim;
-				AController::RandomSpread(R, Angle);
+				if (i % 2)
+					AController::AddAimError(R, Angle);
+				else
+					AController::RandomSpread(R, Angle);
 				EXPECT_EQ(R.Roll, 0);
 				const FVector Dir = (GlobalMath.UnitCoords / R).XAxis;
 				const FLOAT Cos = std::min(1.f, std::max(-1.f, Dir | Axis));
