@@ -5,6 +5,7 @@
 #include "devkit/game/SampleFireModesScript.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleGrenadeScript.h"
+#include "devkit/game/SampleGunSounds.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "devkit/game/SampleK98Pickup.h"
 #include "devkit/game/SampleMountedGuns.h"
@@ -36,7 +37,7 @@ bool AddJexInventoryScript(UObject* Package)
 	Fire->Link(Plain, 1);
 	Wargame->Link(Plain, 1);
 	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package) &&
-		AddSampleSoldierWeaponsScript(Package) &&
+		AddSampleGunSounds(Package) && AddSampleSoldierWeaponsScript(Package) &&
 		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package) &&
 		AddSampleMountedGunsScript(Package);
 }

@@ -1,6 +1,7 @@
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleGunSounds.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/script/ClassBuilder.h"
@@ -25,7 +26,7 @@ namespace
 	};
 	const FSoldierWeapon SoldierWeapons[] = {
 		{"Rifleman0", "WeapUSM1Carbine", "FireUSM1Carbine", 60, true},
-		{"Rifleman1", "WeapUSThompson", "FireSubMachineGun", 100, true},
+		{"Rifleman1", "WeapUSThompson", SampleThompsonFireName, 100, true},
 		{"German0", "WeapDEK98_", "FireDEK98_", 30, false},
 		{"German1", "WeapDESTG44_", "FireSubMachineGun", 120, true},
 	};

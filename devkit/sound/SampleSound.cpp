@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-const FSampleSoundEvent SampleSoundEvents[20] = {
+const FSampleSoundEvent SampleSoundEvents[23] = {
 	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
 	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
 	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
@@ -38,6 +38,12 @@ const FSampleSoundEvent SampleSoundEvents[20] = {
 	{"menu_online", 0x00040022, "Fix", ESampleSoundKind::Tone, 294.0, 0.0, false, 0.0, 5000.0},
 	{"mission_completed", 0x00040023, "Fix", ESampleSoundKind::Tone, 392.0, 0.5, false, 0.0, 6000.0},
 	{"mission_failed", 0x00040024, "Fix", ESampleSoundKind::Tone, 147.0, 0.5, false, 0.0, 6000.0},
+	// The guns (devkit/game/SampleGunSounds.h): the MG42's loop, held for
+	// a burst, and its stop, a fifth of a second; the Thompson's burst, a
+	// third of a second once a firing sequence.
+	{"MG42Loop", 0x00020008, "M01_BEACH", ESampleSoundKind::Tone, 1470.0, 0.0, false, 0.0, 8000.0},
+	{"MG42Stop", 0x00020009, "M01_BEACH", ESampleSoundKind::Tone, 3150.0, 0.2, false, 0.0, 8000.0},
+	{"ThompsonBurst", 0x0002000A, "M01_BEACH", ESampleSoundKind::Tone, 3675.0, 0.3, false, 0.0, 8000.0},
 };
 
 const FSampleSoundEvent SampleLocalisedEvents[2] = {

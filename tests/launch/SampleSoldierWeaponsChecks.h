@@ -2,7 +2,8 @@
 // The sample's soldiers' weapons as a run of the executables leaves them
 // (the soldiers' boot test and the mission-play suite's walk, through
 // tests/launch/SampleGamePawnsChecks.h): the story rules have armed
-// Rifleman0 with an M1 Carbine, Rifleman1 with a Thompson, German0 with a
+// Rifleman0 with an M1 Carbine, Rifleman1 with a Thompson (its mode the
+// sample's sub-machine gun mode with the Thompson's sound), German0 with a
 // K98 and German1 with an StG44, each weapon with its mode and ammunition
 // held by its soldier, its clip within its size; German2 holds the MG42
 // of his mount (the map's, not the story rules').
@@ -23,7 +24,7 @@ inline void ExpectSampleSoldiersArmed(ULevel* Level, AActor* (*Find)(ULevel*, co
 		INT Rounds;
 	} Armed[] = {
 		{"Rifleman0", "WeapUSM1Carbine", "FireUSM1Carbine", 15, 60},
-		{"Rifleman1", "WeapUSThompson", "FireSubMachineGun", 20, 100},
+		{"Rifleman1", "WeapUSThompson", "SampleThompsonFire", 20, 100},
 		{"German0", "WeapDEK98_", "FireDEK98_", 5, 30},
 		{"German1", "WeapDESTG44_", "FireSubMachineGun", 30, 120},
 		{"German2", "WeapDEMG42_", "FireDEMG42_", 100, 500},

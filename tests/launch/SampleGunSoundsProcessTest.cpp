@@ -1,0 +1,79 @@
+// The MG42's sounds as the offline executable plays the stored fire input
+// with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for
+// each burst it fires at the player, and its stop tone follows as the
+// burst resets, once a burst.
+#include "tests/launch/LaunchFixture.h"
+#include "devkit/sound/SampleSound.h"
+#include "tests/sound/TonePeak.h"
+#include "tests/support/FreshProcess.h"
+
+#include <sys/wait.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+	using FSampleGunSoundsProcessTest = FLaunchTest;
+
+	// The runs of windows whose level is above Threshold: first and
+	// one past the last window of each.
+	std::vector<std::pair<size_t, size_t>> GunToneRuns(const std::vector<double>& Levels, double Threshold)
+	{
+		std::vector<std::pair<size_t, size_t>> Runs;
+		for (size_t i = 0; i < Levels.size(); i++)
+		{
+			if (Levels[i] <= Threshold)
+				continue;
+			if (Runs.empty() || Runs.back().second != i)
+				Runs.push_back({i, i + 1});
+			else
+				Runs.back().second = i + 1;
+		}
+		return Runs;
+	}
+}
+
+TEST_F(FSampleGunSoundsProcessTest, EachMG42BurstHoldsTheLoopToneAndEndsWithTheStopTone)
+{
+	const FSampleSoundEvent* Loop = FindSampleSoundEvent("MG42Loop");
+	const FSampleSoundEvent* Stop = FindSampleSoundEvent("MG42Stop");
+	ASSERT_TRUE(Loop && Stop);
+	const std::string Wav = Root + "/guns.wav";
+	const std::string Output = Root + "/guns.txt";
+	// 960 frames of the stored fire input: German2 fires his first three
+	// bursts at the player. What it checks is the sound: the frames go
+	// undrawn.
+	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_gun_sounds_disc");
+	ASSERT_FALSE(Disc.empty());
+	const FRemovedFolder Removal{Disc};
+	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
+		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH_fire.input",
+			"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=960"},
+		Output);
+	ASSERT_NE(Pid, 0);
+	int Status = 0;
+	bool Exited = false;
+	EXPECT_TRUE(WaitUntil([&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); }, 120));
+	ASSERT_TRUE(Exited) << ReadWholeFile(Output);
+	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Output);
+	const std::vector<int16_t> Samples = WavFileSamples(Wav);
+	// The tones' levels in each twentieth of a second.
+	const size_t Window = 2205;
+	const std::vector<double> Loops = ToneByWindow(Samples, Loop->Tone, Window), Stops = ToneByWindow(Samples, Stop->Tone, Window);
+	ASSERT_GT(Loops.size(), 200u) << "ten seconds of sound at least";
+	const std::vector<std::pair<size_t, size_t>> Bursts = GunToneRuns(Loops, 0.25 * Loop->Amplitude);
+	const std::vector<std::pair<size_t, size_t>> Ends = GunToneRuns(Stops, 0.25 * Stop->Amplitude);
+	ASSERT_GE(Bursts.size(), 3u) << "a loop tone a burst";
+	EXPECT_GT(Bursts[0].first, 100u) << "no burst before German2 sees the player";
+	ASSERT_EQ(Ends.size(), Bursts.size()) << "a stop tone a burst";
+	for (size_t i = 0; i < Bursts.size(); i++)
+	{
+		SCOPED_TRACE(i);
+		// A burst of the gunner's look beat lasts a little while; the
+		// stop comes as the loop ends, and lasts its fifth of a second.
+		EXPECT_GE(Bursts[i].second - Bursts[i].first, 3u);
+		EXPECT_GE(Ends[i].first + 1, Bursts[i].second);
+		EXPECT_LE(Ends[i].first, Bursts[i].second + 1);
+		EXPECT_LE(Ends[i].second - Ends[i].first, 6u);
+	}
+}
