@@ -13,9 +13,16 @@ log="$build/.ninja_log"
 [ -f "$log" ] || { echo "no ninja log in $build" >&2; exit 2; }
 export LC_ALL=C
 # The log's lines: start and end in milliseconds, mtime, output, hash. A
-# step run again appears again; the last line of an output counts.
-awk -F'\t' '!/^#/ { start[$4] = $1; end[$4] = $2 }
-  END { for (o in start) printf "%d\t%d\t%s\n", start[o], end[o], o }' "$log" > "$build/.build-times.tmp"
+# step run again appears again; the last line of an output counts. A
+# folder built through scripts/compile-cpu.sh has each compile's processor
+# seconds in compile-cpu.log: those count in place of the step's wall time
+# (on a loaded machine a step waits for its core), the links' as before.
+cpu="$build/compile-cpu.log"
+[ -f "$cpu" ] || cpu=/dev/null
+awk -F'\t' 'FILENAME != ARGV[1] { secs[$2] = $1; next }
+  !/^#/ { start[$4] = $1; end[$4] = $2 }
+  END { for (o in start) printf "%d\t%d\t%s\t%s\n", start[o], end[o], o, (o in secs) ? secs[o] : (end[o] - start[o]) / 1000 }' "$log" "$cpu" > "$build/.build-times.tmp"
+[ "$cpu" = /dev/null ] || echo "compile steps in processor seconds (compile-cpu.log)"
 awk -F'\t' -v top="$top" '
   function kind(o,   m) {
     if (o ~ /\.gch$/) { sub(/\.dir\/.*/, "", o); sub(/.*\//, "", o); return o " (precompiled header)" }
@@ -26,7 +33,7 @@ awk -F'\t' -v top="$top" '
     return "links"
   }
   {
-    s = ($2 - $1) / 1000; k = kind($3)
+    s = $4; k = kind($3)
     secs[k] += s; files[k]++; total += s
     if (first == "" || $1 < first) first = $1
     if ($2 > last) last = $2
