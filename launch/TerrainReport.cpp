@@ -74,6 +74,9 @@ namespace
 			return 0;
 		constexpr DWORD FRAME_LIST_BYTES = 4096;
 		constexpr DWORD BACKGROUND = 0x55555555u;
+		// The game's last frame may still be drawing on the engine's thread
+		// into the same graphics memory: it ends first.
+		PlatformGfxSyncLists(0, 0);
 		BYTE* Frame = (BYTE*)AllocAligned(64, FRAME_LIST_BYTES);
 		memset(PlatformPtr(EDRAM_BASE), 0x55, 512 * 272 * 4);
 		memset(PlatformPtr(EDRAM_BASE + 0x88000), 0, 512 * 272 * 2);
