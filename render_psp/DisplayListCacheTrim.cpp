@@ -1,4 +1,5 @@
 #include "render_psp/DisplayListCache.h"
+#include "core/base/FatalError.h"
 #include "core/base/Memory.h"
 #include "platform/MemoryMap.h"
 #include "platform/VolatileMemory.h"
@@ -28,11 +29,15 @@ namespace
 		const DWORD Kept = KeptBytes(Cursor - Start);
 		if (Kept >= End - Start)
 			return 0;
-		// A shrink of a free-list block is done in place; a block that
-		// moved would leave every recorded address behind, so it is never
-		// asked of one that could.
-		if (GlobalAllocator->Realloc(Block, Kept, "DisplayListCache") != Block)
+		// A shrink of a free-list block is done in place. A block that moved
+		// has been freed behind every recorded address: nothing can be
+		// mended from there, so it ends the program rather than going on
+		// with lists that point into freed memory.
+		void* Shrunk = GlobalAllocator->Realloc(Block, Kept, "DisplayListCache");
+		if (!Shrunk)
 			return 0;
+		if (Shrunk != Block)
+			FatalErrorf("The display-list cache's buffer at %08X moved when it was shrunk", (unsigned)Start);
 		const DWORD Given = End - Start - Kept;
 		End = Start + Kept;
 		return Given;
