@@ -117,14 +117,12 @@ bool AFiringControllerBase::FriendlyInTheWayFromLocation(const FVector& From, AP
 	const FVector ToTarget = Flat(TargetLocation - From);
 	const FLOAT TargetDistance = ToTarget.Size();
 	const FVector Direction = Normalised(ToTarget);
-	auto Team = [this]() -> INT {
-		AMultiplayerUnit* Unit = Cast<AMultiplayerUnit>(Pawn->Unit);
-		return Unit ? Unit->UnitTeam : Pawn->PawnTeam;
-	};
+	AMultiplayerUnit* Unit = Cast<AMultiplayerUnit>(Pawn->Unit);
+	const INT Team = Unit ? Unit->UnitTeam : Pawn->PawnTeam;
 	for (INT Index = 0; Index != -1;)
 	{
 		APawn* Mate = nullptr;
-		Index = Pawn->GetNextTeammateByTeam(Team(), Index, Mate);
+		Index = Pawn->GetNextTeammateByTeam(Team, Index, Mate);
 		if (Index == -1 || !Mate || Mate == Pawn || Mate->IsPendingDelete() || Mate->Health <= 0)
 			continue;
 		const FVector ToMate = Flat(Mate->Location - From);
@@ -133,7 +131,10 @@ bool AFiringControllerBase::FriendlyInTheWayFromLocation(const FVector& From, AP
 			continue;
 		const FLOAT Dot = Direction | Normalised(ToMate);
 		if (Dot >= FriendlyConeDot || (Dot >= NearFriendDot && MateDistance <= FriendlyNearDistance))
+		{
+			Friend = Mate;
 			return true;
+		}
 	}
 	Friend = nullptr;
 	return false;
@@ -279,8 +280,8 @@ DWORD AFiringControllerBase::execFriendlyInTheWayFromLocation(UObject* Context, 
 	P_FINISH;
 	APawn* Found = Friend ? *Friend : nullptr;
 	const bool bInTheWay = ((AFiringControllerBase*)Context)->FriendlyInTheWayFromLocation(From, Found);
-	if (Friend && !bInTheWay)
-		*Friend = nullptr;
+	if (Friend)
+		*Friend = bInTheWay ? Found : nullptr;
 	return PutBool(Result, bInTheWay);
 }
 
