@@ -144,8 +144,6 @@ void FAudioOptionsPage::Step(INT Delta)
 
 void FAudioOptionsPage::Accept()
 {
-	for (INT Row = 0; Row < Rows; Row++)
-		AcceptedLevels[Row] = Levels[Row];
 	FOptionsRecord& Options = GMenuManager->Options;
 	Options.MusicVolume = Levels[0];
 	Options.DialogVolume = Levels[1];

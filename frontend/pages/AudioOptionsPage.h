@@ -22,7 +22,6 @@ public:
 	static constexpr INT Rows = 3;
 	INT SelectedRow = 0;
 	INT Levels[Rows] = {};
-	INT AcceptedLevels[Rows] = {};
 	BYTE bChanged = 0;
 	BYTE bKeyHeld = 0;
 

@@ -127,7 +127,6 @@ void FSkirmishPage::PlayOnline()
 	AdhocSession& Session = AdhocSession::Get();
 	if (!Session.Init())
 	{
-		StopSkirmishMusic();
 		PlayEventCue(SKIRMISH_CUE_MenuMusic);
 		return;
 	}

@@ -43,7 +43,7 @@ void AWeapDEFlakvierling::ShowBarrelFlash(AjexMuzzleFlash* Flash, FName Bone, co
 	}
 	AWeaponFire::SendFireEvent(Flash, "DrawMuzzleFlash", nullptr, 0);
 	Flash->TriggerFlash();
-	Flash->GotoState(FName("Visible", FNAME_Add));
+	Flash->GotoState(FName(NAME_Visible));
 }
 
 void AWeapDEFlakvierling::NotifyShotFired()
