@@ -4,7 +4,7 @@
 # ones (written by an earlier run), playing it a second time when they are
 # not to tell whether the replay repeats at all:
 #
-#   scripts/check-replay.sh [--update] MODULE MAP INPUT DIGESTS
+#   scripts/check-replay.sh [--update | --shade-last] MODULE MAP INPUT DIGESTS
 #
 # MODULE is the program (qoroff, qoron), MAP the map to boot (M01_BEACH),
 # or "-" for a start without arguments (the player's cold start: the
@@ -13,6 +13,13 @@
 # the stored state lines. The game data is the folder in QOR_DISC0. A
 # difference names the first frame that differs. With --update the lines
 # of one run are written to DIGESTS instead (scripts/update-replay-digests.sh).
+# Every frame is shaded, unless --shade-last is given: then only the frames
+# that lead to the last state line are (QOR_DRAW_FROM), and those before
+# them run their draw into the render device's unshaded interface. The
+# state lines do not depend on the shading, so they are the stored ones,
+# which come from a run that shades every frame (--update always does): a
+# check for a replay whose frames other tests draw and look at, which
+# spares shading them twice.
 #
 # The run is made repeatable by its settings: the input file gives every
 # frame its step and controller state, QOR_SEED the random seed and
@@ -20,13 +27,13 @@
 set -euo pipefail
 export LC_ALL=C
 
-update=0
-if [ "${1:-}" = "--update" ]; then
-  update=1
-  shift
-fi
+update=0 shade_last=0
+case "${1:-}" in
+  --update) update=1; shift ;;
+  --shade-last) shade_last=1; shift ;;
+esac
 if [ $# -ne 4 ]; then
-  echo "usage: $0 [--update] MODULE MAP INPUT DIGESTS" >&2
+  echo "usage: $0 [--update | --shade-last] MODULE MAP INPUT DIGESTS" >&2
   exit 2
 fi
 module="$1" map="$2" input="$(realpath "$3")" digests="$4"
@@ -35,6 +42,11 @@ frames=$(($(wc -l < "$input") - 1))
 if [ "$frames" -lt 1 ]; then
   echo "no frames in $input" >&2
   exit 2
+fi
+# The first frame shaded: every one, or those after the last line but one.
+draw_from=1
+if [ "$shade_last" = 1 ] && [ "$frames" -gt "$every" ]; then
+  draw_from=$(((frames / every - 1) * every + 1))
 fi
 
 # One run's state lines on standard output.
@@ -47,7 +59,7 @@ replay() {
   fi
   out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
     QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
-    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" "${stick[@]}" \
+    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" QOR_DRAW_FROM="$draw_from" "${stick[@]}" \
     "$module" "${args[@]}") || status=$?
   if [ "${#stick[@]}" -gt 0 ]; then
     rm -rf "${stick[0]#QOR_MS0=}"
