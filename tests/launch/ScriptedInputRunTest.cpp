@@ -256,6 +256,8 @@ TEST_F(FScriptedInputRunTest, ActionKeysAndButtonsBlockAndWaitThroughThePlayersI
 		R.Marker = PlayerOf(GameEngineObject)->ButtonWaitMarker;
 		R.RealTime = Level->GetLevelInfo()->UndilatedTime;
 	};
+	// What the checks read is the game's state: the frames go undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	SetRunFrameWatch(&Watch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Input, Frames);
 	SetRunFrameWatch(nullptr);
