@@ -1,5 +1,6 @@
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/script/ClassBuilder.h"
@@ -11,6 +12,9 @@
 #include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/HandGrenadeItem.h"
+#include "game/weapons/JexWeapon.h"
+
+const TCHAR SampleGrenadeWeaponClassName[] = "SampleGrenadeWeapon";
 
 namespace
 {
@@ -22,7 +26,17 @@ namespace
 		{"FireSecondaryItem", "ShotInterval", "1.5"},
 		{"FireSecondaryItem", "AmmoPerShot", "0"},
 		{"FireSecondaryItem", "bHidden", "True"},
+		// The grenade slot's weapon: the grenade's icon in the HUD atlas
+		// (devkit/game/SampleHudTextures.h); never drawn in the world.
+		{SampleGrenadeWeaponClassName, "IconU", "72"},
+		{SampleGrenadeWeaponClassName, "IconV", "2"},
+		{SampleGrenadeWeaponClassName, "IconUL", "18"},
+		{SampleGrenadeWeaponClassName, "IconVL", "26"},
+		{SampleGrenadeWeaponClassName, "bIsGrenade", "True"},
+		{SampleGrenadeWeaponClassName, "bHidden", "True"},
 	};
+	// How often the grenade slot reads the uses left, in seconds.
+	constexpr FLOAT GrenadeCountInterval = 0.1f;
 
 	struct FHandGrenadeMembers
 	{
@@ -35,6 +49,8 @@ namespace
 		UProperty* FireModes = nullptr;
 		UProperty* FireWeapon = nullptr;
 		UProperty* Holder = nullptr;
+		UProperty* GrenadeWeapon = nullptr;
+		UProperty* AmmoCount = nullptr;
 		UFunction* ThrowGrenade = nullptr;
 
 		bool Find()
@@ -48,8 +64,11 @@ namespace
 			FireModes = FindScriptMember(AWeapon::GetClassObject(), "FireModes");
 			FireWeapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
 			Holder = FindScriptMember(AjexGrenade::GetClassObject(), "Holder");
+			GrenadeWeapon = FindScriptMember(AjexPawn::GetClassObject(), "GrenadeWeapon");
+			AmmoCount = FindScriptMember(AjexWeapon::GetClassObject(), "AmmoCount");
 			ThrowGrenade = FindObject<UFunction>(AjexGrenade::GetClassObject(), "ThrowGrenade");
-			return Instigator && Location && ItemCount && HeldModel && SecondaryItem && Weapon && FireModes && FireWeapon && Holder && ThrowGrenade;
+			return Instigator && Location && ItemCount && HeldModel && SecondaryItem && Weapon && FireModes && FireWeapon && Holder && GrenadeWeapon &&
+				AmmoCount && ThrowGrenade;
 		}
 	};
 
@@ -122,6 +141,43 @@ namespace
 		FinishGameScript(Code, F);
 	}
 
+	// class SampleGrenadeWeapon extends jexWeapon;
+	// event BeginPlay() { SetTimer(GrenadeCountInterval, true); }
+	// event Timer()
+	// {
+	//     local jexUsableItem Item;
+	//     Item = jexUsableItem(jexPawn(Instigator).SecondaryItem);
+	//     if (Item != None)
+	//         AmmoCount = Item.ItemCount;
+	// }
+	// The HUD's grenade panel counts the slot's AmmoCount: the slot follows
+	// the hand grenades' uses left.
+	void AddGrenadeWeapon(UObject* Inventory, const FHandGrenadeMembers& M)
+	{
+		if (FindObject<UClass>(Inventory, SampleGrenadeWeaponClassName))
+			return;
+		UClass* Class = MakeScriptClass(Inventory, SampleGrenadeWeaponClassName, AjexWeapon::GetClassObject());
+		UFunction* Begin = MakeFunction(Class, "BeginPlay", FF_Event);
+		LinkFunction(Begin);
+		FScriptAssembler BeginCode;
+		BeginCode.Native(GameNative::SetTimer).FloatConst(GrenadeCountInterval).Token(Tok::True).EndParms();
+		FinishGameScript(BeginCode, Begin);
+
+		UFunction* Timer = MakeFunction(Class, "Timer", FF_Event);
+		UProperty* Item = AddGameLocal(Timer, ObjectKind(), "Item", AjexUsableItem::GetClassObject());
+		LinkFunction(Timer);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Local(Item).Token(Tok::DynamicCast).Object(AjexUsableItem::GetClassObject());
+		EmitSecondaryItem(Code, M);
+		const INT NoItem = IfLocalSet(Code, Item);
+		Code.Token(Tok::Let).Instance(M.AmmoCount);
+		EmitLocalMember(Code, Item, M.ItemCount);
+		Code.PatchHere(NoItem);
+		FinishGameScript(Code, Timer);
+		FinishScriptClass(Class);
+		Class->Flags |= OF_Importable;
+	}
+
 	bool Relink(UClass* Class)
 	{
 		FPlainTestArchive Plain;
@@ -142,6 +198,7 @@ bool AddSampleHandGrenadeScript(UObject* Inventory)
 	}
 	AddAllowThrow(AFireSecondaryItem::GetClassObject(), M);
 	AddPinPull(AUsableHandGrenade::GetClassObject(), Grenade, M);
+	AddGrenadeWeapon(Inventory, M);
 	if (!Relink(AFireSecondaryItem::GetClassObject()) || !Relink(AUsableHandGrenade::GetClassObject()))
 	{
 		GlobalWarn->Logf("The sample hand grenade's script does not link");
@@ -153,12 +210,16 @@ bool AddSampleHandGrenadeScript(UObject* Inventory)
 // function GiveSampleHandGrenades(Pawn PlayerPawn)
 // {
 //     local jexPawn Soldier; local UsableHandGrenade Item; local WeaponFire Mode;
+//     local jexWeapon Slot;
 //     AfterArm(PlayerPawn);
 //     Soldier = jexPawn(PlayerPawn);
 //     if (Soldier == None || Soldier.Weapon == None) return;
 //     Item = Spawn(class'UsableHandGrenade', Soldier);
 //     Item.ItemCount = 2; Item.HeldModel = Item; Item.Instigator = Soldier;
 //     Soldier.SecondaryItem = Item;
+//     Slot = Spawn(class'SampleGrenadeWeapon', Soldier);
+//     Slot.Instigator = Soldier; Slot.AmmoCount = 2;
+//     Soldier.GrenadeWeapon = Slot;
 //     Mode = Spawn(class'FireSecondaryItem', Soldier.Weapon);
 //     Mode.Instigator = Soldier; Mode.Weapon = Soldier.Weapon;
 //     Soldier.Weapon.FireModes[2] = Mode;
@@ -166,7 +227,8 @@ bool AddSampleHandGrenadeScript(UObject* Inventory)
 UFunction* AddGiveSampleHandGrenades(UClass* Game, UObject* Inventory, UFunction* AfterArm)
 {
 	FHandGrenadeMembers M;
-	if (!AfterArm || !M.Find() || !FindObject<UClass>(Inventory, SampleGrenadeClassName))
+	UClass* SlotClass = FindObject<UClass>(Inventory, SampleGrenadeWeaponClassName);
+	if (!AfterArm || !M.Find() || !FindObject<UClass>(Inventory, SampleGrenadeClassName) || !SlotClass)
 		return nullptr;
 	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleHandGrenades"))
 		return Found;
@@ -175,6 +237,7 @@ UFunction* AddGiveSampleHandGrenades(UClass* Game, UObject* Inventory, UFunction
 	UProperty* Soldier = AddGameLocal(F, ObjectKind(), "Soldier", AjexPawn::GetClassObject());
 	UProperty* Item = AddGameLocal(F, ObjectKind(), "Item", AUsableHandGrenade::GetClassObject());
 	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
+	UProperty* Slot = AddGameLocal(F, ObjectKind(), "Slot", AjexWeapon::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
 	Code.FinalCall(AfterArm).Local(PlayerPawn).EndParms();
@@ -191,6 +254,10 @@ UFunction* AddGiveSampleHandGrenades(UClass* Game, UObject* Inventory, UFunction
 	Let(Item, M.HeldModel, [&] { Code.Local(Item); });
 	Let(Item, M.Instigator, [&] { Code.Local(Soldier); });
 	Let(Soldier, M.SecondaryItem, [&] { Code.Local(Item); });
+	Code.Token(Tok::Let).Local(Slot).Native(GameNative::Spawn).ObjectConst(SlotClass).Local(Soldier).EndParms();
+	Let(Slot, M.Instigator, [&] { Code.Local(Soldier); });
+	Let(Slot, M.AmmoCount, [&] { Code.IntConst(SampleHandGrenadeUses); });
+	Let(Soldier, M.GrenadeWeapon, [&] { Code.Local(Slot); });
 	Code.Token(Tok::Let).Local(Mode).Native(GameNative::Spawn).ObjectConst(AFireSecondaryItem::GetClassObject());
 	EmitLocalMember(Code, Soldier, M.Weapon);
 	Code.EndParms();

@@ -101,12 +101,15 @@ namespace
 	// cell's bottom-left corner, which the arc's fan mirrors into a ring
 	// round the rose (a solid cell would cover the rose); the free-lock
 	// centre ring (64, 104, 22, 23) and corner tip (67, 93, 14,
-	// 11); the weapon panels' backdrop (106, 88, 20, 20) with soft corners.
+	// 11); the weapon panels' backdrop (106, 88, 20, 20) with soft corners;
+	// the grenade panel's grenade (72, 2, 18, 26), a round body under its
+	// fuse head.
 	UTexture* HudAtlas(UObject* Outer)
 	{
 		return WhiteSheet(Outer, "hud_atlas", 128, 128, [](INT X, INT Y) {
 			constexpr FSheetCell Band{0, 34, 64, 30}, North{0, 66, 8, 62}, Arrow{8, 88, 12, 8}, Rose{8, 96, 32, 32}, Sector{30, 64, 35, 35};
 			constexpr FSheetCell LockCentre{64, 104, 22, 23}, LockCorner{67, 93, 14, 11}, Panel{106, 88, 20, 20};
+			constexpr FSheetCell Grenade{72, 2, 18, 26}, GrenadeBody{72, 8, 18, 20}, GrenadeHead{78, 2, 6, 6};
 			if (Band.Holds(X, Y))
 				return (Y - Band.V) * 255 / (Band.VL - 1);
 			if (North.Holds(X, Y))
@@ -130,6 +133,8 @@ namespace
 				return Ring(LockCentre, X, Y, 0.7f);
 			if (LockCorner.Holds(X, Y))
 				return Tip(LockCorner, X, Y);
+			if (Grenade.Holds(X, Y))
+				return GrenadeHead.Holds(X, Y) || (GrenadeBody.Holds(X, Y) && GrenadeBody.Radius(X, Y) <= 1.f) ? 255 : 0;
 			if (Panel.Holds(X, Y))
 				return 255 - (INT)(std::max(Panel.Radius(X, Y) - 1.f, 0.f) * 600.f);
 			return -1;

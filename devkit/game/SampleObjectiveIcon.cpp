@@ -26,11 +26,10 @@ namespace
 	constexpr float ObjectiveIconHeight = 64.f;
 
 	// The unit icons' sheet (devkit/game/SampleUnitIcons.h), its marker in
-	// gold; drawn through walls, as an objective's marker is.
+	// gold.
 	const FScriptDefault ObjectiveIconDefaults[] = {
 		{SampleObjectiveIconClassName, "Icon",
 			"(Texture=jexBase.UnitIconSheet,U=0,V=0,UL=16,VL=8,Color=(R=255,G=200,B=40,A=255),ScaleX=0.75,ScaleY=0.75,PivotX=0.5,PivotY=0.5)"},
-		{SampleObjectiveIconClassName, "bIgnoreOcclusion", "True"},
 	};
 
 	// The wargame HUD's beacons, one slot each.

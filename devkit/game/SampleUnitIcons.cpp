@@ -71,9 +71,6 @@ namespace
 		{"InWorldUnitIcon", "ClockAltTargetColor", "(R=255,G=96,B=32,A=255)"},
 		{"InWorldUnitIcon", "TileColor", "(R=16,G=16,B=16,A=160)"},
 		{"InWorldUnitIcon", "MaxTileAlpha", "160"},
-		// Drawn through walls: the unit AI keeps the icon over the unit's
-		// centroid, which for the German unit lies in room B.
-		{"InWorldUnitIcon", "bIgnoreOcclusion", "True"},
 	};
 
 	// "if (Unit != None) { C = Unit.UnitController; if (C != None) {": the

@@ -36,6 +36,13 @@ namespace
 		return Pawn && Pawn->Turret;
 	}
 
+	// The soldier's grenade slot when it holds a grenade.
+	AjexWeapon* GrenadeOf(const AjexPawn* Pawn)
+	{
+		AjexWeapon* Slot = Pawn ? Cast<AjexWeapon>(Pawn->GrenadeWeapon) : nullptr;
+		return Slot && (Slot->JexWeaponFlags & AjexWeapon::bIsGrenade) ? Slot : nullptr;
+	}
+
 	FString ContextMessageOf(AWargameHUD* HUD)
 	{
 		struct
@@ -56,8 +63,10 @@ void AWargameHUD::DrawWeaponPanels(UCanvas* Canvas, INT Pass)
 			Weapon->DrawAmmoCount(Canvas, HUDAtlas, 0);
 	if (Pawn && Pawn->GrenadeWeapon && PanelsShown)
 	{
-		if (AjexWeapon* Grenade = Cast<AjexWeapon>(Pawn->GrenadeWeapon))
-			Grenade->DrawAmmoCount(Canvas, PlainTexture, Pass);
+		// A game weapon in the slot shows its ammunition; a grenade has the
+		// grenade panel alone (its panel would lie over the held weapon's).
+		if (AjexWeapon* Slot = Cast<AjexWeapon>(Pawn->GrenadeWeapon); Slot && !GrenadeOf(Pawn))
+			Slot->DrawAmmoCount(Canvas, PlainTexture, Pass);
 		if (HUDMode == 0 || (HUDMode == 2 && Pass == 0))
 			DrawGrenadePanel(Canvas, 0);
 	}
@@ -99,8 +108,7 @@ void AWargameHUD::DrawGrenadePanel(UCanvas* Canvas, INT Pass)
 	AjexPawn* Pawn = Soldier(PawnOwner);
 	if (!Canvas || !Pawn || (Pawn->PawnFlags & AjexPawn::bManningTurret))
 		return;
-	// The grenade slot holds the soldier's grenade as a game weapon.
-	AjexWeapon* Grenade = Cast<AjexWeapon>(Pawn->GrenadeWeapon);
+	AjexWeapon* Grenade = GrenadeOf(Pawn);
 	if (!Grenade)
 		return;
 	const bool Low = Grenade->AmmoCount < LowGrenades;

@@ -200,6 +200,17 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	auto MarkerGold = [](int R, int G, int B) { return R >= 250 && G >= 196 && G <= 210 && B >= 32 && B <= 50; };
 	EXPECT_GT(Share(Walk, 200, 90, 280, 140, MarkerGold), 0.03) << "the marker through the doorway";
 	EXPECT_EQ(Share(Fogged, 0, 0, Width, Height, MarkerGold), 0.0) << "no marker after the bunker";
+	// The German unit's icon (its pale bar) stands over the unit's centroid
+	// in room B, behind the wall left of the doorway from the player's
+	// view: the occlusion trace hides it.
+	auto UnitBar = [](int R, int G, int B) { return R > 235 && G >= 195 && G <= 232 && B >= 120 && B <= 165; };
+	EXPECT_EQ(Share(Walk, 140, 90, 200, 125, UnitBar), 0.0) << "the unit icon behind the wall";
+
+	// The grenade panel over the ammunition's: the player's two hand
+	// grenades, the icon in the panel's pale colour over its dark box
+	// (red from one grenade on).
+	auto PaleGrenade = [](int R, int G, int B) { return R >= 160 && R <= 200 && G >= 150 && G <= 190 && B >= 130 && B <= 170; };
+	EXPECT_GT(Share(Walk, 424, 210, 434, 224, PaleGrenade), 0.8) << "the grenade panel's icon";
 
 	// The squad HUD at the bottom left: the player's health figure at (64,
 	// 212) in its green, and the ring's icons of the player's two
@@ -238,12 +249,12 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 
 	// The fire input: the player turns to German0, the German unit's
 	// leader, and hits him twice. The unit's icon stands where the unit
-	// AI keeps it, over the unit's centroid in room B (drawn through the
-	// wall), its clock (an orange sector) filling as the hits suppress the
-	// unit.
+	// AI keeps it, over the unit's centroid in room B, which the wall
+	// between the rooms hides from the player in room A: its clock (an
+	// orange sector), which the hits fill, is drawn in no frame.
 	if (FireEnded)
 	{
-		SCOPED_TRACE("TheGermanUnitsClockFillsAsThePlayersHitsSuppressIt");
+		SCOPED_TRACE("TheGermanUnitsIconBehindTheWallIsHiddenWhileTheHitsSuppressTheUnit");
 		const std::vector<std::string> FireNames = FrameNames(Fire);
 		ASSERT_GE(FireNames.size(), 20u);
 		auto FireFrame = [&](size_t Index) {
@@ -256,14 +267,7 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		std::vector<double> Shares;
 		for (size_t i = 0; i < FireNames.size(); i++)
 			Shares.push_back(ClockShare(FireFrame(i)));
-		const double Full = Shares.back();
-		EXPECT_GT(Full, 0.12) << "the clock is nearly full after the second hit";
-		// Before the hits the clock is empty; after the first it is partly
-		// filled.
-		EXPECT_LT(Shares[FireNames.size() / 2], 0.01);
-		const auto Partly = std::find_if(Shares.begin(), Shares.end(), [](double V) { return V > 0.02; });
-		ASSERT_NE(Partly, Shares.end());
-		EXPECT_LT(*Partly, Full * 0.8) << "the clock fills as the unit is suppressed, not at once";
+		EXPECT_EQ(*std::max_element(Shares.begin(), Shares.end()), 0.0) << "no clock through the wall";
 		CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_fire_unit_icon", FireFrame(FireNames.size() - 1), Width, Height);
 	}
 

@@ -4,12 +4,13 @@
 // UnitIcon, and the player's soldier is of the American unit. Only the
 // German unit's icon is relevant to the player (his unit's controller
 // lists it as seen; his own unit's icon shows only with order icons on
-// it). At frame 120 the player stands in the first room with the German
-// sentry, the unit's leader, in sight: the icon, which the unit AI keeps
-// over the unit's centroid, is shown at full opacity, its clock empty (the
-// surprise at the player has worn off). At frame 360 the walk has ended in
-// the second room: the icon, drawn through walls, is still shown. At both
-// the far marker "FarIcon0" lies beyond the icons' 6000 units and is culled.
+// it). The unit AI keeps the icon over the unit's centroid, in room B
+// (the sentry stands in room A, the two others behind room B's ramp). At
+// frame 120 the player stands in room A: the wall between the rooms lies
+// between his view and the icon, whose occlusion trace hides it (still
+// wanted, culled, faded out). At frame 360 the walk has ended in room B,
+// with nothing between the view and the icon: shown again. At both the far
+// marker "FarIcon0" lies beyond the icons' 6000 units and is culled.
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -61,19 +62,18 @@ inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)
 	EXPECT_GT((Far->Location - Own->Location).Size(), 6000.f);
 	EXPECT_TRUE(Far->IconFlags & AInWorldIcon::bCulled) << "beyond the range";
 	EXPECT_FALSE(Far->IconFlags & AInWorldIcon::bVisible);
+	EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bShouldShow) << "wanted all the walk";
 	if (Frame == 120)
 	{
-		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
-		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bCulled);
-		EXPECT_EQ(GermanIcon->GetStateName(), FName(NAME_Shown));
-		EXPECT_FLOAT_EQ(GermanIcon->Opacity, 1.f);
+		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bCulled) << "behind the wall";
+		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
+		EXPECT_FLOAT_EQ(GermanIcon->Opacity, 0.f);
 		EXPECT_FLOAT_EQ(GermanIcon->ClockPercent, 100.f) << "the clock is empty";
 	}
 	else if (Frame == 360)
 	{
-		// The unit icons draw through walls: the German one stays shown.
-		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bShouldShow) << "still wanted";
-		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bCulled);
+		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bCulled) << "in sight in room B";
 		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
+		EXPECT_EQ(GermanIcon->GetStateName(), FName(NAME_Shown));
 	}
 }

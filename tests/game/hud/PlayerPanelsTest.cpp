@@ -55,6 +55,7 @@ namespace
 			Grenade->IconV = 60;
 			Grenade->IconUL = 20;
 			Grenade->IconVL = 24;
+			Grenade->JexWeaponFlags |= AjexWeapon::bIsGrenade;
 			Own->GrenadeWeapon = Grenade;
 			Wargame->PawnOwner = Own;
 		}
@@ -136,12 +137,17 @@ TEST_F(PlayerPanels, TheGrenadePanelTurnsRedBelowTwoGrenades)
 		Wargame->DrawGrenadePanel(Canvas, 1);
 		const auto Count = TilesOf(Drawn());
 		ASSERT_EQ(Count.size(), 1u) << "one digit";
+		EXPECT_NEAR(Count[0].X1, 434, 1) << "553 on the layout and 34 by the sprite scale";
 		EXPECT_EQ(Coloured(Count, 185, 48, 38, 255), C.Red ? 1u : 0u) << C.Count;
 	}
-	// Nothing in the grenade slot, or a soldier manning a turret: no panel.
+	// Nothing in the grenade slot, a game weapon there that is no grenade,
+	// or a soldier manning a turret: no panel.
 	Own->GrenadeWeapon = nullptr;
 	Wargame->DrawGrenadePanel(Canvas, 0);
 	EXPECT_TRUE(Drawn().empty());
+	Own->GrenadeWeapon = Rifle;
+	Wargame->DrawGrenadePanel(Canvas, 0);
+	EXPECT_TRUE(Drawn().empty()) << "not a grenade";
 	Own->GrenadeWeapon = Grenade;
 	Own->PawnFlags |= AjexPawn::bManningTurret;
 	Wargame->DrawGrenadePanel(Canvas, 0);
@@ -168,6 +174,20 @@ TEST_F(PlayerPanels, ASoldierMannedOnATurretShowsNeitherTheGrenadePanelNorTheAmm
 	const auto Plain = Frame();
 	EXPECT_TRUE(Plain.first) << "the rifle's panel";
 	EXPECT_EQ(Plain.second, 2u) << "the grenade's box, in both passes of the loop";
+	// A grenade in the slot draws no ammunition panel of its own over the
+	// held weapon's (its box would be the plain sheet's at the same place);
+	// a game weapon there that is no grenade does.
+	auto SlotPanels = [&] {
+		Wargame->DrawHUD(Canvas);
+		size_t N = 0;
+		for (const FRecordedDraw& Draw : Drawn())
+			N += !Draw.Vertices.empty() && Draw.Inner == Wargame->PlainTexture && Draw.Vertices[0].X == 380 && Draw.Vertices[0].Y == 234;
+		return N;
+	};
+	EXPECT_EQ(SlotPanels(), 0u) << "a grenade";
+	Grenade->JexWeaponFlags &= ~AjexWeapon::bIsGrenade;
+	EXPECT_EQ(SlotPanels(), 1u) << "a game weapon in the grenade slot";
+	Grenade->JexWeaponFlags |= AjexWeapon::bIsGrenade;
 	auto* Turret = (ATurretWeapon*)World.Level->SpawnActor(ATurretWeapon::GetClassObject(), FName(), Own->Location, FRotator());
 	ASSERT_NE(Turret, nullptr);
 	Made.push_back(Turret);

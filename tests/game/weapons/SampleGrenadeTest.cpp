@@ -1,7 +1,8 @@
 // The sample's hand grenade in the running sample mission: its fuse runs
 // from the moment it comes into the level, and its blast hurts every pawn
 // it sees within its radius, its thrower too, less with the distance, then
-// it is gone; the player's pawn's grenades and the mode that throws them.
+// it is gone; the player's pawn's grenades, the mode that throws them and
+// the grenade slot the HUD's grenade panel shows.
 #include "core/base/CoreGlobals.h"
 #include "core/containers/Name.h"
 #include "devkit/game/SampleGrenadeScript.h"
@@ -13,6 +14,7 @@
 #include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/HandGrenadeItem.h"
+#include "game/weapons/JexWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 
 namespace
@@ -113,6 +115,22 @@ TEST_F(SampleGrenadeBlast, ThePlayersPawnGetsTwoGrenadesAndTheThrowStopsAtNone)
 	ASSERT_NE(Throw, nullptr);
 	EXPECT_EQ(Throw->Weapon, Gun);
 	EXPECT_EQ(Throw->Instigator, Holder);
+
+	// The grenade slot: a grenade of the inventory with its icon, counting
+	// the uses left from the start and following them on its timer.
+	auto* Slot = Cast<AjexWeapon>(Holder->GrenadeWeapon);
+	ASSERT_NE(Slot, nullptr);
+	Made.push_back(Slot);
+	EXPECT_STREQ(Slot->GetClass()->GetName(), SampleGrenadeWeaponClassName);
+	EXPECT_TRUE(Slot->JexWeaponFlags & AjexWeapon::bIsGrenade);
+	EXPECT_EQ(Slot->Instigator, Holder);
+	EXPECT_EQ(Slot->AmmoCount, SampleHandGrenadeUses);
+	EXPECT_GT(Slot->IconUL, 0);
+	EXPECT_GT(Slot->IconVL, 0);
+	EXPECT_TRUE(Slot->ActorFlags2 & AActor::bLoopTimer);
+	Item->ItemCount = 1;
+	Slot->SendEvent(NAME_Timer, nullptr);
+	EXPECT_EQ(Slot->AmmoCount, 1) << "a throw's use counted";
 
 	UFunction* Allow = Throw->FindFunction(FName("AllowFire", FNAME_Add));
 	ASSERT_NE(Allow, nullptr);
