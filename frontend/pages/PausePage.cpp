@@ -93,7 +93,7 @@ void FPausePage::CloseBox()
 
 INT FPausePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
-	if (!Key || !GMenuManager || !bInputReady)
+	if (!Key || !GMenuManager || !KeysReady())
 		return 0;
 	if (Key->Code == MenuKeyStart.Code)
 	{

@@ -194,6 +194,13 @@ TEST_F(PausePageTest, YesToTheSaveWritesTheRaisedRecordThenQuits)
 	EXPECT_EQ(Manager->SavedOptions.UnlockedChapter, 3);
 	EXPECT_TRUE(Pause->bQuitRequested);
 	EXPECT_GT(Pause->LeaveCounter, 0);
+	// The save's end gave the controller its keys back: a START let go
+	// now (pressed before the page took the keys) leaves the quit as it
+	// is.
+	Manager->HandleInput(&MenuKeyStart, false, 0.f);
+	EXPECT_EQ(TopId(), NameHash("P_Pause"));
+	EXPECT_TRUE(Pause->bQuitRequested);
+	EXPECT_GT(Pause->LeaveCounter, 0);
 }
 
 // A dialog already running makes the utility refuse the save: the request
