@@ -4,9 +4,7 @@
 #include "frontend/pages/PageInstances.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/EngineAudioLink.h"
-#include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/Controllers.h"
 #include "game/rules/MissionList.h"
 #include "ui/base/Listener.h"
 #include "ui/base/NameHash.h"
@@ -144,11 +142,6 @@ INT ArrowSide(const OrvelEvent* Key)
 	return !Key ? -1 : Key->Code == MenuKeyLeft.Code ? 0
 		: Key->Code == MenuKeyRight.Code             ? 1
 													 : -1;
-}
-
-APlayerController* OptionsPlayer()
-{
-	return GMenuManager && GMenuManager->Viewport ? GMenuManager->Viewport->Actor : nullptr;
 }
 
 UAudioSubsystem* OptionsAudio()

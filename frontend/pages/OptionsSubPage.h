@@ -2,7 +2,6 @@
 #include "frontend/pages/MenuPage.h"
 #include "core/base/Types.h"
 
-class APlayerController;
 class OrvelInstance;
 class UAudioSubsystem;
 struct OrvelEvent;
@@ -53,8 +52,6 @@ void SetFocusLook(OrvelInstance* Instance, bool bFocused);
 void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row);
 // Which arrow a key presses: 0 Left, 1 Right, -1 neither.
 INT ArrowSide(const OrvelEvent* Key);
-// The local player's controller, or null.
-APlayerController* OptionsPlayer();
 // The engine's audio subsystem, or null.
 UAudioSubsystem* OptionsAudio();
 // The three volume levels (music, dialog, effects) sent to their sound
