@@ -6,15 +6,12 @@
 // the game its time again, and a second START pauses once more.
 #include "tests/launch/SampleRunFixture.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/InGamePages.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/GameEngine.h"
-#include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/PlayerMenus.h"
 #include "ui/base/NameHash.h"
-#include "ui/document/Page.h"
-#include "ui/document/PageStack.h"
-#include "ui/document/Runtime.h"
 
 namespace
 {
@@ -28,15 +25,7 @@ namespace
 	class FSamplePauseKeyTest : public FSampleRunTest
 	{
 	protected:
-		static DWORD TopPageId()
-		{
-			OrvelRuntime* Runtime = GetRuntime();
-			if (!Runtime || Runtime->PageStack.GetEntryCount() < 1)
-				return 0;
-			OrvelPage* Top = Runtime->PageStack.GetEntry(Runtime->PageStack.GetEntryCount() - 1).Page;
-			return Top ? Top->Id : 0;
-		}
-		static APlayerController* Player() { return GMenuManager && GMenuManager->Viewport ? GMenuManager->Viewport->Actor : nullptr; }
+		static APlayerController* Player() { return MenuViewportController(); }
 		static ALevelInfo* Info() { return Player() && Player()->Level ? Player()->Level : nullptr; }
 	};
 }
