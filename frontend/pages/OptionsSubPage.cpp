@@ -15,17 +15,7 @@
 
 #include <cstring>
 
-FOptionsSubPage::FOptionsSubPage(const char* InPageSection) : FMenuPage(InPageSection),
-															  KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FOptionsSubPage::~FOptionsSubPage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FOptionsSubPage::FOptionsSubPage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 INT FOptionsSubPage::OnFocus(OrvelInteractiveInstance* Instance)
 {
@@ -42,8 +32,7 @@ INT FOptionsSubPage::OnActivate(OrvelInteractiveInstance* Instance)
 void FOptionsSubPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
-	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 }
 
 bool FOptionsSubPage::HandleLeaveKey(const OrvelEvent* Key)
@@ -116,17 +105,6 @@ void FOptionsSubPage::ShowProfileName()
 	char Text[sizeof(Options.ProfileName) + 1] = {};
 	memcpy(Text, Options.ProfileName, sizeof(Options.ProfileName));
 	SetInstanceNarrowText(Name, Text);
-}
-
-void SetFocusLook(OrvelInstance* Instance, bool bFocused)
-{
-	OrvelInteractiveInstance* Interactive = Instance ? Instance->AsInteractive() : nullptr;
-	if (!Interactive)
-		return;
-	if (bFocused)
-		Interactive->SetFocus();
-	else
-		Interactive->KillFocus();
 }
 
 void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row)

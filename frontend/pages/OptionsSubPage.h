@@ -15,7 +15,6 @@ class FOptionsSubPage : public FMenuPage
 {
 public:
 	explicit FOptionsSubPage(const char* InPageSection);
-	~FOptionsSubPage() override;
 
 	INT OnFocus(OrvelInteractiveInstance* Instance) override;
 	INT OnActivate(OrvelInteractiveInstance* Instance) override;
@@ -41,12 +40,9 @@ protected:
 	void SetLegendTexts(bool bProfile);
 	void ShowProfileName();
 
-	FMenuPageKeyListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 };
 
-// The focused look of an instance on or off (nothing for an instance that
-// takes no focus).
-void SetFocusLook(OrvelInstance* Instance, bool bFocused);
 // The row's label and value cells take the focused look, every other
 // row's lose it.
 void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row);
