@@ -24,26 +24,26 @@ bool AddSamplePauseMenu(UClass* Controller)
 	UProperty* Pauser = FindScriptMember(ALevelInfo::GetClassObject(), "Pauser");
 	if (!OpenMenu || !Focus || !Level || !NetMode || !Pauser)
 		return false;
-	auto OwnLevel = [&](FScriptAssembler& Code) { return [&Code, Level] { Code.Instance(Level); }; };
 	if (!FindObject<UFunction>(Controller, "APause"))
 	{
 		UFunction* F = MakeFunction(Controller, "APause", FF_Event);
 		UProperty* Paused = AddGameParm(F, BoolKind(), "bPause");
 		LinkFunction(F);
 		FScriptAssembler Code;
+		auto OwnLevel = [&] { Code.Instance(Level); };
 		const INT Client = Code.JumpIfNotForward();
 		Code.Native(NATIVE_NotEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt);
-		EmitMemberOf(Code, OwnLevel(Code), NetMode);
+		EmitMemberOf(Code, OwnLevel, NetMode);
 		Code.IntConst(NetModeClient).EndParms();
 		const INT Resume = Code.JumpIfNotForward();
 		Code.BoolLocal(Paused);
 		Code.Token(Tok::Let);
-		EmitMemberOf(Code, OwnLevel(Code), Pauser);
+		EmitMemberOf(Code, OwnLevel, Pauser);
 		Code.Token(Tok::Self);
 		const INT Done = Code.JumpForward();
 		Code.PatchHere(Resume);
 		Code.Token(Tok::Let);
-		EmitMemberOf(Code, OwnLevel(Code), Pauser);
+		EmitMemberOf(Code, OwnLevel, Pauser);
 		Code.Token(Tok::NoObject);
 		Code.PatchHere(Done);
 		Code.PatchHere(Client);

@@ -50,6 +50,13 @@ TEST_F(FSamplePauseKeyTest, StartPausesTheMissionUnderThePausePageAndResumeGives
 				 ASSERT_NE(Info(), nullptr);
 				 EXPECT_EQ(TopPageId(), 0u);
 				 EXPECT_EQ(Info()->Pauser, nullptr);
+				 // A network client's "APause" pauses nothing: the level
+				 // it shows is the server's.
+				 const BYTE NetMode = Info()->NetMode;
+				 Info()->NetMode = 3;
+				 SendPauseEvent(Player(), true);
+				 EXPECT_EQ(Info()->Pauser, nullptr);
+				 Info()->NetMode = NetMode;
 				 Checked++;
 			 }},
 			{StartFrame,
