@@ -8,8 +8,8 @@
 #
 # MODULE is the program (qoroff, qoron), MAP the map to boot (M01_BEACH),
 # or "-" for a start without arguments (the player's cold start: the
-# title screen and the memory stick's load, on an empty stick of its own
-# for each run), INPUT the recorded input (its frames are the run's frames) and DIGESTS
+# title screen and the memory stick's load), INPUT the recorded input (its
+# frames are the run's frames) and DIGESTS
 # the stored state lines. The game data is the folder in QOR_DISC0. A
 # difference names the first frame that differs. With --update the lines
 # of one run are written to DIGESTS instead (scripts/update-replay-digests.sh).
@@ -23,7 +23,8 @@
 #
 # The run is made repeatable by its settings: the input file gives every
 # frame its step and controller state, QOR_SEED the random seed and
-# QOR_LOCAL_TIME the local time.
+# QOR_LOCAL_TIME the local time; each run gets an empty memory stick of its
+# own (what one run saves there never reaches the next).
 set -euo pipefail
 export LC_ALL=C
 
@@ -51,19 +52,16 @@ fi
 
 # One run's state lines on standard output.
 replay() {
-  local out status=0 args=() stick=()
-  if [ "$map" = "-" ]; then
-    stick=(QOR_MS0="$(mktemp -d /tmp/qor-replay-stick.XXXXXX)")
-  else
+  local out status=0 args=() stick
+  stick="$(mktemp -d /tmp/qor-replay-stick.XXXXXX)"
+  if [ "$map" != "-" ]; then
     args=("$map.jexmap")
   fi
   out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
     QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
-    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" QOR_DRAW_FROM="$draw_from" "${stick[@]}" \
+    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" QOR_DRAW_FROM="$draw_from" QOR_MS0="$stick" \
     "$module" "${args[@]}") || status=$?
-  if [ "${#stick[@]}" -gt 0 ]; then
-    rm -rf "${stick[0]#QOR_MS0=}"
-  fi
+  rm -rf "$stick"
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$out" >&2
     echo "$module ${args[*]:-(no arguments)} ended with status $status" >&2

@@ -29,6 +29,8 @@ replays=tests/launch/replay
 for module in qoroff qoron; do
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_fire.input" "$replays/M01_BEACH_fire.$module.digests"
+  # START's pause in the mission, its pages, and the quit with its save.
+  scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/Pause.input" "$replays/Pause.$module.digests"
   # The start without arguments (the title screen and the stick's load).
   scripts/check-replay.sh --update "$dir/$module" - "$replays/ColdStart.input" "$replays/ColdStart.$module.digests"
 done

@@ -297,13 +297,14 @@ namespace
 		// reach), R fires while it is held ("Fire", the
 		// first fire mode's wish, set on the press and cleared on the
 		// release), L zooms in and out again, Select changes weapons, Triangle
-		// throws a hand grenade (the third fire mode's wish).
+		// throws a hand grenade (the third fire mode's wish), START opens the
+		// pause menu.
 		const TCHAR* Controls[][2] = {{"Joy1Up", "OnHold Axis ForwardAxisInput Speed=400"},
 			{"Joy1Down", "Button bCrouchInput | OnRelease Button bCrouchInput"}, {"Joy1Left", "OnHold Axis TurnAxisInput Speed=-512"},
 			{"Joy1Right", "OnHold Axis TurnAxisInput Speed=512"}, {"Joy1X", "Axis TurnAxisInput SpeedBase=512 DeadZone=0.2"},
 			{"Joy1Y", "Axis ForwardAxisInput SpeedBase=400 DeadZone=0.2"}, {"Joy1Cross", "Jump"},
 			{"Joy1Circle", "WarGameUseKey | OnRelease WarGameUseKeyRelease"}, {"Joy1R", "Fire | OnRelease Fire"},
-			{"Joy1L", "Zoom"}, {"Joy1Select", "ToggleWeapon"},
+			{"Joy1L", "Zoom"}, {"Joy1Select", "ToggleWeapon"}, {"Joy1Start", "ShowMenu"},
 			{"Joy1Triangle", "ThrowGrenade | OnRelease ThrowGrenade"}, {"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"},
 			{"Aliases[1]", "(Command=\"Button bWantsFireMode2\",Alias=ThrowGrenade)"}};
 		for (const auto& C : Controls)

@@ -4,6 +4,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/SampleMountedGuns.h"
+#include "devkit/game/SamplePauseMenu.h"
 #include "devkit/game/WargameViewScript.h"
 #include "devkit/level/SampleAmbience.h"
 #include "core/containers/String.h"
@@ -49,6 +50,9 @@ bool AddWargameControllerScript(UObject* Package)
 	// Circle's use action takes and leaves the usable gun (not without the
 	// inventory package's script).
 	AddSampleUseKey(AWargamePlayerController::GetClassObject());
+	// START's pause menu, and the game standing still under it.
+	if (!AddSamplePauseMenu(AWargamePlayerController::GetClassObject()))
+		return false;
 	// The aiming overlay's icon comes from the HUD's sheet; the zoom's
 	// sounds are the mission bank's events "ZoomIn" and "ZoomOut".
 	const FScriptDefault GrenadeIcon = {"WargamePlayerController", "GrenadeIconTexture", "t_interface_mb.HUD.finalhud01"};

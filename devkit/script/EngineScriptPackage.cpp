@@ -430,6 +430,18 @@ namespace
 		}
 	}
 
+	// native function AOpenMenu(int MenuCode): the in-game pages by the
+	// mission kind and the code. The game's script calls it.
+	void AddPlayerMenuScript(UClass* PC)
+	{
+		if (FindObject<UFunction>(PC, "AOpenMenu"))
+			return;
+		UFunction* F = MakeFunction(PC, "AOpenMenu", FF_Native);
+		F->SetFlags(OF_Importable);
+		AddParmOf(F, UIntProperty::GetClassObject(), "MenuCode");
+		LinkFunction(F);
+	}
+
 	// native final function SetLookAtPoint(vector Point, optional bool
 	// bEyes, optional bool bHead): the animated pawn's look at a point
 	// (both channels when left out). Other packages' script calls it.
@@ -459,6 +471,7 @@ bool AddEngineScriptParts()
 	AddAnimPawnLookScript(AAnimPawn::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	AddClientTravelScript(APlayerController::GetClassObject());
+	AddPlayerMenuScript(APlayerController::GetClassObject());
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;

@@ -23,6 +23,8 @@ const OrvelEvent* MenuKeyRecord(INT Code);
 constexpr INT MENU_DOCUMENT_SLOTS = 5;
 constexpr INT MENU_DOCUMENT_NAME_SIZE = 64;
 constexpr INT MENU_CUE_COUNT = 9;
+// The game options: the crosshair and five options with an option-off bit.
+constexpr INT MENU_GAME_OPTIONS = 6;
 // The channels cues play on.
 constexpr INT MENU_MUSIC_CHANNEL = 13;
 constexpr INT MENU_CUE_CHANNEL = 6;
@@ -96,6 +98,16 @@ public:
 
 	// The options record.
 	INT ApplyOptions();
+	// Its controller part, from the given values: the control type's key
+	// group (type 0 group 0, type 1 group 4, other types none) on the
+	// viewport's controller (or its input without one), the inverted look
+	// and the controller's "SetAimingHelp" event; answers whether the
+	// event was found.
+	INT ApplyControlOptions(INT ControllerType, BYTE bInvertAim, BYTE bAimingHelp);
+	// Its game part on the viewport's controller: the crosshair byte and
+	// the option-off bits of training, hints, subtitles, suppression icons
+	// and ally names, from these values in that order.
+	void ApplyGameOptions(const BYTE (&Values)[MENU_GAME_OPTIONS]);
 	void ResetOptions() { ResetOptionsRecord(Options); }
 	void SaveStateToVram();
 	void RestoreOptionsFromBoot();

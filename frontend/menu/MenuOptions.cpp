@@ -63,9 +63,22 @@ INT FMenuManager::ApplyOptions()
 				Audio->SetCategoryVolume(Volume.Group, (INT)((FLOAT)Volume.Level * 20.0f));
 	}
 
+	const INT Result = ApplyControlOptions(R.ControllerType, R.bInvertAim, R.bAimingHelp);
 	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
-	const INT KeyGroup = R.ControllerType == 0 ? 0 : R.ControllerType == 1 ? 4
-																		   : -1;
+	if (!Player)
+		return 0;
+	const BYTE Game[MENU_GAME_OPTIONS] = {R.bCrosshair, R.bTraining, R.bHints, R.bSubtitles, R.bSuppressionIcons, R.bAllyNames};
+	ApplyGameOptions(Game);
+	if (GMissionList && GMissionList->Difficulty == HardestDifficulty)
+		Player->OptionsOff &= ~OptionOffSuppressionIcons;
+	return Result;
+}
+
+INT FMenuManager::ApplyControlOptions(INT ControllerType, BYTE bInvertAim, BYTE bAimingHelp)
+{
+	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
+	const INT KeyGroup = ControllerType == 0 ? 0 : ControllerType == 1 ? 4
+																	   : -1;
 	if (KeyGroup >= 0)
 	{
 		if (Player)
@@ -77,21 +90,23 @@ INT FMenuManager::ApplyOptions()
 		return 0;
 
 	if (UPlayerInput* Input = Cast<UPlayerInput>(Player->PlayerInput))
-		Input->InputFlags = (R.bInvertAim & 1) ? (Input->InputFlags | UPlayerInput::bInvertLookUp)
-											   : (Input->InputFlags & ~UPlayerInput::bInvertLookUp);
+		Input->InputFlags = (bInvertAim & 1) ? (Input->InputFlags | UPlayerInput::bInvertLookUp)
+											 : (Input->InputFlags & ~UPlayerInput::bInvertLookUp);
 
-	FAimingHelpParms Parms{R.bAimingHelp};
-	const INT Result = CallEventWith(Player, FName("SetAimingHelp", FNAME_Add), &Parms, sizeof(Parms)) ? 1 : 0;
+	FAimingHelpParms Parms{bAimingHelp};
+	return CallEventWith(Player, FName("SetAimingHelp", FNAME_Add), &Parms, sizeof(Parms)) ? 1 : 0;
+}
 
-	SetOptionOff(Player, OptionOffTraining, R.bTraining);
-	SetOptionOff(Player, OptionOffHints, R.bHints);
-	SetOptionOff(Player, OptionOffSubtitles, R.bSubtitles);
-	SetOptionOff(Player, OptionOffSuppressionIcons, R.bSuppressionIcons);
-	Player->bShowCrosshair = R.bCrosshair;
-	SetOptionOff(Player, OptionOffAllyNames, R.bAllyNames);
-	if (GMissionList && GMissionList->Difficulty == HardestDifficulty)
-		Player->OptionsOff &= ~OptionOffSuppressionIcons;
-	return Result;
+void FMenuManager::ApplyGameOptions(const BYTE (&Values)[MENU_GAME_OPTIONS])
+{
+	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
+	if (!Player)
+		return;
+	Player->bShowCrosshair = Values[0];
+	const DWORD OffBits[MENU_GAME_OPTIONS - 1] = {
+		OptionOffTraining, OptionOffHints, OptionOffSubtitles, OptionOffSuppressionIcons, OptionOffAllyNames};
+	for (INT Index = 1; Index < MENU_GAME_OPTIONS; Index++)
+		SetOptionOff(Player, OffBits[Index - 1], Values[Index]);
 }
 
 void FMenuManager::SaveStateToVram()

@@ -69,25 +69,14 @@ void FChaptersPage::SetTexts()
 	SetInstanceNarrowText(FindPageInstance(Page, ExtrasId), GetText(CommonSection, "EXTRAS"));
 }
 
-FChaptersPage::FChaptersPage(const char* InPageSection) : FMenuPage(InPageSection),
-														  KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FChaptersPage::~FChaptersPage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FChaptersPage::FChaptersPage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 void FChaptersPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
 	if (!Page || !GMenuManager)
 		return;
-	if (!OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 	SetTexts();
 	for (INT i = 0; i < MarkerCount; i++)
 		Markers[i] = FindPageInstance(Page, MarkerIds[i]);

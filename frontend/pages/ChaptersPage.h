@@ -10,7 +10,6 @@ class FChaptersPage : public FMenuPage
 {
 public:
 	explicit FChaptersPage(const char* InPageSection);
-	~FChaptersPage() override;
 
 	// The texts, the markers, the highest chapter shown, chapter 0.
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
@@ -27,7 +26,7 @@ public:
 	OrvelInstance* Markers[MarkerCount] = {};
 	// Nothing on the page takes the focus: its keys come through a page
 	// listener of its own.
-	FMenuPageKeyListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 
 	// Shows the chapter: its texts and pictures, its marker, the arrows
 	// and its medals.

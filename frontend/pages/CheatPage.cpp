@@ -46,34 +46,14 @@ namespace
 		if (GMenuManager && GMenuManager->Viewport && GlobalLog)
 			GMenuManager->Viewport->Exec(Command, *GlobalLog);
 	}
-
-	void SetFocused(OrvelInstance* Instance, bool bFocused)
-	{
-		OrvelInteractiveInstance* Interactive = Instance ? Instance->AsInteractive() : nullptr;
-		if (Interactive && bFocused)
-			Interactive->SetFocus();
-		else if (Interactive)
-			Interactive->KillFocus();
-	}
 }
 
-FCheatPage::FCheatPage(const char* InPageSection) : FMenuPage(InPageSection),
-													KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FCheatPage::~FCheatPage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FCheatPage::FCheatPage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 void FCheatPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
-	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 	for (INT i = 0; i < RowCount; i++)
 		Rows[i] = {FindPageInstance(Page, CheatRows[i].Label), FindPageInstance(Page, CheatRows[i].Value),
 			FindPageInstance(Page, CheatRows[i].Left), FindPageInstance(Page, CheatRows[i].Right)};
@@ -97,11 +77,11 @@ void FCheatPage::Refresh()
 {
 	for (INT i = 0; i < RowCount; i++)
 	{
-		SetFocused(Rows[i].Label, false);
-		SetFocused(Rows[i].Value, false);
+		SetFocusLook(Rows[i].Label, false);
+		SetFocusLook(Rows[i].Value, false);
 	}
-	SetFocused(Rows[SelectedRow].Label, true);
-	SetFocused(Rows[SelectedRow].Value, true);
+	SetFocusLook(Rows[SelectedRow].Label, true);
+	SetFocusLook(Rows[SelectedRow].Value, true);
 	// The document's rows are plain texts: the highlight marks the row.
 	PlaceUnderline(Rows[SelectedRow].Label, FindPageInstance(Page, MENU_FOCUS_MARKER_ID), 1);
 	for (INT i = 0; i < RowCount; i++)
@@ -112,9 +92,9 @@ INT FCheatPage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Ke
 {
 	(void)Instance;
 	if (Key && Key->Code == MenuKeyLeft.Code)
-		SetFocused(Rows[SelectedRow].Left, true);
+		SetFocusLook(Rows[SelectedRow].Left, true);
 	else if (Key && Key->Code == MenuKeyRight.Code)
-		SetFocused(Rows[SelectedRow].Right, true);
+		SetFocusLook(Rows[SelectedRow].Right, true);
 	return 0;
 }
 
@@ -138,7 +118,7 @@ void FCheatPage::Flip(OrvelInstance* Arrow)
 {
 	PlayEventCue(CueActionChoice);
 	Toggles[SelectedRow] = Toggles[SelectedRow] == 1 ? 0 : 1;
-	SetFocused(Arrow, false);
+	SetFocusLook(Arrow, false);
 }
 
 INT FCheatPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)

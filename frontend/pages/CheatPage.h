@@ -11,7 +11,6 @@ class FCheatPage : public FMenuPage
 {
 public:
 	explicit FCheatPage(const char* InPageSection);
-	~FCheatPage() override;
 
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
 	INT OnFocus(OrvelInteractiveInstance*) override { return 1; }
@@ -34,7 +33,7 @@ private:
 		OrvelInstance* Right = nullptr;
 	};
 	FRowInstances Rows[RowCount];
-	FMenuPageKeyListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 
 	void SetTexts();
 	void Refresh();

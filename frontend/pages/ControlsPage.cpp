@@ -3,13 +3,6 @@
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/MainMenuPage.h"
 #include "frontend/pages/PageInstances.h"
-#include "core/containers/Name.h"
-#include "core/script/Script.h"
-#include "engine/framework/Input.h"
-#include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/Viewport.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/PlayerInput.h"
 #include "ui/base/Listener.h"
 #include "ui/element/Element.h"
 #include "ui/element/Visual.h"
@@ -46,11 +39,6 @@ namespace
 	const char* const ArrowNames[FControlsPage::Rows][2] = {{"L0", "R0"}, {"L1", "R1"}, {"L2", "R2"}};
 	const char* const TypeKeys[] = {"TYPE_A", "TYPE_B", "TYPE_C", "TYPE_D"};
 
-	struct FAimingHelpParms
-	{
-		BYTE bOn;
-	};
-
 	// A byte toggled as the page has it: 1 becomes 0, anything else 1.
 	BYTE Toggled(BYTE Value)
 	{
@@ -70,9 +58,6 @@ void FControlsPage::Attach(OrvelPage* InPage, bool bInOverlay)
 		bInvert = Options.bInvertAim;
 		bAimHelp = Options.bAimingHelp;
 	}
-	bAimHelpLocked = 0;
-	if (bAimHelpLocked)
-		bAimHelp = 0;
 	SetTexts();
 	ShowProfileName();
 	Refresh();
@@ -123,8 +108,6 @@ void FControlsPage::SetLegend(INT Type)
 
 void FControlsPage::Refresh()
 {
-	if (bAimHelpLocked)
-		bAimHelp = 0;
 	FocusRowCells(Cells, Rows, Row);
 	if (ControlType >= 0 && ControlType < 4)
 		SetOwnText(RowValues[0], TypeKeys[ControlType]);
@@ -147,30 +130,11 @@ void FControlsPage::Accept()
 	AppliedType = ControlType;
 	bAppliedInvert = bInvert;
 	bAppliedAimHelp = bAimHelp;
-	APlayerController* Player = OptionsPlayer();
-	const INT KeyGroup = AppliedType == 0 ? CONTROLS_KEY_GROUP_A : AppliedType == 1 ? CONTROLS_KEY_GROUP_B
-																					: -1;
-	if (KeyGroup >= 0)
-	{
-		if (Player)
-			Player->SetKeyGroup(KeyGroup);
-		else if (UViewport* Viewport = GMenuManager->Viewport)
-			if (UInput* Input = Cast<UInput>(ClientLink->GetViewportInput(Viewport)))
-				Input->KeyGroup = KeyGroup;
-	}
-	if (Player)
-	{
-		if (UPlayerInput* Input = Cast<UPlayerInput>(Player->PlayerInput))
-			Input->InputFlags = bAppliedInvert ? (Input->InputFlags | UPlayerInput::bInvertLookUp)
-											   : (Input->InputFlags & ~UPlayerInput::bInvertLookUp);
-		FAimingHelpParms Parms{bAppliedAimHelp};
-		CallEventWith(Player, FName("SetAimingHelp", FNAME_Add), &Parms, sizeof(Parms));
-	}
+	GMenuManager->ApplyControlOptions(AppliedType, bAppliedInvert, bAppliedAimHelp);
 	FOptionsRecord& Options = GMenuManager->Options;
 	Options.ControllerType = AppliedType;
 	Options.bInvertAim = bAppliedInvert;
-	if (!bAimHelpLocked)
-		Options.bAimingHelp = bAppliedAimHelp;
+	Options.bAimingHelp = bAppliedAimHelp;
 	MarkOptionsChanged(bChanged != 0);
 }
 
@@ -211,12 +175,12 @@ INT FControlsPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* K
 	else if (Key->Code == MenuKeyUp.Code && !bArrowHeld)
 	{
 		PlayEventCue(CueHighlight);
-		Row = Row == 0 ? LastRow() : Row - 1;
+		Row = Row == 0 ? Rows - 1 : Row - 1;
 	}
 	else if (Key->Code == MenuKeyDown.Code && !bArrowHeld)
 	{
 		PlayEventCue(CueHighlight);
-		Row = Row >= LastRow() ? 0 : Row + 1;
+		Row = Row >= Rows - 1 ? 0 : Row + 1;
 	}
 	else if (Key->Code == MenuKeySquare.Code)
 	{

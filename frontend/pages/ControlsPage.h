@@ -33,8 +33,6 @@ public:
 	OrvelInstance* Cells[Rows][2] = {};
 	BYTE bArrowHeld = 0;
 	BYTE bChanged = 0;
-	// Never set: the aiming help row is not locked in any mission.
-	BYTE bAimHelpLocked = 0;
 
 	void SetTexts();
 	void SetLegend(INT Type);
@@ -45,7 +43,6 @@ private:
 	// The values applied to the player controller and the record.
 	void Accept() override;
 	void Change(INT Side);
-	INT LastRow() const { return bAimHelpLocked ? 1 : 2; }
 };
 
 // One legend line: its id and its texts for types A and B (keys of the
@@ -61,6 +58,3 @@ extern const FControlsLegendLine ControlsLegendLines[CONTROLS_LEGEND_LINES];
 // The legend's colours for types A and B (ARGB).
 constexpr DWORD CONTROLS_LEGEND_COLOUR_A = 0xFFFFFFFF;
 constexpr DWORD CONTROLS_LEGEND_COLOUR_B = 0xFFDCC896;
-// The key groups of types A and B.
-constexpr INT CONTROLS_KEY_GROUP_A = 0;
-constexpr INT CONTROLS_KEY_GROUP_B = 4;

@@ -6,9 +6,6 @@
 #include "engine/pawn/Controllers.h"
 #include "ui/base/Listener.h"
 
-// Rows 1 to 5: training, hints, subtitles, suppression icons, ally names.
-const DWORD GameOptionOffBits[FGameOptionsPage::Rows - 1] = {1u << 3, 1u << 2, 1u << 1, 1u << 0, 1u << 4};
-
 namespace
 {
 	// The cue types of FMenuPage::PlayEventCue.
@@ -98,15 +95,7 @@ INT FGameOptionsPage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEve
 
 void FGameOptionsPage::Accept()
 {
-	if (APlayerController* Player = OptionsPlayer())
-	{
-		Player->bShowCrosshair = Options[0];
-		for (INT Index = 1; Index < Rows; Index++)
-		{
-			const DWORD Bit = GameOptionOffBits[Index - 1];
-			Player->OptionsOff = Options[Index] ? (Player->OptionsOff & ~Bit) : (Player->OptionsOff | Bit);
-		}
-	}
+	GMenuManager->ApplyGameOptions(Options);
 	FOptionsRecord& Record = GMenuManager->Options;
 	for (INT Index = 0; Index < Rows; Index++)
 		if (!SkirmishLocked(Index) && !(Index == SuppressionRow && bAuthentic))

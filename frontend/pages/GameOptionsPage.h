@@ -39,7 +39,3 @@ private:
 	void Accept() override;
 	void Move(INT Delta);
 };
-
-// The player controller's option-off bit of each row (set while the row is
-// OFF).
-extern const DWORD GameOptionOffBits[FGameOptionsPage::Rows - 1];

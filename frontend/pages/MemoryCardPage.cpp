@@ -57,23 +57,12 @@ namespace
 	}
 }
 
-FMemoryCardPage::FMemoryCardPage(const char* InPageSection) : FMenuPage(InPageSection),
-															  KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FMemoryCardPage::~FMemoryCardPage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FMemoryCardPage::FMemoryCardPage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 void FMemoryCardPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
-	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 	if (GMenuManager && GMenuManager->Viewport && GMenuManager->Viewport->Actor)
 		GMenuManager->Viewport->Actor->SetMenuInputFocus();
 	if (GMenuManager)

@@ -18,7 +18,6 @@ class FMemoryCardPage : public FMenuPage
 {
 public:
 	explicit FMemoryCardPage(const char* InPageSection);
-	~FMemoryCardPage() override;
 
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
 	INT Update(DWORD Milliseconds) override;
@@ -54,7 +53,7 @@ public:
 	FMessageBoxPage* WarningBox = nullptr;
 	// The page has nothing to focus: its key releases come through a page
 	// listener of its own.
-	FMenuPageListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 	INT Phase = 0;
 	double NoticeStart = 0.0;
 

@@ -72,7 +72,7 @@ void MonitorMemoryStick(FMenuPage& Page, FMemoryStickRoute& Route)
 	if (GMemoryStickBusy && Status >= STICK_Done && !FrontEndHost->SuspendPending())
 	{
 		SetMenusShown(true);
-		if (GMenuManager)
+		if (GMenuManager && Route.BringsMusicBack())
 			GMenuManager->PlayCue("menu");
 		// Cleared first: the route may start the next request.
 		GMemoryStickBusy = 0;
@@ -94,18 +94,31 @@ void StartProfileLoad()
 	SaveProfileManager()->ListLoad();
 }
 
+namespace
+{
+	void SaveLiveRecord(const TCHAR* DefaultName)
+	{
+		FProfileStore* Store = SaveProfileManager();
+		if (GMenuManager)
+			Store->GetRecord() = GMenuManager->Options;
+		FOptionsRecord& Record = Store->GetRecord();
+		if (!Record.ProfileName[0] && DefaultName)
+			StrCopyBounded(Record.ProfileName, sizeof(Record.ProfileName), DefaultName);
+		BeginRequest(MEMORY_CARD_SaveRunning);
+		FrontEndHost->ClearResumedFlag();
+		Store->ListSave();
+	}
+}
+
 void StartProfileSave(const TCHAR* DefaultName)
 {
-	FProfileStore* Store = SaveProfileManager();
-	if (GMenuManager)
-		Store->GetRecord() = GMenuManager->Options;
-	FOptionsRecord& Record = Store->GetRecord();
-	if (!Record.ProfileName[0])
-		StrCopyBounded(Record.ProfileName, sizeof(Record.ProfileName), DefaultName ? DefaultName : "");
-	BeginRequest(MEMORY_CARD_SaveRunning);
-	FrontEndHost->ClearResumedFlag();
 	StopMenuMusic();
-	Store->ListSave();
+	SaveLiveRecord(DefaultName);
+}
+
+void StartRecordSave()
+{
+	SaveLiveRecord(nullptr);
 }
 
 void StartProfileDelete()

@@ -56,6 +56,9 @@ public:
 	// music are back. State is the manager's memory-card state as the
 	// request left it.
 	virtual void OnFinished(INT State, INT Status) = 0;
+	// Whether the end of a request brings the "menu" music back (not over
+	// a mission).
+	virtual bool BringsMusicBack() const { return true; }
 };
 
 // One frame of the monitor, run by the page's Update after the base's.
@@ -68,6 +71,9 @@ void StartProfileLoad();
 // Save: the live record over the store's, an empty profile name given
 // DefaultName in the store's copy only (state 5).
 void StartProfileSave(const TCHAR* DefaultName);
+// The same with the menu music left as it is and no default name (a save
+// from over a mission).
+void StartRecordSave();
 // The system's deletion dialog, to free space (state 9).
 void StartProfileDelete();
 // The new profile's save, the store's record already set (state 3); the

@@ -280,6 +280,23 @@ OrvelElement* GetInstanceElement(OrvelInstance* Instance)
 	return Instance ? Instance->Element : nullptr;
 }
 
+FPageKeyListener::FPageKeyListener(FMenuPage* Owner) : Listener(new FMenuPageKeyListener(Owner))
+{
+	Listener->AddRef();
+}
+
+FPageKeyListener::~FPageKeyListener()
+{
+	Listener->Owner = nullptr;
+	Listener->Release();
+}
+
+void FPageKeyListener::ListenTo(OrvelPage* Page)
+{
+	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(Listener)))
+		Page->AddListener(Listener);
+}
+
 INT FMenuPageKeyListener::OnKeyDown(OrvelPage* KeyPage, const OrvelEvent* Key)
 {
 	return Owner && KeyPage && !KeyPage->GetFocus() ? Owner->KeyDown(nullptr, Key) : 0;

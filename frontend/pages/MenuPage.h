@@ -43,6 +43,23 @@ public:
 	INT OnKeyUp(OrvelPage* KeyPage, const OrvelEvent* Key) override;
 };
 
+// A page object's own key listener: made with the object, added to its
+// page once, and cut loose from the object when the object goes (the page
+// may keep it a while longer).
+class FPageKeyListener
+{
+public:
+	explicit FPageKeyListener(FMenuPage* Owner);
+	~FPageKeyListener();
+	FPageKeyListener(const FPageKeyListener&) = delete;
+	FPageKeyListener& operator=(const FPageKeyListener&) = delete;
+	// Adds it to Page (nothing without one, or when it listens there).
+	void ListenTo(OrvelPage* Page);
+
+private:
+	FMenuPageKeyListener* Listener;
+};
+
 // The object that drives one screen: bound to its page by Attach, it waits
 // for the page's opening animation before input reaches the page (the
 // manager's input gate), closes the page with the id of the instance that

@@ -37,23 +37,12 @@ namespace
 	}
 }
 
-FObservePage::FObservePage(const char* InPageSection) : FMenuPage(InPageSection),
-														KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FObservePage::~FObservePage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FObservePage::FObservePage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 void FObservePage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
-	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 	if (Page)
 		Page->SetVisible(false, false);
 	Controller = MenuViewportController();

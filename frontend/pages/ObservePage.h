@@ -16,7 +16,6 @@ class FObservePage : public FMenuPage
 {
 public:
 	explicit FObservePage(const char* InPageSection);
-	~FObservePage() override;
 
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
 	INT OnFocus(OrvelInteractiveInstance*) override { return 1; }
@@ -36,7 +35,7 @@ public:
 	void UpdateTexts();
 
 private:
-	FMenuPageKeyListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 };
 
 // The page shows from this tick on; the host's spectating is reported from

@@ -4,9 +4,7 @@
 #include "frontend/pages/PageInstances.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/EngineAudioLink.h"
-#include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/Controllers.h"
 #include "game/rules/MissionList.h"
 #include "ui/base/Listener.h"
 #include "ui/base/NameHash.h"
@@ -17,17 +15,7 @@
 
 #include <cstring>
 
-FOptionsSubPage::FOptionsSubPage(const char* InPageSection) : FMenuPage(InPageSection),
-															  KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FOptionsSubPage::~FOptionsSubPage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FOptionsSubPage::FOptionsSubPage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 INT FOptionsSubPage::OnFocus(OrvelInteractiveInstance* Instance)
 {
@@ -44,8 +32,7 @@ INT FOptionsSubPage::OnActivate(OrvelInteractiveInstance* Instance)
 void FOptionsSubPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
-	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 }
 
 bool FOptionsSubPage::HandleLeaveKey(const OrvelEvent* Key)
@@ -120,17 +107,6 @@ void FOptionsSubPage::ShowProfileName()
 	SetInstanceNarrowText(Name, Text);
 }
 
-void SetFocusLook(OrvelInstance* Instance, bool bFocused)
-{
-	OrvelInteractiveInstance* Interactive = Instance ? Instance->AsInteractive() : nullptr;
-	if (!Interactive)
-		return;
-	if (bFocused)
-		Interactive->SetFocus();
-	else
-		Interactive->KillFocus();
-}
-
 void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row)
 {
 	for (INT Index = 0; Index < Count; Index++)
@@ -144,11 +120,6 @@ INT ArrowSide(const OrvelEvent* Key)
 	return !Key ? -1 : Key->Code == MenuKeyLeft.Code ? 0
 		: Key->Code == MenuKeyRight.Code             ? 1
 													 : -1;
-}
-
-APlayerController* OptionsPlayer()
-{
-	return GMenuManager && GMenuManager->Viewport ? GMenuManager->Viewport->Actor : nullptr;
 }
 
 UAudioSubsystem* OptionsAudio()

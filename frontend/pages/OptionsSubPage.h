@@ -2,7 +2,6 @@
 #include "frontend/pages/MenuPage.h"
 #include "core/base/Types.h"
 
-class APlayerController;
 class OrvelInstance;
 class UAudioSubsystem;
 struct OrvelEvent;
@@ -16,7 +15,6 @@ class FOptionsSubPage : public FMenuPage
 {
 public:
 	explicit FOptionsSubPage(const char* InPageSection);
-	~FOptionsSubPage() override;
 
 	INT OnFocus(OrvelInteractiveInstance* Instance) override;
 	INT OnActivate(OrvelInteractiveInstance* Instance) override;
@@ -42,19 +40,14 @@ protected:
 	void SetLegendTexts(bool bProfile);
 	void ShowProfileName();
 
-	FMenuPageKeyListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 };
 
-// The focused look of an instance on or off (nothing for an instance that
-// takes no focus).
-void SetFocusLook(OrvelInstance* Instance, bool bFocused);
 // The row's label and value cells take the focused look, every other
 // row's lose it.
 void FocusRowCells(OrvelInstance* const (*Cells)[2], INT Count, INT Row);
 // Which arrow a key presses: 0 Left, 1 Right, -1 neither.
 INT ArrowSide(const OrvelEvent* Key);
-// The local player's controller, or null.
-APlayerController* OptionsPlayer();
 // The engine's audio subsystem, or null.
 UAudioSubsystem* OptionsAudio();
 // The three volume levels (music, dialog, effects) sent to their sound

@@ -5,6 +5,7 @@
 #include "ui/element/AreaElement.h"
 #include "ui/element/ElementKind.h"
 #include "ui/timeline/Instance.h"
+#include "ui/timeline/InteractiveInstance.h"
 
 OrvelInstance* FindPageInstance(OrvelPage* Page, DWORD Id)
 {
@@ -45,4 +46,15 @@ void SetInstanceNarrowText(OrvelInstance* Instance, const char* Text)
 {
 	if (Text)
 		SetInstanceText(Instance, WidenLatin1(Text).c_str());
+}
+
+void SetFocusLook(OrvelInstance* Instance, bool bFocused)
+{
+	OrvelInteractiveInstance* Interactive = Instance ? Instance->AsInteractive() : nullptr;
+	if (!Interactive)
+		return;
+	if (bFocused)
+		Interactive->SetFocus();
+	else
+		Interactive->KillFocus();
 }

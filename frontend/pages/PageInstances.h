@@ -17,3 +17,6 @@ void SetInstanceText(OrvelInstance* Instance, const char16_t* Text);
 // The same for a narrow text, each byte one character (Latin-1).
 void SetInstanceNarrowText(OrvelInstance* Instance, const char* Text);
 std::u16string WidenLatin1(const char* Text);
+// The focused look of an instance on or off (nothing for an instance that
+// takes no focus).
+void SetFocusLook(OrvelInstance* Instance, bool bFocused);

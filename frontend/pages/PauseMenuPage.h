@@ -8,7 +8,9 @@ class FMessageBoxPage;
 // opened it does nothing), RELOAD is skipped in the direction of travel
 // without a saved checkpoint, the confirmations open the YES/NO box, and a
 // confirmed restart or quit shows the cover "BG_00" and travels on the
-// fourth tick.
+// fourth tick, its keys doing nothing meanwhile (the end of a save gives
+// the controller its keys back before the count, and a key let go while
+// the menu had them must not resume the mission it leaves).
 class FPauseMenuPage : public FMenuPage
 {
 public:
@@ -39,6 +41,9 @@ public:
 	BYTE bRestartRequested = 0;
 
 protected:
+	// Whether a key release acts: a press reached the page and no leave
+	// is under way.
+	bool KeysReady() const { return bInputReady && LeaveCounter <= 0; }
 	// The binding both pauses share: the title, legends and the cheat
 	// legend's text from the page's section, the menu focus on the
 	// viewport's controller, the focus on the resume item, the element

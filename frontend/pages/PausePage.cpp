@@ -9,17 +9,13 @@
 #include "frontend/pages/PageInstances.h"
 #include "frontend/pages/StoryFlow.h"
 #include "frontend/saves/ProfileStore.h"
-#include "core/config/Localize.h"
 #include "engine/game_engine/GameEngineCommands.h"
 #include "engine/pawn/Controllers.h"
-#include "platform/ImageSection.h"
 #include "ui/base/Listener.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/timeline/Instance.h"
 #include "ui/timeline/InteractiveInstance.h"
-
-ENGINE_IMAGE_DATA BYTE GProfilePollArmed = 0;
 
 namespace
 {
@@ -28,12 +24,6 @@ namespace
 	bool ReloadAvailable()
 	{
 		return FrontEndHost->CheckpointSaved();
-	}
-
-	void SetMenusShown(bool bShown)
-	{
-		GMenuManager->bInputEnabled = bShown ? 1 : 0;
-		GMenuManager->bDrawPages = bShown ? 1 : 0;
 	}
 
 	void ClearControllerFocus()
@@ -93,7 +83,7 @@ void FPausePage::CloseBox()
 
 INT FPausePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
-	if (!Key || !GMenuManager || !bInputReady)
+	if (!Key || !GMenuManager || !KeysReady())
 		return 0;
 	if (Key->Code == MenuKeyStart.Code)
 	{
@@ -213,16 +203,8 @@ void FPausePage::SaveProfile()
 	if (!GMenuManager)
 		return;
 	RaiseReachedMission();
-	FProfileStore* Store = SaveProfileManager();
-	Store->GetRecord() = GMenuManager->Options;
-	SetMenusShown(false);
 	GMenuManager->bProfileWrite = 1;
-	FrontEndHost->ClearResumedFlag();
-	// Armed at the start: a request the utility refuses at once ends
-	// without ever showing as running.
-	GProfilePollArmed = 1;
-	GMenuManager->MemoryCardState = MEMORY_CARD_SaveRunning;
-	Store->ListSave();
+	StartRecordSave();
 }
 
 void FPausePage::PerformAction(INT Action)
@@ -251,47 +233,17 @@ INT FPausePage::Update(DWORD Milliseconds)
 	if (!GMenuManager)
 		return Result;
 	if (!TickLeave())
-		WatchMemoryStick();
+		MonitorMemoryStick(*this, *this);
 	return Result;
 }
 
-void FPausePage::WatchMemoryStick()
+void FPausePage::OnInterrupted(FMessageBoxPage* Box, INT PendingAnswer)
 {
-	const INT Status = SaveProfileManager()->GetStatus();
-	const INT State = GMenuManager->MemoryCardState;
-	if (GProfilePollArmed && FrontEndHost->ResumedFlag() && Status >= STICK_Done)
-	{
-		SetMenusShown(true);
-		GProfilePollArmed = 0;
-		const TCHAR* WarningKey = "M_SLEEPSAVEFAIL";
-		StickWarning = WARNING_Save;
-		if (State == MEMORY_CARD_LoadRunning)
-			WarningKey = "M_SLEEPLOADFAIL", StickWarning = WARNING_Load;
-		else if (State == MEMORY_CARD_DeleteRunning)
-			WarningKey = "M_SLEEPDELETEFAIL", StickWarning = WARNING_Delete;
-		MessageBox = dynamic_cast<FMessageBoxPage*>(ShowMessage(
-			GetText(CommonSection, "WARNING"), Localize("BootUp", WarningKey, "MemoryStick", LanguageExt, 0), 0));
-		FrontEndHost->ClearResumedFlag();
-		return;
-	}
-	if (GProfilePollArmed && Status >= STICK_Done && !FrontEndHost->SuspendPending())
-	{
-		SetMenusShown(true);
-		FinishStickRequest(State, Status);
-		GProfilePollArmed = 0;
-		// A deletion started by the result arms again.
-		if (GMenuManager->MemoryCardState == MEMORY_CARD_DeleteRunning && State != MEMORY_CARD_DeleteRunning)
-			GProfilePollArmed = 1;
-		return;
-	}
-	if (Status == STICK_Running)
-	{
-		GProfilePollArmed = 1;
-		SetMenusShown(false);
-	}
+	MessageBox = Box;
+	StickWarning = PendingAnswer;
 }
 
-void FPausePage::FinishStickRequest(INT State, INT Status)
+void FPausePage::OnFinished(INT State, INT Status)
 {
 	const bool bOwnRequest = State == MEMORY_CARD_LoadRunning || State == MEMORY_CARD_NewProfileSaveRunning ||
 		State == MEMORY_CARD_SaveRunning;
@@ -326,8 +278,5 @@ void FPausePage::FinishStickRequest(INT State, INT Status)
 		}
 	}
 	if (bOwnRequest && Status == STICK_NoSpace)
-	{
-		SaveProfileManager()->DeleteAll();
-		GMenuManager->MemoryCardState = MEMORY_CARD_DeleteRunning;
-	}
+		StartProfileDelete();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "frontend/pages/MemoryStickMonitor.h"
 #include "frontend/pages/PauseMenuPage.h"
 
 // The story mission's pause menu, "P_Pause", over the paused mission:
@@ -11,7 +12,7 @@
 // releases only after a key press reached it, so the release of the START
 // that opened it does not resume. A restart or quit shows the cover
 // "BG_00" and travels on the fourth tick; a reload goes through "P_LOAD".
-class FPausePage : public FPauseMenuPage
+class FPausePage : public FPauseMenuPage, public FMemoryStickRoute
 {
 public:
 	explicit FPausePage(const char* InPageSection) : FPauseMenuPage(InPageSection) {}
@@ -55,13 +56,12 @@ private:
 	void Reask(const TCHAR* MessageKey, INT Prompt);
 	void CloseBox();
 	bool UnsavedProgress() const;
-	void WatchMemoryStick();
-	void FinishStickRequest(INT State, INT Status);
+	// The memory-stick monitor's route: the interruption's warning kept,
+	// the end of the save before leaving, no menu music over the mission.
+	void OnInterrupted(FMessageBoxPage* Box, INT PendingAnswer) override;
+	void OnFinished(INT State, INT Status) override;
+	bool BringsMusicBack() const override { return false; }
 };
-
-// Set once the pause page has started a memory-stick request, or seen one
-// running; the end of a request is taken only while it is set.
-extern BYTE GProfilePollArmed;
 
 constexpr DWORD PAUSE_RESUME_ID = 0xA6C3D29A;
 constexpr DWORD PAUSE_HIDDEN_ID = 0x8AE7635B;

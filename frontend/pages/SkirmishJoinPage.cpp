@@ -15,23 +15,12 @@ namespace
 	constexpr INT SwitchJoinSkirmish = 1;
 }
 
-FSkirmishJoinPage::FSkirmishJoinPage(const char* InPageSection) : FMenuPage(InPageSection),
-																  KeyListener(new FMenuPageKeyListener(this))
-{
-	KeyListener->AddRef();
-}
-
-FSkirmishJoinPage::~FSkirmishJoinPage()
-{
-	KeyListener->Owner = nullptr;
-	KeyListener->Release();
-}
+FSkirmishJoinPage::FSkirmishJoinPage(const char* InPageSection) : FMenuPage(InPageSection) {}
 
 void FSkirmishJoinPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
-	if (Page && !OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(KeyListener)))
-		Page->AddListener(KeyListener);
+	KeyListener.ListenTo(Page);
 }
 
 INT FSkirmishJoinPage::Update(DWORD Milliseconds)

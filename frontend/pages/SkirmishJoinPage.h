@@ -14,7 +14,6 @@ class FSkirmishJoinPage : public FMenuPage
 {
 public:
 	explicit FSkirmishJoinPage(const char* InPageSection);
-	~FSkirmishJoinPage() override;
 
 	// Hands the page's keys to this object while nothing has the focus.
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
@@ -26,7 +25,7 @@ public:
 
 private:
 	void CancelJoin();
-	FMenuPageKeyListener* KeyListener;
+	FPageKeyListener KeyListener{this};
 };
 
 constexpr DWORD SKIRMISH_JOIN_PAGE_ID = 0xAE7F1FC7;

@@ -26,15 +26,6 @@ namespace
 	// The first American mission of the skirmish list.
 	constexpr INT FirstAmericanMap = 6;
 
-	void SetFocusedLook(OrvelInstance* Instance, bool bFocused)
-	{
-		OrvelInteractiveInstance* Interactive = Instance ? Instance->AsInteractive() : nullptr;
-		if (Interactive && bFocused)
-			Interactive->SetFocus();
-		else if (Interactive)
-			Interactive->KillFocus();
-	}
-
 	const char* ModeKey(TCHAR Digit)
 	{
 		static const char* const Keys[] = {"MODE_OBJECTIVE", "MODE_TIME", "MODE_DEFENSE", "MODE_TOUR"};
@@ -286,7 +277,7 @@ INT FSkirmishModePage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEv
 		return 0;
 	if (Key->Code != MenuKeyUp.Code && Key->Code != MenuKeyDown.Code)
 		return 0;
-	SetFocusedLook(Key->Code == MenuKeyUp.Code ? UpArrow : DownArrow, true);
+	SetFocusLook(Key->Code == MenuKeyUp.Code ? UpArrow : DownArrow, true);
 	if (HostList && HostList->GetRowCount() > 1)
 		PlayEventCue(SKIRMISH_CUE_Highlight);
 	return 0;
@@ -341,8 +332,8 @@ INT FSkirmishModePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEven
 		ShowNetMessage();
 	}
 	else if (Key->Code == MenuKeyUp.Code)
-		SetFocusedLook(UpArrow, false);
+		SetFocusLook(UpArrow, false);
 	else if (Key->Code == MenuKeyDown.Code)
-		SetFocusedLook(DownArrow, false);
+		SetFocusLook(DownArrow, false);
 	return 0;
 }

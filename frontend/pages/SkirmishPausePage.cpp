@@ -42,7 +42,7 @@ void FSkrPausePage::SetTexts()
 
 INT FSkrPausePage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
-	if (!Key || !GMenuManager || !bInputReady)
+	if (!Key || !GMenuManager || !KeysReady())
 		return 0;
 	if (Key->Code == MenuKeyCross.Code)
 	{

@@ -13,23 +13,12 @@
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "ui/base/NameHash.h"
-#include "ui/document/Page.h"
-#include "ui/document/PageStack.h"
-#include "ui/document/Runtime.h"
 
 namespace
 {
 	class FSampleOptionsPauseTest : public FSampleRunTest
 	{
 	protected:
-		static DWORD TopPageId()
-		{
-			OrvelRuntime* Runtime = GetRuntime();
-			if (!Runtime || Runtime->PageStack.GetEntryCount() < 1)
-				return 0;
-			OrvelPage* Top = Runtime->PageStack.GetEntry(Runtime->PageStack.GetEntryCount() - 1).Page;
-			return Top ? Top->Id : 0;
-		}
 		static void Press(const OrvelEvent& Key)
 		{
 			GMenuManager->HandleInput(&Key, true, 0.f);

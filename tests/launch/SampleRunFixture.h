@@ -14,6 +14,9 @@
 #include "platform/GraphicsLib.h"
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
+#include "ui/document/Page.h"
+#include "ui/document/PageStack.h"
+#include "ui/document/Runtime.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -140,6 +143,16 @@ protected:
 		if (HasFailure())
 			std::cout << LastOutput;
 		return Engine;
+	}
+
+	// The id of the menu runtime's top page, 0 without a runtime or a page.
+	static DWORD TopPageId()
+	{
+		OrvelRuntime* Runtime = GetRuntime();
+		if (!Runtime || Runtime->PageStack.GetEntryCount() < 1)
+			return 0;
+		OrvelPage* Top = Runtime->PageStack.GetEntry(Runtime->PageStack.GetEntryCount() - 1).Page;
+		return Top ? Top->Id : 0;
 	}
 
 	// The actor of Level named Name, or null.

@@ -33,7 +33,7 @@ void InGamePagesTest::SetUp()
 	Manager->Options.UnlockedChapter = 2;
 	Manager->OptionsChanged = 0;
 	ModuleSwitchState.CheckpointSaved = 0;
-	GProfilePollArmed = 0;
+	GMemoryStickBusy = 0;
 	GOptionsReturnPage = 0;
 	GPartnerLost = 0;
 }
@@ -41,7 +41,7 @@ void InGamePagesTest::SetUp()
 void InGamePagesTest::TearDown()
 {
 	ModuleSwitchState.CheckpointSaved = 0;
-	GProfilePollArmed = 0;
+	GMemoryStickBusy = 0;
 	GOptionsReturnPage = 0;
 	GPausedByMenu = 0;
 	GPartnerLost = 0;

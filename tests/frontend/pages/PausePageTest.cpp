@@ -183,7 +183,7 @@ TEST_F(PausePageTest, YesToTheSaveWritesTheRaisedRecordThenQuits)
 	Choose("Quit", "YY");
 	EXPECT_EQ(Manager->MemoryCardState, MEMORY_CARD_SaveRunning);
 	EXPECT_EQ(Manager->bProfileWrite, 1);
-	EXPECT_EQ(GProfilePollArmed, 1) << "armed by the start";
+	EXPECT_EQ(GMemoryStickBusy, 1) << "armed by the start";
 	FramesUntilIdle();
 	Frames(1);
 	EXPECT_EQ(Manager->MemoryCardState, MEMORY_CARD_Saved);
@@ -194,6 +194,41 @@ TEST_F(PausePageTest, YesToTheSaveWritesTheRaisedRecordThenQuits)
 	EXPECT_EQ(Manager->SavedOptions.UnlockedChapter, 3);
 	EXPECT_TRUE(Pause->bQuitRequested);
 	EXPECT_GT(Pause->LeaveCounter, 0);
+	// The save's end gave the controller its keys back: a START let go
+	// now (pressed before the page took the keys) leaves the quit as it
+	// is.
+	Manager->HandleInput(&MenuKeyStart, false, 0.f);
+	EXPECT_EQ(TopId(), NameHash("P_Pause"));
+	EXPECT_TRUE(Pause->bQuitRequested);
+	EXPECT_GT(Pause->LeaveCounter, 0);
+}
+
+// A full stick: the save's end starts the deletion dialog (which hides the
+// menus again at once); a deletion backed out of (nobody chose the stick's
+// save) leaves the mission as it was and asks "MC_SAVE" again.
+TEST_F(PausePageTest, AFullStickOffersTheDeletionAndABackedOutOneAsksTheSaveAgain)
+{
+	Manager->OptionsChanged = 1;
+	SaveToStick("Kept Karl", 0, 3);
+	Open();
+	FSaveDataScript Full;
+	Full.FreeBytes = 0;
+	Script(Full);
+	Choose("Quit", "YY");
+	for (INT Frame = 0; Frame < 100 && Manager->MemoryCardState != MEMORY_CARD_DeleteRunning; Frame++)
+		Frames(1);
+	ASSERT_EQ(Manager->MemoryCardState, MEMORY_CARD_DeleteRunning);
+	EXPECT_EQ(GMemoryStickBusy, 1) << "armed by the deletion's start";
+	EXPECT_EQ(Manager->bInputEnabled, 0);
+	FramesUntilIdle();
+	EXPECT_EQ(SaveProfileManager()->GetStatus(), STICK_Cancelled);
+	EXPECT_EQ(TopName(), "Dialog");
+	EXPECT_EQ(Pause->SavePrompt, FPausePage::PROMPT_Save);
+	EXPECT_FALSE(Pause->bQuitRequested);
+	Frames(30);
+	EXPECT_EQ(Manager->bInputEnabled, 1);
+	EXPECT_EQ(Manager->bDrawPages, 1);
+	EXPECT_EQ(Pause->LeaveCounter, 0);
 }
 
 // A dialog already running makes the utility refuse the save: the request
@@ -214,7 +249,7 @@ TEST_F(PausePageTest, ASaveTheUtilityRefusesGivesTheMenusBackAndQuits)
 	Frames(1);
 	EXPECT_EQ(Manager->bInputEnabled, 1);
 	EXPECT_EQ(Manager->bDrawPages, 1);
-	EXPECT_EQ(GProfilePollArmed, 0);
+	EXPECT_EQ(GMemoryStickBusy, 0);
 	EXPECT_TRUE(Pause->bQuitRequested);
 	EXPECT_GT(Pause->LeaveCounter, 0);
 }
