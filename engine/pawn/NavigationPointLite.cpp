@@ -130,6 +130,8 @@ namespace
 		Dest.PreviousOnRoute = Src.PreviousOnRoute;
 		Dest.CachedPickup = Src.CachedPickup;
 		Dest.ClaimedBy = Src.ClaimedBy;
+		for (INT Team = 0; Team < 4; Team++)
+			Dest.TeamClaimCounts[Team] = Src.TeamClaimCounts[Team];
 	}
 }
 
@@ -139,7 +141,8 @@ void UNavigationPointLite::CopyFromActor(const ANavigationPoint* Point)
 		return;
 	LiteFlags = (Point->LiteFlags & ~bActorRecord) | bLiteRecord;
 	CopySharedNavFields(*this, *Point);
-	LiteNavFlags = (LiteNavFlags & ~LITE_MappedBits) | LiteFlagsFromActor(Point->NavFlags);
+	LiteNavFlags = (LiteNavFlags & ~(LITE_MappedBits | LITE_NoDestination)) | LiteFlagsFromActor(Point->NavFlags) |
+		((Point->NavFlags & ANavigationPoint::bNoDestination) ? LITE_NoDestination : 0);
 }
 
 void APathNode::CopyFromLite(const UNavigationPointLite* Record)
@@ -148,7 +151,9 @@ void APathNode::CopyFromLite(const UNavigationPointLite* Record)
 		return;
 	LiteFlags = (LiteFlags & ~bLiteRecord) | bActorRecord;
 	CopySharedNavFields(*this, *Record);
-	NavFlags = (NavFlags & ~UNavigationPointLite::ACTOR_MappedBits) | UNavigationPointLite::ActorFlagsFromLite(Record->LiteNavFlags);
+	NavFlags = (NavFlags & ~(UNavigationPointLite::ACTOR_MappedBits | bNoDestination)) |
+		UNavigationPointLite::ActorFlagsFromLite(Record->LiteNavFlags) |
+		((Record->LiteNavFlags & UNavigationPointLite::LITE_NoDestination) ? bNoDestination : 0);
 }
 
 DWORD UNavigationPointLite::execProvidesCoverFrom(UObject* Context, FFrame& Stack, void* Result)
