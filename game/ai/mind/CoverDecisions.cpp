@@ -20,12 +20,13 @@ namespace DestinationDecisions
 	namespace
 	{
 		// DecideDestCore (bool bFirst, NavigationPoint Destination, vector
-		// DummyThreat, bool bSecond) -> bool.
+		// DummyThreat, bool bSecond) -> bool; the vector parameter takes a
+		// whole quadword, as the script machine lays it out.
 		struct FDecideDestCoreParms
 		{
 			UBOOL bFirstSwitch;
 			UActorLite* Destination;
-			FScriptVector DummyThreat;
+			FVector DummyThreat;
 			UBOOL bSecondSwitch;
 			UBOOL ReturnValue;
 		};
@@ -68,8 +69,7 @@ namespace DestinationDecisions
 		Mind->LastDestDecision = Kind;
 		Mind->LastDestDecisionFlags = Flags;
 		Mind->LastDestDecisionArg = Arg;
-		FDecideDestCoreParms Parms = {bFirstSwitch ? 1u : 0u, Result.Destination,
-			{Result.DummyThreat.X, Result.DummyThreat.Y, Result.DummyThreat.Z}, bSecondSwitch ? 1u : 0u, 0};
+		FDecideDestCoreParms Parms = {bFirstSwitch ? 1u : 0u, Result.Destination, Result.DummyThreat, bSecondSwitch ? 1u : 0u, 0};
 		return RaiseAIEventFor(Mind, AIEVENT_DecideDestCore, Parms);
 	}
 }

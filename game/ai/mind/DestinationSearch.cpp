@@ -45,7 +45,7 @@ namespace
 	constexpr FLOAT SameSideScore = 75.f;
 
 	// The program's two candidate lists, made on first use in the engine
-	// heap.
+	// heap (forgotten when the engine starts again on a new heap).
 	struct FDestinationListsState
 	{
 		TArray<FDestinationCandidate>* Gathered;
@@ -129,13 +129,14 @@ TArray<FDestinationCandidate>& AMind::KeptCandidates()
 
 void AMind::FreeDestinationCandidates()
 {
-	for (TArray<FDestinationCandidate>** List : {&DestinationLists.Gathered, &DestinationLists.Kept})
-		if (*List)
-		{
-			(*List)->~TArray<FDestinationCandidate>();
-			GlobalAllocator->Free(*List);
-			*List = nullptr;
-		}
+	EngineDelete(DestinationLists.Gathered);
+	EngineDelete(DestinationLists.Kept);
+	ForgetDestinationCandidates();
+}
+
+void AMind::ForgetDestinationCandidates()
+{
+	DestinationLists = {nullptr, nullptr};
 }
 
 FVector AMind::GetPointLocation(UActorLite* Point)

@@ -12,7 +12,7 @@
 #include "game/pawns/JexPawn.h"
 #include "platform/ImageSection.h"
 
-IMPLEMENT_CLASS(AMind, "jexAI", "Mind", CF_Config)
+IMPLEMENT_CLASS_FULL(AMind, "jexAI", "Mind", CF_Config, "System", &AMind::StaticConstructor)
 IMPLEMENT_CLASS(AMindMG42Gunner, "jexAI", "MindMG42Gunner", CF_Config)
 IMPLEMENT_CLASS(AStaticMind, "jexAI", "StaticMind", CF_Config)
 
@@ -43,6 +43,13 @@ UBOOL AMind::TickAuthoritative(FLOAT DeltaSeconds)
 	return 1;
 }
 
+
+void AMind::StaticConstructor(UObject* Defaults)
+{
+	UObject::StaticConstructor(Defaults);
+	// The search's lists belonged to the old heap.
+	ForgetDestinationCandidates();
+}
 
 void AMind::Serialize(FArchive& Ar)
 {

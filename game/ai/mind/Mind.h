@@ -172,10 +172,14 @@ public:
 	void ScoreCandidateAgainstThreats(FDestinationCandidate& Candidate, const FDestinationQuery& Query);
 	void ScoreCandidateWithoutThreats(FDestinationCandidate& Candidate, const FDestinationQuery& Query);
 	// The program's two candidate lists (emptied at each search, their
-	// storage kept); FreeDestinationCandidates gives their storage back.
+	// storage kept); FreeDestinationCandidates gives their storage back,
+	// ForgetDestinationCandidates drops them with a heap that is gone.
 	static TArray<FDestinationCandidate>& GatheredCandidates();
 	static TArray<FDestinationCandidate>& KeptCandidates();
 	static void FreeDestinationCandidates();
+	static void ForgetDestinationCandidates();
+	// The class's registration at each engine start.
+	static void StaticConstructor(UObject* Defaults);
 
 	// The navigation point farthest from FromLocation within MaxDistance
 	// (FlankDecisions.cpp) that no other pawn claims, that lies away from
