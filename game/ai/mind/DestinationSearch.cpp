@@ -82,18 +82,6 @@ namespace
 		return (GlobalMath.UnitCoords / Rotation).XAxis;
 	}
 
-	// Whether a point (either kind) covers against From in Band, asked
-	// without an asker.
-	bool PointProvidesCover(UActorLite* Point, const FVector& From, INT Band)
-	{
-		const FRouteRecord Record = FRouteRecord::Of(Point);
-		if (UNavigationPointLite* Lite = Record.AsLite())
-			return Lite->ProvidesCoverFrom(From, Band) != 0;
-		if (ANavigationPoint* Full = Record.AsPoint())
-			return Full->ProvidesCoverFrom(From, Band) != 0;
-		return false;
-	}
-
 	// The claims of Team on the point times Penalty; nothing for team 0,
 	// a team the count has no room for, or without a penalty.
 	FLOAT ClaimLoss(UActorLite* Point, INT Team, FLOAT Penalty)
@@ -137,6 +125,16 @@ void AMind::FreeDestinationCandidates()
 void AMind::ForgetDestinationCandidates()
 {
 	DestinationLists = {nullptr, nullptr};
+}
+
+UBOOL AMind::PointProvidesCoverFrom(UActorLite* Point, const FVector& From, INT Band)
+{
+	const FRouteRecord Record = FRouteRecord::Of(Point);
+	if (UNavigationPointLite* Lite = Record.AsLite())
+		return Lite->ProvidesCoverFrom(From, Band);
+	if (ANavigationPoint* Full = Record.AsPoint())
+		return Full->ProvidesCoverFrom(From, Band);
+	return 0;
 }
 
 FVector AMind::GetPointLocation(UActorLite* Point)
@@ -234,7 +232,7 @@ UBOOL AMind::HasLineOfFireFromPoint(UActorLite* Point, APawn* Enemy)
 	if (!Point || !Enemy)
 		return 0;
 	ACornerPoint* Corner = Cast<ACornerPoint>(Point);
-	if (!Corner && PointProvidesCover(Point, Enemy->Location, AjexPawn::POSTURE_Standing))
+	if (!Corner && PointProvidesCoverFrom(Point, Enemy->Location, AjexPawn::POSTURE_Standing))
 		return 0;
 	AjexPawn* GameEnemy = Cast<AjexPawn>(Enemy);
 	if (GameEnemy && GameEnemy->RecentlyTouchedNavPoint)

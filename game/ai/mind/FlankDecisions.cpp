@@ -48,16 +48,6 @@ namespace
 			bFound = SearchCache(Mind, 1, bRequireLineOfFire, 0, Excluded, Result);
 		return bFound;
 	}
-
-	bool CoversFrom(UActorLite* Point, const FVector& From, INT Band)
-	{
-		const FRouteRecord Record = FRouteRecord::Of(Point);
-		if (UNavigationPointLite* Lite = Record.AsLite())
-			return Lite->ProvidesCoverFrom(From, Band) != 0;
-		if (ANavigationPoint* Full = Record.AsPoint())
-			return Full->ProvidesCoverFrom(From, Band) != 0;
-		return false;
-	}
 }
 
 UBOOL AMind::DecideDestTowardThreats(UBOOL bRequireLineOfFire)
@@ -173,8 +163,8 @@ UBOOL AMind::CoverNoLongerValid()
 			continue;
 		const FVector From = Record.Target->Location;
 		const bool bCovers = (Soldier->CoverFlags & AjexPawn::bCoverStanding)
-								 ? CoversFrom(Cover, From, AjexPawn::POSTURE_Standing)
-								 : (CoversFrom(Cover, From, 0) || CoversFrom(Cover, From, AjexPawn::POSTURE_Crouched));
+			? PointProvidesCoverFrom(Cover, From, AjexPawn::POSTURE_Standing)
+			: (PointProvidesCoverFrom(Cover, From, 0) || PointProvidesCoverFrom(Cover, From, AjexPawn::POSTURE_Crouched));
 		if (!bCovers || Record.Distance < CloseRange)
 			return 1;
 	}

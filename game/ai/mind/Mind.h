@@ -152,6 +152,9 @@ public:
 	UBOOL IsPointDisabled(UActorLite* Point);
 	UBOOL IsPointOtherTeam(UActorLite* Point);
 	static FVector GetPointLocation(UActorLite* Point);
+	// Whether a point of either kind covers against From in Band, asked
+	// without an asker.
+	static UBOOL PointProvidesCoverFrom(UActorLite* Point, const FVector& From, INT Band);
 	// Whether the point covers every threat (the dummy threat without
 	// threats); a corner point also covers the octants beside its back.
 	UBOOL PointCoversFromThreats(UActorLite* Point, const FDestinationQuery& Query);

@@ -44,7 +44,8 @@ TEST_F(DestinationDecisions, TheCoverDecisionsRefuseSearchAndTellScriptAsTheirKi
 		bool bDestination;
 		bool bNoMove;
 		bool bFallBack;
-		UBOOL (*Decide)(AMind*);
+		UBOOL (*Decide)
+		(AMind*);
 		UBOOL Result;
 		INT Calls;
 		BYTE Kind;
