@@ -521,13 +521,28 @@ namespace
 		return Array && Cast<UObjectProperty>(Array->ElementProperty) ? (const TArray<UObject*>*)At : nullptr;
 	}
 
-	void WriteBoolOut(BYTE* At, UBOOL bValue)
+	// An out bool: the caller's word and, for a bool property, its bit
+	// (bools share words), else the whole word.
+	struct FBoolOut
 	{
-		if (!At)
-			return;
-		const INT Value = bValue ? 1 : 0;
-		std::memcpy(At, &Value, sizeof(Value));
-	}
+		BYTE* At = nullptr;
+		DWORD Bit = 0;
+		void Read(FFrame& Stack)
+		{
+			At = ReadOutVariable(Stack, (INT)sizeof(DWORD));
+			UBoolProperty* Bool = At ? Cast<UBoolProperty>(ScriptProperty) : nullptr;
+			Bit = Bool && Bool->ValueBit ? Bool->ValueBit : ~0u;
+		}
+		void Write(UBOOL bValue) const
+		{
+			if (!At)
+				return;
+			DWORD Word = 0;
+			std::memcpy(&Word, At, sizeof(Word));
+			Word = Bit == ~0u ? (bValue ? 1u : 0u) : (bValue ? (Word | Bit) : (Word & ~Bit));
+			std::memcpy(At, &Word, sizeof(Word));
+		}
+	};
 }
 
 // FindBestDestination (out NavigationPoint Destination, bool bIgnoreCover,
@@ -550,8 +565,9 @@ DWORD AMind::execFindBestDestination(UObject* Context, FFrame& Stack, void* Resu
 	const FVector SearchOrigin = ReadVectorParm(Stack);
 	const FLOAT SearchRadius = Stack.ReadFloatParm();
 	const TArray<UObject*>* Excluded = ReadObjectArray(Stack);
-	BYTE* FoundCoverOut = ReadOutVariable(Stack, (INT)sizeof(INT));
-	BYTE* SecondFlagOut = ReadOutVariable(Stack, (INT)sizeof(INT));
+	FBoolOut FoundCoverOut, SecondFlagOut;
+	FoundCoverOut.Read(Stack);
+	SecondFlagOut.Read(Stack);
 	BYTE* DummyThreatOut = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
 	Stack.SkipEndOfParms();
 	const TArray<UObject*> NoneExcluded;
@@ -563,8 +579,8 @@ DWORD AMind::execFindBestDestination(UObject* Context, FFrame& Stack, void* Resu
 								 SearchOrigin, SearchRadius, Excluded ? *Excluded : NoneExcluded, bFoundCover, bSecondFlag, DummyThreat);
 	if (bFound && DestinationOut)
 		std::memcpy(DestinationOut, &Best, sizeof(Best));
-	WriteBoolOut(FoundCoverOut, bFoundCover);
-	WriteBoolOut(SecondFlagOut, bSecondFlag);
+	FoundCoverOut.Write(bFoundCover);
+	SecondFlagOut.Write(bSecondFlag);
 	if (DummyThreatOut)
 		WriteVector(DummyThreatOut, DummyThreat);
 	return NR_NoValue;

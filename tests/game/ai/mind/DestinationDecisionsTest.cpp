@@ -44,7 +44,7 @@ TEST_F(DestinationDecisions, TheCoverDecisionsRefuseSearchAndTellScriptAsTheirKi
 		bool bDestination;
 		bool bNoMove;
 		bool bFallBack;
-		UBOOL (*Decide)
+		UBOOL(*Decide)
 		(AMind*);
 		UBOOL Result;
 		INT Calls;
