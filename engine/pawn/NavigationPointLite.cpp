@@ -141,8 +141,7 @@ void UNavigationPointLite::CopyFromActor(const ANavigationPoint* Point)
 		return;
 	LiteFlags = (Point->LiteFlags & ~bActorRecord) | bLiteRecord;
 	CopySharedNavFields(*this, *Point);
-	LiteNavFlags = (LiteNavFlags & ~(LITE_MappedBits | LITE_NoDestination)) | LiteFlagsFromActor(Point->NavFlags) |
-		((Point->NavFlags & ANavigationPoint::bNoDestination) ? LITE_NoDestination : 0);
+	LiteNavFlags = (LiteNavFlags & ~LITE_MappedBits) | LiteFlagsFromActor(Point->NavFlags);
 }
 
 void APathNode::CopyFromLite(const UNavigationPointLite* Record)
@@ -151,9 +150,7 @@ void APathNode::CopyFromLite(const UNavigationPointLite* Record)
 		return;
 	LiteFlags = (LiteFlags & ~bLiteRecord) | bActorRecord;
 	CopySharedNavFields(*this, *Record);
-	NavFlags = (NavFlags & ~(UNavigationPointLite::ACTOR_MappedBits | bNoDestination)) |
-		UNavigationPointLite::ActorFlagsFromLite(Record->LiteNavFlags) |
-		((Record->LiteNavFlags & UNavigationPointLite::LITE_NoDestination) ? bNoDestination : 0);
+	NavFlags = (NavFlags & ~UNavigationPointLite::ACTOR_MappedBits) | UNavigationPointLite::ActorFlagsFromLite(Record->LiteNavFlags);
 }
 
 DWORD UNavigationPointLite::execProvidesCoverFrom(UObject* Context, FFrame& Stack, void* Result)

@@ -221,8 +221,9 @@ public:
 	// The record's own: its paths need building again (the actor's
 	// bPathsChanged).
 	static constexpr DWORD LITE_PathsChanged = 1u << 15;
-	// The record's copy of the actor's bNoDestination (kept apart from
-	// the flag mapping, copied with the record).
+	// The record's own: the AI's destination searches never choose it
+	// (the actor's bNoDestination; as every bit from 15 up, no copy
+	// writes it).
 	static constexpr DWORD LITE_NoDestination = 1u << 16;
 	// The record bits the flag mapping fills (bits 15 up are the record's
 	// own and no copy writes them).
