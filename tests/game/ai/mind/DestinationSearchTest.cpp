@@ -192,3 +192,34 @@ TEST_F(DestinationSearch, TheFormationPlaceTurnsWithTheHeadingAndAReversalTurnsI
 		EXPECT_NEAR((Slot - Case.Expected).Size(), 0.f, 0.1f) << Case.Previous << " to " << Case.Heading;
 	}
 }
+
+TEST_F(DestinationSearch, ALineOfFireNeedsAClearLineAndNoTeammateInCoverAlongIt)
+{
+	AjexPawn* Foe = Pawn(Fresh("FireFoe").c_str(), FVector(1100.f, 250.f, 46.f), 1);
+	AjexPawn* Mate = Pawn(Fresh("FireMate").c_str(), FVector(700.f, 100.f, 46.f), 2);
+	M->Enemy = Foe;
+	UActorLite* Open = Record(FVector(800.f, 250.f, 46.f));
+	// The enemy holds a cover point (off the line: the test's pawns are all
+	// of one side's lists, the enemy among the soldier's teammates).
+	Foe->ClaimedNavPoint = Record(FVector(1100.f, 450.f, 46.f), 0, false);
+	const TArray<FVector> AtFoe = Threats({Foe->Location});
+	EXPECT_TRUE(M->HasLineOfFireFromPoint(Open, Foe));
+	EXPECT_FALSE(M->HasLineOfFireFromPoint(Open, nullptr));
+	FSearch S = Search(AtFoe, 0, 1);
+	EXPECT_TRUE(S.bFound);
+	EXPECT_EQ(S.Best, Open);
+	// A point that covers standing against the enemy has no line of fire.
+	UNavigationPointLite* Covered = Record(FVector(800.f, 200.f, 46.f), CoverEast);
+	EXPECT_FALSE(M->HasLineOfFireFromPoint(Covered, Foe));
+	// A teammate's cover point along the line takes it away.
+	Mate->ClaimedNavPoint = Record(FVector(950.f, 250.f, 46.f), 0, false);
+	EXPECT_FALSE(M->HasLineOfFireFromPoint(Open, Foe));
+	S = Search(AtFoe, 0, 1);
+	EXPECT_FALSE(S.bFound) << "with the line of fire required nothing passes";
+	// Off the line (beyond the friendly-fire dot) it does not.
+	Mate->ClaimedNavPoint = Record(FVector(950.f, 450.f, 46.f), 0, false);
+	EXPECT_TRUE(M->HasLineOfFireFromPoint(Open, Foe));
+	Mate->ClaimedNavPoint = nullptr;
+	Foe->ClaimedNavPoint = nullptr;
+	M->Enemy = nullptr;
+}
