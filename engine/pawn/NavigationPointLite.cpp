@@ -130,6 +130,8 @@ namespace
 		Dest.PreviousOnRoute = Src.PreviousOnRoute;
 		Dest.CachedPickup = Src.CachedPickup;
 		Dest.ClaimedBy = Src.ClaimedBy;
+		for (INT Team = 0; Team < 4; Team++)
+			Dest.TeamClaimCounts[Team] = Src.TeamClaimCounts[Team];
 	}
 }
 

@@ -11,6 +11,7 @@ class UNavigationPointLite;
 // name lists that steer path building.
 typedef BYTE FNavCoverBits[3];
 typedef INT FNavTeamCosts[2];
+typedef INT FNavTeamClaimCounts[4];
 typedef FName FNavNames4[4];
 typedef FName FNavNames2[2];
 
@@ -220,6 +221,10 @@ public:
 	// The record's own: its paths need building again (the actor's
 	// bPathsChanged).
 	static constexpr DWORD LITE_PathsChanged = 1u << 15;
+	// The record's own: the AI's destination searches never choose it
+	// (the actor's bNoDestination; as every bit from 15 up, no copy
+	// writes it).
+	static constexpr DWORD LITE_NoDestination = 1u << 16;
 	// The record bits the flag mapping fills (bits 15 up are the record's
 	// own and no copy writes them).
 	static constexpr DWORD LITE_MappedBits = 0x7fff;

@@ -1,7 +1,7 @@
-// The mind's class family, its per-tick hook and the destination
-// decisions, whose code comes with the destination search; the target
-// queue, the priority, the tick, fatigue, facing and the state operations
-// have files of their own.
+// The mind's class family and its per-tick hook; the target queue, the
+// priority, the tick, fatigue, facing, the state operations, the sight
+// shortcut, the destination search and the destination decisions have
+// files of their own.
 #include "game/ai/mind/Mind.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
@@ -12,7 +12,7 @@
 #include "game/pawns/JexPawn.h"
 #include "platform/ImageSection.h"
 
-IMPLEMENT_CLASS(AMind, "jexAI", "Mind", CF_Config)
+IMPLEMENT_CLASS_FULL(AMind, "jexAI", "Mind", CF_Config, "System", &AMind::StaticConstructor)
 IMPLEMENT_CLASS(AMindMG42Gunner, "jexAI", "MindMG42Gunner", CF_Config)
 IMPLEMENT_CLASS(AStaticMind, "jexAI", "StaticMind", CF_Config)
 
@@ -44,34 +44,24 @@ UBOOL AMind::TickAuthoritative(FLOAT DeltaSeconds)
 }
 
 
-// The destination decisions come with the destination search.
-UBOOL AMind::DecideDestCoverOnly(UBOOL)
+void AMind::StaticConstructor(UObject* Defaults)
 {
-	return 0;
+	UObject::StaticConstructor(Defaults);
+	// The search's lists belonged to the old heap.
+	ForgetDestinationCandidates();
 }
-UBOOL AMind::DecideDestWithExclusions(UBOOL)
+
+void AMind::Serialize(FArchive& Ar)
 {
-	return 0;
-}
-UBOOL AMind::DecideDestTowardThreats(UBOOL)
-{
-	return 0;
-}
-UBOOL AMind::DecideDestFlank(INT)
-{
-	return 0;
-}
-UBOOL AMind::DecideDestPlain(UBOOL)
-{
-	return 0;
-}
-UBOOL AMind::DecideDestAnywhere(UBOOL)
-{
-	return 0;
-}
-UBOOL AMind::DecideDestBetterCover(UBOOL, UBOOL)
-{
-	return 0;
+	AjexAIController::Serialize(Ar);
+	// Only the collector's walk (neither loading nor saving): a saved game
+	// keeps no flank target, and its re-run then finds none.
+	if (!Ar.IsLoading && !Ar.IsSaving)
+	{
+		UObject* Target = LastDestDecisionTarget;
+		Ar.SerializeObjectRef(Target);
+		LastDestDecisionTarget = (AActor*)Target;
+	}
 }
 
 
@@ -92,60 +82,4 @@ UBOOL AMind::IsRelaxedOrInCombat()
 	if (IsInState(MindStateMelee))
 		return 0;
 	return IsInState(MindStateRelaxed) || IsInState(MindStateInCombat);
-}
-
-
-// DecideDestBetterCover (bool, bool) -> bool.
-DWORD AMind::execDecideDestBetterCover(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Bool, AIP_Bool}, AIR_Bool);
-}
-
-// DecideDestAnywhere (bool) -> bool.
-DWORD AMind::execDecideDestAnywhere(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Bool}, AIR_Bool);
-}
-
-
-// FindFarthestDestinationFromVector (vector FromLocation, float
-// MaxDistance, bool bNeedClearPath, float MinAwayDot) -> NavigationPoint.
-DWORD AMind::execFindFarthestDestinationFromVector(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Vector, AIP_Float, AIP_Bool, AIP_Float}, AIR_Object);
-}
-
-// CanSeeOrSuppressFromPoint (Pawn Target, vector FromPoint, out vector
-// SeePoint, out bool bCanSee, out vector SuppressPoint, out vector
-// BlockedPoint, optional int Posture) -> bool.
-DWORD AMind::execCanSeeOrSuppressFromPoint(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Object, AIP_Vector, AIP_Ref, AIP_Ref, AIP_Ref, AIP_Ref, AIP_OptionalInt}, AIR_Bool);
-}
-
-// CanSeeOrSuppress (Pawn Target, out vector SeePoint, out bool bCanSee, out
-// vector SuppressPoint, out vector BlockedPoint, optional int Posture) ->
-// bool.
-DWORD AMind::execCanSeeOrSuppress(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Object, AIP_Ref, AIP_Ref, AIP_Ref, AIP_Ref, AIP_OptionalInt}, AIR_Bool);
-}
-
-// CoverNoLongerValid () -> bool.
-DWORD AMind::execCoverNoLongerValid(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_Bool);
-}
-
-// FindBestDestination (out NavigationPoint Destination, bool bIgnoreCover,
-// bool bRequireLineOfFire, bool bAllowFallBack, array<vector>
-// ThreatLocations, Pawn SearchEnemy, bool bUseUnitCache, vector
-// SearchOrigin, float SearchRadius, array<NavigationPoint> ExcludeList, out
-// bool bFoundCover, out bool bSecondFlag, out vector DummyThreat); the
-// arrays by reference.
-DWORD AMind::execFindBestDestination(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result,
-		{AIP_Ref, AIP_Bool, AIP_Bool, AIP_Bool, AIP_Ref, AIP_Object, AIP_Bool, AIP_Vector, AIP_Float, AIP_Ref, AIP_Ref, AIP_Ref, AIP_Ref},
-		AIR_None);
 }

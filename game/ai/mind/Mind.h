@@ -4,10 +4,41 @@
 #include "game/ai/sight/JexAIController.h"
 
 class AFiringControllerInfantry;
+class ANavigationPoint;
+class UActorLite;
 class ANavigationController;
 class APathExclusionTracker;
 class AUnit;
 class AjexPawn;
+
+// One point the destination search weighs: the point (a navigation actor
+// or a light record), its score and what it offers (DC_ bits).
+struct FDestinationCandidate
+{
+	// Covers every threat; has a line of fire to the enemy; lies no closer
+	// to the threats than the soldier's cover point.
+	static constexpr INT DC_CoversAll = 1;
+	static constexpr INT DC_LineOfFire = 4;
+	static constexpr INT DC_NoCloser = 8;
+	UActorLite* Point;
+	FLOAT Score;
+	INT CandidateFlags;
+};
+
+// What one destination search asks, shared by its gathering and scoring.
+struct FDestinationQuery
+{
+	UBOOL bIgnoreCover = 0;
+	UBOOL bAllowFallBack = 0;
+	const TArray<FVector>* Threats = nullptr;
+	APawn* Enemy = nullptr;
+	// The threat to cover from when there are no threats.
+	FVector DummyThreat = FVector(0.f, 0.f, 0.f);
+	// The soldier's place in the formation, when Slot is valid.
+	FVector Slot = FVector(0.f, 0.f, 0.f);
+	bool bSlotValid = false;
+	INT ThreatCount() const { return Threats ? Threats->Num : 0; }
+};
 
 // The soldier's AI brain ("Mind" of "jexAI") and its two kinds, the mind of
 // an MG42 gunner and the mind of a soldier who keeps his place. The mind
@@ -28,6 +59,9 @@ public:
 	// back to their pool first, the target queue and the script's
 	// objects last.
 	~AMind() override = default;
+	// The flank target of the last destination decision is a reference
+	// the collector sees (script keeps only its address).
+	void Serialize(FArchive& Ar) override;
 
 	// The per-tick hook: "Tick" (unless the state masks it), the state
 	// code, the timer on every tick (its own rules decide when it fires),
@@ -53,11 +87,23 @@ public:
 	UBOOL IsManeuvering() override;
 	// Whether the navigation controller manoeuvres (bNoMove aside).
 	UBOOL IsNavigating() override;
-	virtual UBOOL DecideDestCoverOnly(UBOOL bFallBack);
-	virtual UBOOL DecideDestWithExclusions(UBOOL bFallBack);
-	virtual UBOOL DecideDestTowardThreats(UBOOL bFallBack);
-	virtual UBOOL DecideDestFlank(INT Side);
-	virtual UBOOL DecideDestPlain(UBOOL bFallBack);
+	// The destination decisions (CoverDecisions.cpp, FlankDecisions.cpp):
+	// each searches, records its kind for the global timer's re-run and
+	// answers "DecideDestCore"'s result (false when it refuses or raises
+	// nothing). bKeepOwnCover false leaves the soldier's own cover point
+	// out.
+	virtual UBOOL DecideDestCoverOnly();
+	virtual UBOOL DecideDestWithExclusions(UBOOL bRequireLineOfFire, UBOOL bKeepOwnCover);
+	// Kind 5: widens the unit's threat radius until the cache search finds
+	// a point, then tries the level's points near the unit's destination.
+	virtual UBOOL DecideDestTowardThreats(UBOOL bRequireLineOfFire);
+	// Kind 6: a point beside FlankTarget's flank; the points between the
+	// soldier and the flank point stay out. FlankData is only kept.
+	virtual UBOOL DecideDestFlank(AActor* FlankTarget, FVector FlankData);
+	// The flank point: beside Target on the side away from Soldier's
+	// facing cross, Target's CollisionRadius plus four of Soldier's away.
+	static FVector GetFlankPoint(AActor* Target, AActor* Soldier);
+	virtual UBOOL DecideDestPlain(UBOOL bKeepOwnCover);
 	// Hands every record to the unit's AI controller and to the firing
 	// controller's grenade candidates (each once it has one).
 	virtual void ReportTargets();
@@ -79,8 +125,73 @@ public:
 	// its place in the queue, NearestDistance the least Distance there.
 	virtual FLOAT ComputeTargetPriority(FTargetInfo& Record, INT Index, FLOAT NearestDistance);
 	// The two destination decisions script also calls as natives.
-	virtual UBOOL DecideDestAnywhere(UBOOL bBit);
-	virtual UBOOL DecideDestBetterCover(UBOOL bBit, UBOOL bFallBack);
+	virtual UBOOL DecideDestAnywhere(UBOOL bSecondSwitch);
+	virtual UBOOL DecideDestBetterCover(UBOOL bRequireLineOfFire, UBOOL bKeepOwnCover);
+
+	// The sight questions with the shortcut for poorly visible targets
+	// (SightShortcut.cpp): below exposure 0.5 one line to the last known
+	// place answers, else the AI controller's query.
+	UBOOL CanSeeOrSuppressFromPoint(AActor* Target, const FVector& FromPoint, FSeeOrSuppressAnswer& Out, INT Posture = -1);
+	UBOOL CanSeeOrSuppress(AActor* Target, FSeeOrSuppressAnswer& Out, INT Posture = -1);
+
+	// The destination search (DestinationSearch.cpp). Best is written only
+	// when a point is found; bFoundCover then tells whether some gathered
+	// point covered every threat; bSecondFlag is always false; DummyThreat
+	// is written only without threats. Answers whether a point was found.
+	UBOOL FindBestDestination(UActorLite*& Best, UBOOL bIgnoreCover, UBOOL bRequireLineOfFire, UBOOL bAllowFallBack,
+		const TArray<FVector>& ThreatLocations, APawn* SearchEnemy, UBOOL bUseUnitCache, const FVector& SearchOrigin, FLOAT SearchRadius,
+		const TArray<UObject*>& ExcludeList, UBOOL& bFoundCover, UBOOL& bSecondFlag, FVector& DummyThreat);
+	// One point's gathering: skipped when it may not be used (or lies
+	// beyond Radius of Origin with bLimitRadius), else appended with its
+	// flags.
+	void GatherDestinationCandidate(UActorLite* Point, const FDestinationQuery& Query, bool bLimitRadius, const FVector& Origin,
+		FLOAT Radius, const TArray<UObject*>& ExcludeList, TArray<FDestinationCandidate>& Gathered);
+	UBOOL IsPointBlocked(UActorLite* Point);
+	UBOOL IsPointExcluded(UActorLite* Point, const TArray<UObject*>& ExcludeList);
+	UBOOL IsPointClaimedByOther(UActorLite* Point);
+	UBOOL IsPointDisabled(UActorLite* Point);
+	UBOOL IsPointOtherTeam(UActorLite* Point);
+	static FVector GetPointLocation(UActorLite* Point);
+	// Whether a point of either kind covers against From in Band, asked
+	// without an asker.
+	static UBOOL PointProvidesCoverFrom(UActorLite* Point, const FVector& From, INT Band);
+	// Whether the point covers every threat (the dummy threat without
+	// threats); a corner point also covers the octants beside its back.
+	UBOOL PointCoversFromThreats(UActorLite* Point, const FDestinationQuery& Query);
+	// CoverWeight for each of the threat's octant and its two neighbours
+	// that the point covers.
+	FLOAT CoverSectorScore(UActorLite* Point, const FVector& Threat);
+	FLOAT CoverScoreAgainstThreats(UActorLite* Point, const FDestinationQuery& Query);
+	// Whether a soldier on the point could fire at Enemy without a
+	// teammate in cover in the way.
+	UBOOL HasLineOfFireFromPoint(UActorLite* Point, APawn* Enemy);
+	// Whether the point lies, on the mean of the squared distances, no
+	// closer to the threats than the soldier's cover point.
+	UBOOL IsNoCloserThanCover(UActorLite* Point, const FDestinationQuery& Query);
+	// The soldier's place in the formation once the unit turns to its new
+	// heading at its destination; false (and zero) without both of the
+	// unit's destinations.
+	bool GetFormationSlotLocation(FVector& Slot);
+	void ScoreCandidateAgainstThreats(FDestinationCandidate& Candidate, const FDestinationQuery& Query);
+	void ScoreCandidateWithoutThreats(FDestinationCandidate& Candidate, const FDestinationQuery& Query);
+	// The program's two candidate lists (emptied at each search, their
+	// storage kept); FreeDestinationCandidates gives their storage back,
+	// ForgetDestinationCandidates drops them with a heap that is gone.
+	static TArray<FDestinationCandidate>& GatheredCandidates();
+	static TArray<FDestinationCandidate>& KeptCandidates();
+	static void FreeDestinationCandidates();
+	static void ForgetDestinationCandidates();
+	// The class's registration at each engine start.
+	static void StaticConstructor(UObject* Defaults);
+
+	// The navigation point farthest from FromLocation within MaxDistance
+	// (FlankDecisions.cpp) that no other pawn claims, that lies away from
+	// FromLocation by MinAwayDot (when above 0) and, with bNeedClearPath,
+	// that the pawn sees without an actor in the way.
+	UActorLite* FindFarthestDestinationFromVector(const FVector& FromLocation, FLOAT MaxDistance, UBOOL bNeedClearPath, FLOAT MinAwayDot);
+	// Whether the soldier's cover point no longer shields him from a
+	// target that can see him (or one within CloseRange).
+	UBOOL CoverNoLongerValid();
 
 	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
 	UBOOL IsRelaxedOrInCombat();

@@ -79,11 +79,11 @@ void AMind::RerunLastDestDecision()
 	switch (LastDestDecision)
 	{
 	case 1: DecideDestPlain(1); break;
-	case 2: DecideDestWithExclusions(Bit1); break;
+	case 2: DecideDestWithExclusions(Bit1, 1); break;
 	case 3: DecideDestAnywhere(Bit0); break;
-	case 4: DecideDestCoverOnly(0); break;
+	case 4: DecideDestCoverOnly(); break;
 	case 5: DecideDestTowardThreats(Bit1); break;
-	case 6: DecideDestFlank(LastDestDecisionArg); break;
+	case 6: DecideDestFlank(LastDestDecisionTarget, LastDestDecisionData); break;
 	case 7: DecideDestBetterCover(Bit1, 1); break;
 	default: break;
 	}
