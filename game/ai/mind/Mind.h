@@ -53,6 +53,9 @@ public:
 	UBOOL IsManeuvering() override;
 	// Whether the navigation controller manoeuvres (bNoMove aside).
 	UBOOL IsNavigating() override;
+	// A shot's aim is the firing controller's (its error and purposeful
+	// misses); kept without one.
+	void AdjustAim(const FVector& Start, FRotator& Aim) override;
 	virtual UBOOL DecideDestCoverOnly(UBOOL bFallBack);
 	virtual UBOOL DecideDestWithExclusions(UBOOL bFallBack);
 	virtual UBOOL DecideDestTowardThreats(UBOOL bFallBack);
