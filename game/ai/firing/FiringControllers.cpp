@@ -28,11 +28,7 @@ IMPLEMENT_CLASS(AGrenadeFiringController, "jexAI", "GrenadeFiringController", CF
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMG, "FiringControllerMG")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerFlakV, "FiringControllerFlakV")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerScarecrow, "FiringControllerScarecrow")
-NATIVE_EMPTY_MEMBER_LIST(AGrenadeFiringController, "GrenadeFiringController")
-
-// CalculateLobVector (vector TargetLocation, out vector LobVelocity, out
-// float FlightTime) -> bool.
-DWORD AGrenadeFiringController::execCalculateLobVector(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Vector, AIP_Ref, AIP_Ref}, AIR_Bool);
-}
+#define NATIVE_MEMBER_CLASS AGrenadeFiringController
+#define NATIVE_MEMBER_NAME "GrenadeFiringController"
+#define NATIVE_MEMBER_FILE "game/ai/firing/GrenadeFiringControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"

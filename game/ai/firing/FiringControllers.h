@@ -142,21 +142,54 @@ public:
 	void TickJob() override;
 };
 
-// Keeps and rates a soldier's grenade targets and computes lob arcs.
+// One grenade candidate ("GrenadeCandidate" of "jexAI"): the pawn, the
+// value last handed in with it, its rating's effect and score and when it
+// was added or last rated. The script's own fields (the points, the arc
+// and the words) native code copies and never sets; the vectors start on
+// 16-byte boundaries.
+struct FGrenadeCandidate
+{
+	AActor* Target;
+	FLOAT Value;
+	FVector AimPoint;
+	FVector LobVelocity;
+	INT ThrowCount;
+	FLOAT Effect;
+	FLOAT Score;
+	FLOAT LastRatedTime;
+	FLOAT FlightTime;
+	FLOAT LastThrowTime;
+	FVector ApexPoint;
+	FVector LandPoint;
+};
+static_assert(sizeof(FGrenadeCandidate) == 112, "the script struct's layout");
+
+// Keeps a soldier's grenade candidates, rates them through the script's
+// "CalculateEffect", drops the gone, dead, stale and far ones on the mind's
+// timer, and finds lob arcs from the pawn that clear the ground, the
+// ceiling and the actors between.
 class AGrenadeFiringController : public AActor
 {
 	DECLARE_CLASS(AGrenadeFiringController, AActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "game/ai/firing/GrenadeFiringControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AGrenadeFiringController()
 	{}
 
-	virtual void MindTimerJob() {}
-	virtual void AddGrenadeCandidate(AActor* Candidate, FLOAT Value)
-	{
-		(void)Candidate;
-		(void)Value;
-	}
+	// Drops stale candidates, one at a time from the list's start, unless
+	// held or waiting for destruction.
+	virtual void MindTimerJob();
+	// Effect from "CalculateEffect", then the score.
+	virtual void RateCandidate(INT Index);
+	// Refreshes a living record of Candidate, or adds one within
+	// LobDistance (strictly), rating it.
+	virtual void AddGrenadeCandidate(AActor* Candidate, FLOAT Value);
+	// Gone, dead, unrated for CandidateLifetime, or beyond LobDistance.
+	bool IsCandidateStale(INT Index) const;
+	// The launch velocity and flight time of an arc from the pawn to
+	// TargetLocation; false (both left) when none clears.
+	bool CalculateLobVector(const FVector& TargetLocation, FVector& LobVelocity, FLOAT& FlightTime);
 
 	DECLARE_NATIVE(execCalculateLobVector)
 };
