@@ -2,17 +2,64 @@
 // and fire answers, the target ramp, the weapon follow-up, the machine-
 // gunner's end of a wait and the crews' one pick of their gun.
 #include "core/script/Script.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/weapons/JexWeapon.h"
 #include "game/weapons/MountedGuns.h"
 #include "tests/game/GamePawnFixture.h"
 
 namespace
 {
 	INT InfantrySpawns = 0;
+
+	UPackage* ProbePackage() { return UObject::CreatePackage(nullptr, "InfantryFiringTest"); }
+
+	// A gunner's mind of the probe package, named as the game's: var int
+	// Changes; var class Asked; event ChangeMind(class MindClass, int
+	// Unused) { Changes += 1; Asked = MindClass; }
+	UClass* GunnerProbeClass()
+	{
+		UPackage* Package = ProbePackage();
+		if (UClass* Found = FindObject<UClass>(Package, "MindMG42Gunner"))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, "MindMG42Gunner", AMindMG42Gunner::GetClassObject());
+		UProperty* Changes = AddScriptProperty(Class, IntKind(), "Changes");
+		UProperty* Asked = AddScriptProperty(Class, ObjectKind(), "Asked");
+		UFunction* F = MakeFunction(Class, "ChangeMind", FF_Event);
+		UProperty* MindClass = AddGameParm(F, ObjectKind(), "MindClass", 0, UClass::GetClassObject());
+		AddGameParm(F, IntKind(), "Unused");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(Changes).Native(GameNative::AddIntInt).Instance(Changes).Token(Tok::IntOne).EndParms();
+		Code.Token(Tok::Let).Instance(Asked).Local(MindClass);
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
+
+	// A game weapon that asks for a special mind and names none:
+	// event bool RequiresSpecialMind(out class MindClass) { return true; }
+	UClass* NamelessMindGunClass()
+	{
+		UPackage* Package = ProbePackage();
+		if (UClass* Found = FindObject<UClass>(Package, "NamelessMindGun"))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, "NamelessMindGun", AjexWeapon::GetClassObject());
+		UFunction* F = MakeFunction(Class, "RequiresSpecialMind", FF_Event);
+		AddGameParm(F, ObjectKind(), "MindClass", PF_OutParm, UClass::GetClassObject());
+		AddGameReturn(F, BoolKind());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Return).Token(Tok::True);
+		EndGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
 
 	struct InfantryFiring : public FGamePawnTest
 	{
@@ -206,4 +253,59 @@ TEST_F(InfantryFiring, CrewsPickTheirGunOnce)
 	Unset->TickJob();
 	EXPECT_EQ(Unset->Weapon, nullptr);
 	Soldier->MountedGun = nullptr;
+}
+
+// The weapon drawn asks for the mind it needs; the class names are
+// compared: the MG42 under a gunner's mind of that name asks for no
+// change, an ordinary weapon under it for the plain "Mind", a weapon that
+// names no class for none. The machine-gunner's controller never asks.
+TEST_F(InfantryFiring, ADrawnWeaponAsksForTheMindItNeeds)
+{
+	AjexPawn* Gunner = Pawn(*FString::Printf("InfantryGunner%d", ++InfantrySpawns), 2);
+	ASSERT_NE(Gunner, nullptr);
+	UClass* Probe = GunnerProbeClass();
+	auto* GunnerMind = (AMind*)World.Possess(Gunner, Probe);
+	ASSERT_NE(GunnerMind, nullptr);
+	Made.push_back(GunnerMind);
+	UProperty* Changes = FindScriptMember(Probe, "Changes");
+	UProperty* Asked = FindScriptMember(Probe, "Asked");
+	auto ChangesOf = [&] { return *(INT*)((BYTE*)GunnerMind + Changes->Offset); };
+	auto AskedOf = [&] { return *(UClass**)((BYTE*)GunnerMind + Asked->Offset); };
+
+	Soldier = Gunner;
+	auto* Firing = Controller<AFiringControllerInfantry>();
+	auto* MG = Controller<AFiringControllerMG>();
+	ASSERT_TRUE(Firing && MG);
+	Firing->Mind = MG->Mind = GunnerMind;
+	auto* MG42 = (AWeapon*)SpawnOf("jexInventory.WeapDEMG42_");
+	auto* Rifle = (AWeapon*)SpawnOf("jexInventory.WeapDEK98_");
+	auto* Nameless = (AWeapon*)World.Level->SpawnActor(NamelessMindGunClass(), FName(), Gunner->Location, FRotator());
+	ASSERT_TRUE(MG42 && Rifle && Nameless);
+	Made.push_back(Nameless);
+	Nameless->ActorFlags1 |= AActor::bIsGameWeapon;
+
+	const struct
+	{
+		const char* What;
+		AWeapon* Drawn;
+		INT Changes;
+		UClass* Asked;
+	} Cases[] = {
+		{"the gunner's own MG42: no change", MG42, 0, nullptr},
+		{"an ordinary rifle: back to the plain mind", Rifle, 1, AMind::GetClassObject()},
+		{"a special mind without a class: no change", Nameless, 1, AMind::GetClassObject()},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		Gunner->Weapon = Case.Drawn;
+		Firing->TickJob();
+		EXPECT_EQ(Firing->Weapon, Case.Drawn);
+		EXPECT_EQ(ChangesOf(), Case.Changes);
+		EXPECT_EQ(AskedOf(), Case.Asked);
+		MG->TickJob();
+		EXPECT_EQ(MG->Weapon, Case.Drawn);
+		EXPECT_EQ(ChangesOf(), Case.Changes) << "the machine-gunner's never asks";
+	}
+	Gunner->Weapon = nullptr;
 }
