@@ -10,6 +10,7 @@ namespace GameNative
 {
 	constexpr INT GotoState = 113;
 	constexpr INT EqualEqualObjectObject = 114;
+	constexpr INT NotEqualObjectObject = 119;
 	constexpr INT InStr = 126;
 	constexpr INT Mid = 127;
 	constexpr INT NotBool = 129;

@@ -1,7 +1,7 @@
 #include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
-#include "devkit/game/SampleSoldierFire.h"
+#include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/game/MindTickScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -183,7 +183,7 @@ namespace
 	// event Timer()
 	// {
 	//     local PlayerController PC;
-	//     SampleSoldierFire();
+	//     SampleSoldierFiring();
 	//     PC = Level.GetLocalPlayerController();
 	//     if (PC != None && PC.Pawn != None && Pawn != None && int(PC.Pawn.PawnTeam) != int(Pawn.PawnTeam))
 	//         Super.Timer();
@@ -197,8 +197,8 @@ namespace
 		// The parent's timer is another package's: it is made importable.
 		M.LookTimer->SetFlags(OF_Importable);
 		FScriptAssembler Code;
-		// The soldier's own fire (until the firing controllers decide it).
-		if (UFunction* Fire = FindObject<UFunction>(Mind, SampleSoldierFireName))
+		// The soldier's firing controller and its target.
+		if (UFunction* Fire = FindObject<UFunction>(Mind, SampleSoldierFiringName))
 			Code.FinalCall(Fire).EndParms();
 		// The look follows a foe of the player's side only.
 		EmitLetLocalPlayerController(Code, M.Level, PC);
@@ -253,7 +253,7 @@ bool AddMindScript(UObject* Package)
 	UState* InCombat = MakeState(Mind, "InCombat");
 	MakeState(Mind, "Melee", 0, InCombat);
 	AddSeePlayer(Mind, M);
-	if (!AddSampleSoldierFire(Mind))
+	if (!AddSampleSoldierFiring(Package))
 		return false;
 	AddTimer(Mind, M);
 	if (!AddTargetRemovedCount(Mind) || !AddMindTickScript(Package, Mind))

@@ -19,6 +19,7 @@
 #include "game/weapons/MountedGuns.h"
 
 #include <cstring>
+#include <utility>
 
 const char SampleMG42GunnerName[] = "German2";
 const char SampleUseGunName[] = "UseGun";
@@ -124,9 +125,9 @@ namespace
 	}
 
 	// event DoFireEffect()
-	// { DoTrace(jexWeapon(Weapon).GetFireOrigin(), Weapon.Rotation); }
-	// A bullet leaves the muzzle along the barrel: the gun's own aim, which
-	// its mount keeps within its limits.
+	// { DoTrace(jexWeapon(Weapon).GetFireOrigin(), jexWeapon(Weapon).GetFireAim()); }
+	// A bullet leaves the muzzle where its gunner's controller aims it (a
+	// soldier's firing controller, with its purposeful misses).
 	bool AddMG42MuzzleShot(UClass* Fire)
 	{
 		if (FindObject<UFunction>(Fire, "DoFireEffect"))
@@ -134,19 +135,20 @@ namespace
 		UFunction* Trace = FindObject<UFunction>(AInstantFire::GetClassObject(), "DoTrace");
 		UFunction* Origin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
 		UProperty* Weapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
-		UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
-		if (!Trace || !Origin || !Weapon || !Rotation)
+		UFunction* Aim = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireAim");
+		if (!Trace || !Origin || !Weapon || !Aim)
 			return false;
 		UFunction* F = MakeFunction(Fire, "DoFireEffect", FF_Event);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.FinalCall(Trace);
-		Code.Token(Tok::Context).Instance(Weapon);
-		const INT Call = Code.BeginMember((BYTE)sizeof(FVector));
-		Code.FinalCall(Origin).EndParms();
-		Code.EndMember(Call);
-		EmitMemberOf(
-			Code, [&] { Code.Instance(Weapon); }, Rotation);
+		for (auto [Native, Size] : {std::pair{Origin, (BYTE)sizeof(FVector)}, std::pair{Aim, (BYTE)sizeof(FRotator)}})
+		{
+			Code.Token(Tok::Context).Instance(Weapon);
+			const INT Call = Code.BeginMember(Size);
+			Code.FinalCall(Native).EndParms();
+			Code.EndMember(Call);
+		}
 		Code.EndParms();
 		FinishGameScript(Code, F);
 		FPlainTestArchive Plain;

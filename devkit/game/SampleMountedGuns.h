@@ -9,13 +9,13 @@ class UObject;
 // doorway beside German2, just north of the ramp's high end, so that the
 // gun's muzzle, where its gunner's mind sees from, looks past the ramp) with "MG42Gun0" on it (the gun, its fire
 // mode "MG42Fire0" and its rounds "MG42Rounds0"), manned by "German2",
-// who holds it as his weapon and his mounted gun. His mind's look beat
-// fires it at an enemy he sees (devkit/game/SampleSoldierFire.h: bursts
-// through the gun's start request, ended by its reset); the gun's Tick
+// who holds it as his weapon and his mounted gun. His machine-gunner's
+// firing controller fires it at his mind's enemy when he sees or can
+// suppress him (devkit/game/SampleSoldierFiring.h); the gun's Tick
 // turns it every frame from its muzzle toward its gunner's enemy (or where
 // his controller looks without one), within the mount's limits (yaw
 // SampleMG42YawLimit, pitch SampleMG42PitchLimit); its shots leave the
-// muzzle along the gun's aim.
+// muzzle along his controller's aim.
 constexpr FVector SampleMG42MountAt(1060.f, 215.f, 30.f);
 constexpr int SampleMG42MountYaw = 32768;
 constexpr int SampleMG42YawLimit = 8192;

@@ -2,7 +2,6 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleGunSounds.h"
-#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -21,14 +20,12 @@ namespace
 		const TCHAR* Weapon;
 		const TCHAR* Fire;
 		INT Rounds;
-		// Fires at the enemies he sees (SampleSoldierFire.h).
-		bool bFires;
 	};
 	const FSoldierWeapon SoldierWeapons[] = {
-		{"Rifleman0", "WeapUSM1Carbine", "FireUSM1Carbine", 60, true},
-		{"Rifleman1", "WeapUSThompson", SampleThompsonFireName, 100, true},
-		{"German0", "WeapDEK98_", "FireDEK98_", 30, false},
-		{"German1", "WeapDESTG44_", "FireSubMachineGun", 120, true},
+		{"Rifleman0", "WeapUSM1Carbine", "FireUSM1Carbine", 60},
+		{"Rifleman1", "WeapUSThompson", SampleThompsonFireName, 100},
+		{"German0", "WeapDEK98_", "FireDEK98_", 30},
+		{"German1", "WeapDESTG44_", "FireSubMachineGun", 120},
 	};
 
 	const FScriptDefault SoldierWeaponDefaults[] = {
@@ -59,14 +56,6 @@ bool IsSampleArmedSoldier(const TCHAR* Name)
 	return false;
 }
 
-const TCHAR* SampleFiringSoldier(INT Index)
-{
-	for (const FSoldierWeapon& W : SoldierWeapons)
-		if (W.bFires && Index-- == 0)
-			return W.Soldier;
-	// Then the gunners of the sample's mounted guns.
-	return SampleMountedGunner(Index);
-}
 
 bool AddSampleSoldierWeaponsScript(UObject* Package)
 {

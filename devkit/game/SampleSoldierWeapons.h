@@ -16,12 +16,6 @@ class UObject;
 // Whether the soldier of that name carries a weapon of the table.
 bool IsSampleArmedSoldier(const TCHAR* Name);
 
-// The name of the Index-th soldier of the table who fires at the enemies
-// he sees until the AI's firing controllers do it (the riflemen and
-// German1; German0's K98 stays quiet), then the gunners of the sample's
-// mounted guns (devkit/game/SampleMountedGuns.h): null past the last.
-const TCHAR* SampleFiringSoldier(INT Index);
-
 // The inventory package's script of the table's weapons and modes (the
 // sample rifle's weapon events, devkit/game/SampleRifleScript.h) with their
 // clips, ready and firing at their normal rate.

@@ -210,6 +210,11 @@ namespace
 		// The navigation controller's cover and vantage candidates.
 		const FRow CoverCandidate[] = {{"Point", NMK_Object, nullptr}, {"RouteDistance", NMK_Float, nullptr}, {"Posture", NMK_Int, nullptr}};
 		const FRow VantageCandidate[] = {{"Point", NMK_Object, nullptr}, {"RouteDistance", NMK_Float, nullptr}};
+		// The grenade controller's candidate.
+		const FRow GrenadeCandidate[] = {{"Target", NMK_Object, nullptr}, {"Value", NMK_Float, nullptr}, {"AimPoint", NMK_Struct, "Vector"},
+			{"LobVelocity", NMK_Struct, "Vector"}, {"ThrowCount", NMK_Int, nullptr}, {"Effect", NMK_Float, nullptr}, {"Score", NMK_Float, nullptr},
+			{"LastRatedTime", NMK_Float, nullptr}, {"FlightTime", NMK_Float, nullptr}, {"LastThrowTime", NMK_Float, nullptr},
+			{"ApexPoint", NMK_Struct, "Vector"}, {"LandPoint", NMK_Struct, "Vector"}};
 		struct
 		{
 			const TCHAR* Name;
@@ -228,7 +233,7 @@ namespace
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
 			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
-			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"GrenadeCandidate", GrenadeCandidate, 12}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

@@ -286,6 +286,14 @@ public:
 	// Whether the controller lets its pawn's weapon fire now (asked before
 	// a shot); the game's player controller refuses in some of its views.
 	virtual bool AllowsFiring() { return true; }
+	// The aim of a shot of the pawn's weapon from Start, turned as the
+	// controller aims (a player's view correction, an AI's marksmanship);
+	// kept as it is here.
+	virtual void AdjustAim(const FVector& Start, FRotator& Aim)
+	{
+		(void)Start;
+		(void)Aim;
+	}
 	// How much of Target this controller's pawn sees: 1.0, 0.5, 0.25 or
 	// 0.0 (the game's player controller and minds answer; none sees
 	// anything until then).
@@ -462,7 +470,7 @@ public:
 	// pawn's eye over AimTraceRange (PlayerView.cpp) and Aim turned from
 	// Start toward what it meets, or toward the trace's end, so that a shot
 	// from beside the eye lands where the view looks. Kept without a pawn.
-	virtual void AdjustAim(const FVector& Start, FRotator& Aim);
+	void AdjustAim(const FVector& Start, FRotator& Aim) override;
 	// Whether the view is zoomed in: its field of view below the default.
 	virtual UBOOL IsZoomed() { return CurrentFOV < DefaultFOV; }
 	// The walking hook a move runs before it is processed; empty.

@@ -113,6 +113,9 @@ public:
 	// Whether the current cover point, or else the claimed point, covers
 	// the pawn against Location; Point is the point tried last.
 	UBOOL HasCoverFrom(const FVector& Location, UActorLite*& Point);
+	// Whether a navigation point (full or light) covers one crouched, or
+	// else one lying low, against Location.
+	static bool PointCoversFrom(UActorLite* Point, const FVector& Location);
 	// The burst-fire window at level time T.
 	UBOOL IsInFireWindow(FLOAT T);
 	// Whether an AI shot at this pawn must miss now (the hit schedule).

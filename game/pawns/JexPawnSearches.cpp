@@ -31,8 +31,6 @@ namespace
 		return false;
 	}
 
-	bool CoversCrouchedOrLow(UActorLite* Point, const FVector& From) { return Covers(Point, From, 1) || Covers(Point, From, 0); }
-
 	// |V| of an integer that may be the most negative one.
 	INT Magnitude(INT V) { return V >= 0 ? V : (V == (INT)0x80000000u ? 0x7fffffff : -V); }
 }
@@ -104,12 +102,14 @@ INT AjexPawn::GetNextTeammate(INT Start, APawn*& P)
 	return Next;
 }
 
+bool AjexPawn::PointCoversFrom(UActorLite* Point, const FVector& From) { return Covers(Point, From, 1) || Covers(Point, From, 0); }
+
 UBOOL AjexPawn::HasCoverFrom(const FVector& From, UActorLite*& Point)
 {
 	if (CoverPoint)
 	{
 		Point = CoverPoint;
-		if (CoversCrouchedOrLow(CoverPoint, From))
+		if (PointCoversFrom(CoverPoint, From))
 			return 1;
 	}
 	if (!ClaimedNavPoint)
@@ -117,7 +117,7 @@ UBOOL AjexPawn::HasCoverFrom(const FVector& From, UActorLite*& Point)
 	if (CoverPoint && (CoverPoint->Location - ClaimedNavPoint->Location).Size() > CoverRadius)
 		return 0;
 	Point = ClaimedNavPoint;
-	return CoversCrouchedOrLow(ClaimedNavPoint, From);
+	return PointCoversFrom(ClaimedNavPoint, From);
 }
 
 namespace

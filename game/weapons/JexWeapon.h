@@ -74,8 +74,8 @@ public:
 	// without a holder.
 	FVector GetFireOrigin();
 	// Which way those shots go: its holder's controller's rotation, turned
-	// by a player controller's aim correction (AdjustAim) from the fire
-	// origin; its own rotation without a controller.
+	// by the controller's aim (AdjustAim) from the fire origin; its own
+	// rotation without a controller.
 	FRotator GetFireAim();
 	// The HUD's ammunition panel: pass 0 the panel (Icon) and the colour and
 	// place of the clip icon the HUD draws next, pass 1 the counts.

@@ -1,8 +1,8 @@
 // Where a game weapon's shots start and which way they go, for its fire
 // modes' script: the player controller's fire-origin rules for an
 // attachment that asks for them (game/rules/FireOrigins.h), the holder's
-// eye otherwise; the controller's aim, corrected toward what a player's
-// view meets.
+// eye otherwise; the controller's aim as the controller turns it (toward
+// what a player's view meets, or an AI's aim with its purposeful misses).
 #include "core/script/NativeOperands.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -38,8 +38,7 @@ FRotator AjexWeapon::GetFireAim()
 	if (!Controller)
 		return Rotation;
 	FRotator Aim = Controller->Rotation;
-	if (auto* Player = Cast<APlayerController>(Controller))
-		Player->AdjustAim(GetFireOrigin(), Aim);
+	Controller->AdjustAim(GetFireOrigin(), Aim);
 	return Aim;
 }
 

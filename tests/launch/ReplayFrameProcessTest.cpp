@@ -187,8 +187,8 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame240", Walk, Width, Height);
 
 	// Frame 420: room B's bricks under its blue-grey fog, far less red than
-	// room A's bricks in frame 240. Brick red, not the deep red of the blood
-	// splats the MG42's hits leave on the view.
+	// room A's bricks in frame 240 (brick red; no hit has left a blood
+	// splat on the view).
 	const std::vector<uint8_t> Fogged = Frame(Last);
 	auto Red = [](int R, int G, int B) { return R > B + 80 && G > 80; };
 	EXPECT_LT(Share(Fogged, 0, 60, Width, 180, Red), Share(Walk, 0, 0, 180, 180, Red) / 4) << "room B is fogged";
@@ -221,10 +221,11 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		SCOPED_TRACE("TheSquadHudShowsTheHealthFigureAndTheSubUnitsOnTheRing");
 		auto HealthyGreen = [](int R, int G, int B) { return G > 180 && R < 60 && B < 40; };
 		auto WoundedGreen = [](int R, int G, int B) { return R > 120 && G > 180 && B < 60; };
-		// The MG42 has wounded the player below 80 by frame 420: the figure
-		// takes the next health colour.
+		// No German sees the player on this walk (the ramp and the pillar
+		// beside German1 and German2): unhurt at frame 420, the figure keeps
+		// its green.
 		EXPECT_GT(Share(Walk, 66, 214, 82, 244, HealthyGreen), 0.8) << "the health figure";
-		EXPECT_GT(Share(Fogged, 66, 214, 82, 244, WoundedGreen), 0.8) << "the wounded player's health figure";
+		EXPECT_GT(Share(Fogged, 66, 214, 82, 244, HealthyGreen), 0.8) << "the unhurt player's health figure";
 		// Room B's grey floor (room A's is green) leaves the icons' colours
 		// alone.
 		EXPECT_GT(Share(Fogged, 0, 170, 64, Height, HealthyGreen), 0.01) << "the first sub-unit's icon";

@@ -1,7 +1,6 @@
 // The MG42's sounds as the offline executable plays the stored fire input
-// with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for
-// each burst it fires at the player, and its stop tone follows as the
-// burst resets, once a burst.
+// with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for the
+// burst his firing controller fires at the player while it sees him.
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
 #include "tests/sound/TonePeak.h"
@@ -33,22 +32,21 @@ namespace
 	}
 }
 
-TEST_F(FSampleGunSoundsProcessTest, EachMG42BurstHoldsTheLoopToneAndEndsWithTheStopTone)
+TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 {
 	const FSampleSoundEvent* Loop = FindSampleSoundEvent("MG42Loop");
 	const FSampleSoundEvent* Stop = FindSampleSoundEvent("MG42Stop");
 	ASSERT_TRUE(Loop && Stop);
 	const std::string Wav = Root + "/guns.wav";
 	const std::string Output = Root + "/guns.txt";
-	// 960 frames of the stored fire input: German2 fires his first three
-	// bursts at the player. What it checks is the sound: the frames go
-	// undrawn.
+	// The whole stored fire input: German2 fires at the player from frame
+	// 960 on. What it checks is the sound: the frames go undrawn.
 	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_gun_sounds_disc");
 	ASSERT_FALSE(Disc.empty());
 	const FRemovedFolder Removal{Disc};
 	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
 		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH_fire.input",
-			"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=960"},
+			"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=1171"},
 		Output);
 	ASSERT_NE(Pid, 0);
 	int Status = 0;
@@ -63,17 +61,11 @@ TEST_F(FSampleGunSoundsProcessTest, EachMG42BurstHoldsTheLoopToneAndEndsWithTheS
 	ASSERT_GT(Loops.size(), 200u) << "ten seconds of sound at least";
 	const std::vector<std::pair<size_t, size_t>> Bursts = GunToneRuns(Loops, 0.25 * Loop->Amplitude);
 	const std::vector<std::pair<size_t, size_t>> Ends = GunToneRuns(Stops, 0.25 * Stop->Amplitude);
-	ASSERT_GE(Bursts.size(), 3u) << "a loop tone a burst";
-	EXPECT_GT(Bursts[0].first, 100u) << "no burst before German2 sees the player";
-	ASSERT_EQ(Ends.size(), Bursts.size()) << "a stop tone a burst";
-	for (size_t i = 0; i < Bursts.size(); i++)
-	{
-		SCOPED_TRACE(i);
-		// A burst of the gunner's look beat lasts a little while; the
-		// stop comes as the loop ends, and lasts its fifth of a second.
-		EXPECT_GE(Bursts[i].second - Bursts[i].first, 3u);
-		EXPECT_GE(Ends[i].first + 1, Bursts[i].second);
-		EXPECT_LE(Ends[i].first, Bursts[i].second + 1);
-		EXPECT_LE(Ends[i].second - Ends[i].first, 6u);
-	}
+	// German2's firing controller fires while he sees the player: one burst
+	// from about frame 960 (16 s) to the end of the input, its loop tone
+	// held all along; the burst never resets, so no stop tone sounds.
+	ASSERT_EQ(Bursts.size(), 1u) << "one burst while German2 sees the player";
+	EXPECT_GT(Bursts[0].first, 300u) << "no burst before German2 sees the player";
+	EXPECT_GE(Bursts[0].second + 3, Loops.size()) << "held to the end of the run";
+	EXPECT_TRUE(Ends.empty()) << "no stop tone while the burst runs";
 }

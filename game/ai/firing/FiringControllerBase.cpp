@@ -13,13 +13,13 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/NavigationPoints.h"
 #include "game/ai/AIEvents.h"
 #include "game/ai/AIPackage.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
+#include "net/service/JexBaseNames.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
 
@@ -62,25 +62,6 @@ namespace
 			return nullptr;
 		Level->LineCheckFirstHit(Hit, nullptr, End, Start, AimCheckFlags, FVector(0.f, 0.f, 0.f));
 		return Hit.Time < 1.f ? Hit.Actor : nullptr;
-	}
-
-	// The cover test of the target's cover point, crouched then low.
-	bool PointCovers(UActorLite* Point, const FVector& From)
-	{
-		for (INT Posture : {1, 0})
-		{
-			if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
-			{
-				if (Full->ProvidesCoverFrom(From, Posture))
-					return true;
-			}
-			else if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			{
-				if (Lite->ProvidesCoverFrom(From, Posture))
-					return true;
-			}
-		}
-		return false;
 	}
 
 	// -1 or +1 from one draw.
@@ -152,11 +133,11 @@ FRotator AFiringControllerBase::AdjustAimNew(const FVector& FireStart, const FRo
 {
 	FAINoParms None;
 	FShotAtYouParms Shot = {Pawn, 0};
-	const FName ShotAtYou("IShotAtYou");
+	RegisterJexBaseNames();
 	if (!Pawn || !Target || !Weapon || !Mind)
 	{
 		RaiseAIEvent(Mind, AIEVENT_NotifyPawnIsShooting, None);
-		RaiseAIEvent(Target, ShotAtYou, Shot);
+		RaiseAIEvent(Target, JEXBASE_IShotAtYou, Shot);
 		return DefaultAim;
 	}
 	INT Spread = 0;
@@ -216,7 +197,7 @@ FRotator AFiringControllerBase::AdjustAimNew(const FVector& FireStart, const FRo
 	}
 	RaiseAIEvent(Mind, AIEVENT_NotifyPawnIsShooting, None);
 	Shot.bForcedMiss = bForcedMiss ? 1 : 0;
-	RaiseAIEvent(Target, ShotAtYou, Shot);
+	RaiseAIEvent(Target, JEXBASE_IShotAtYou, Shot);
 	return Aim;
 }
 
@@ -243,7 +224,7 @@ FRotator AFiringControllerBase::PickMissAim(const FVector& FireStart, const FVec
 			Miss = Victim->Location + Axis * (RandomFloat() * 150.f + 300.f);
 		Miss.Z -= Victim->CollisionHeight;
 	}
-	else if (bPlayer && Victim->CoverPoint && PointCovers(Victim->CoverPoint, FireStart))
+	else if (bPlayer && Victim->CoverPoint && AjexPawn::PointCoversFrom(Victim->CoverPoint, FireStart))
 	{
 		// Into the player's cover.
 		Miss = Victim->CoverPoint->Location + Axis * (RandomFloat() * 60.f);

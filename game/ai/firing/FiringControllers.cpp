@@ -2,6 +2,7 @@
 #include "game/ai/AIPackage.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/weapons/MountedGuns.h"
 #include "engine/actor/InventoryActors.h"
 
 IMPLEMENT_CLASS(AFiringControllerBase, "jexAI", "FiringControllerBase", CF_Config)
@@ -16,34 +17,18 @@ IMPLEMENT_CLASS(AGrenadeFiringController, "jexAI", "GrenadeFiringController", CF
 #define NATIVE_MEMBER_NAME "FiringControllerBase"
 #define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerMembers.inc"
 #include "core/object/NativeMemberRows.inc"
-NATIVE_EMPTY_MEMBER_LIST(AFiringControllerInfantry, "FiringControllerInfantry")
+#define NATIVE_MEMBER_CLASS AFiringControllerInfantry
+#define NATIVE_MEMBER_NAME "FiringControllerInfantry"
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerInfantryMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS AFiringControllerMortar
+#define NATIVE_MEMBER_NAME "FiringControllerMortar"
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerMortarMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMG, "FiringControllerMG")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerFlakV, "FiringControllerFlakV")
-NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMortar, "FiringControllerMortar")
 NATIVE_EMPTY_MEMBER_LIST(AFiringControllerScarecrow, "FiringControllerScarecrow")
-NATIVE_EMPTY_MEMBER_LIST(AGrenadeFiringController, "GrenadeFiringController")
-
-// GetCurrentPosture () -> int.
-DWORD AFiringControllerInfantry::execGetCurrentPosture(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_Int);
-}
-
-// CanFireWeapon () -> bool.
-DWORD AFiringControllerInfantry::execCanFireWeapon(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_Bool);
-}
-
-// StopWaiting ().
-DWORD AFiringControllerMG::execStopWaiting(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_None);
-}
-
-// CalculateLobVector (vector TargetLocation, out vector LobVelocity, out
-// float FlightTime) -> bool.
-DWORD AGrenadeFiringController::execCalculateLobVector(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Vector, AIP_Ref, AIP_Ref}, AIR_Bool);
-}
+#define NATIVE_MEMBER_CLASS AGrenadeFiringController
+#define NATIVE_MEMBER_NAME "GrenadeFiringController"
+#define NATIVE_MEMBER_FILE "game/ai/firing/GrenadeFiringControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"

@@ -5,6 +5,8 @@
 class AMind;
 class AWeapon;
 class AjexPawn;
+class AGrenadeFiringController;
+class AWeapDEMortar;
 
 // The firing controllers of the AI package ("jexAI"): the actor that aims
 // and fires a soldier's weapon for its mind, and its kinds for infantry,
@@ -51,18 +53,42 @@ public:
 	DECLARE_NATIVE(execNativeTick)
 };
 
+// An ordinary soldier's controller: the target ramp on the mind's timer,
+// the pawn's game weapon followed with the mind its weapon needs
+// ("RequiresSpecialMind", then "ChangeMind"), grenade candidates handed to
+// the grenade controller. In the state "WaitingForDestruction" its timer
+// job and the hand-in do nothing.
 class AFiringControllerInfantry : public AFiringControllerBase
 {
 	DECLARE_CLASS(AFiringControllerInfantry, AFiringControllerBase, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerInfantryMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AFiringControllerInfantry()
 	{}
 
+	// The ramp climbs by the mind's timer interval while a target is held,
+	// then the grenade controller's job runs.
+	void MindTimerJob() override;
+	// The weapon follow-up, then the mind the new weapon needs.
+	void TickJob() override;
+	virtual void AddGrenadeCandidate(AActor* Candidate, FLOAT Value);
+	// InfantryPawn's game weapon can fire now (false without the pawn).
+	virtual bool CanFireWeapon();
+	// 0 prone, 1 crouched, 2 standing (also without InfantryPawn).
+	INT GetCurrentPosture() const;
+
 	DECLARE_NATIVE(execGetCurrentPosture)
 	DECLARE_NATIVE(execCanFireWeapon)
+
+protected:
+	// Weapon follows a change of the pawn's weapon (a weapon that is not a
+	// game weapon clears it): true when a game weapon was newly taken.
+	bool FollowPawnWeapon();
 };
 
+// A machine-gunner's: the weapon follow-up without a change of mind; its
+// script's latent sleep can be ended early.
 class AFiringControllerMG : public AFiringControllerInfantry
 {
 	DECLARE_CLASS(AFiringControllerMG, AFiringControllerInfantry, UObject)
@@ -71,9 +97,16 @@ public:
 	AFiringControllerMG()
 	{}
 
+	void TickJob() override;
+	// A latent Sleep of the script ends on the next tick; any other wait
+	// goes on.
+	void StopWaiting();
+
 	DECLARE_NATIVE(execStopWaiting)
 };
 
+// The crews pick the gun their pawn operates once, on the first tick it
+// operates one of their class; later changes of the pawn's gun keep it.
 class AFiringControllerFlakV : public AFiringControllerInfantry
 {
 	DECLARE_CLASS(AFiringControllerFlakV, AFiringControllerInfantry, UObject)
@@ -81,17 +114,23 @@ public:
 	static const FNativeMemberList MemberList;
 	AFiringControllerFlakV()
 	{}
+
+	void TickJob() override;
 };
 
 class AFiringControllerMortar : public AFiringControllerInfantry
 {
 	DECLARE_CLASS(AFiringControllerMortar, AFiringControllerInfantry, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerMortarMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AFiringControllerMortar()
 	{}
+
+	void TickJob() override;
 };
 
+// A scarecrow follows his own weapon as the machine-gunner does.
 class AFiringControllerScarecrow : public AFiringControllerInfantry
 {
 	DECLARE_CLASS(AFiringControllerScarecrow, AFiringControllerInfantry, UObject)
@@ -99,16 +138,62 @@ public:
 	static const FNativeMemberList MemberList;
 	AFiringControllerScarecrow()
 	{}
+
+	void TickJob() override;
 };
 
-// Keeps and rates a soldier's grenade targets and computes lob arcs.
+// One grenade candidate ("GrenadeCandidate" of "jexAI"): the pawn, the
+// value last handed in with it, its rating's effect and score and when it
+// was added or last rated. The script's own fields (the points, the arc
+// and the words) native code copies and never sets; the vectors start on
+// 16-byte boundaries.
+struct FGrenadeCandidate
+{
+	AActor* Target;
+	FLOAT Value;
+	FVector AimPoint;
+	FVector LobVelocity;
+	INT ThrowCount;
+	FLOAT Effect;
+	FLOAT Score;
+	FLOAT LastRatedTime;
+	FLOAT FlightTime;
+	FLOAT LastThrowTime;
+	FVector ApexPoint;
+	FVector LandPoint;
+};
+static_assert(sizeof(FGrenadeCandidate) == 112, "the script struct's layout");
+
+// Keeps a soldier's grenade candidates, rates them through the script's
+// "CalculateEffect", drops the gone, dead, stale and far ones on the mind's
+// timer, and finds lob arcs from the pawn that clear the ground, the
+// ceiling and the actors between.
 class AGrenadeFiringController : public AActor
 {
 	DECLARE_CLASS(AGrenadeFiringController, AActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "game/ai/firing/GrenadeFiringControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AGrenadeFiringController()
 	{}
 
+	// Drops stale candidates, one at a time from the list's start, unless
+	// held or waiting for destruction.
+	virtual void MindTimerJob();
+	// Effect from "CalculateEffect", then the score.
+	virtual void RateCandidate(INT Index);
+	// Refreshes a living record of Candidate, or adds one within
+	// LobDistance (strictly), rating it.
+	virtual void AddGrenadeCandidate(AActor* Candidate, FLOAT Value);
+	// Gone, dead, unrated for CandidateLifetime, or beyond LobDistance.
+	bool IsCandidateStale(INT Index) const;
+	// The launch velocity and flight time of an arc from the pawn to
+	// TargetLocation; false (both left) when none clears.
+	bool CalculateLobVector(const FVector& TargetLocation, FVector& LobVelocity, FLOAT& FlightTime);
+
 	DECLARE_NATIVE(execCalculateLobVector)
 };
+
+// Whether a controller is in the state "WaitingForDestruction" (or one
+// under it): its soldier is gone.
+bool IsWaitingForDestruction(AActor* Controller);

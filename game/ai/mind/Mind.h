@@ -87,6 +87,9 @@ public:
 	UBOOL IsManeuvering() override;
 	// Whether the navigation controller manoeuvres (bNoMove aside).
 	UBOOL IsNavigating() override;
+	// A shot's aim is the firing controller's (its error and purposeful
+	// misses); kept without one.
+	void AdjustAim(const FVector& Start, FRotator& Aim) override;
 	// The destination decisions (CoverDecisions.cpp, FlankDecisions.cpp):
 	// each searches, records its kind for the global timer's re-run and
 	// answers "DecideDestCore"'s result (false when it refuses or raises

@@ -39,6 +39,12 @@ UBOOL AMind::IsNavigating()
 	return NavigationController && NavigationController->IsManeuvering();
 }
 
+void AMind::AdjustAim(const FVector& Start, FRotator& Aim)
+{
+	if (FiringController)
+		Aim = FiringController->AdjustAimNew(Start, Aim);
+}
+
 UBOOL AMind::IsEnemyGone()
 {
 	return !Enemy || Enemy->IsPendingDelete() || Enemy->Health <= 0;

@@ -167,6 +167,13 @@ TEST_F(JexAIScript, EachNativeReadsItsOperandsAndAnswersZeroUntilItIsBuilt)
 					Called++;
 					continue;
 				}
+				// A soldier without his pawn counts as standing.
+				if (strcmp(F->GetName(), "GetCurrentPosture") == 0)
+				{
+					EXPECT_EQ(*(INT*)Result.Bytes, 2);
+					Called++;
+					continue;
+				}
 				// A manoeuvre with no goal goes to GoalLocation: it starts.
 				if (Class == ANavigationController::GetClassObject())
 				{

@@ -1,19 +1,21 @@
 // The sample's manned MG42 in the loaded mission: German2 holds it on its
-// mount in the second room; his mind's look beat starts a burst at an
-// enemy he sees and ends it on the next beat (his mind the gunner's, seeing
-// from the gun); the gun's Tick turns it
+// mount in the second room; his machine-gunner's firing controller starts
+// a burst at his mind's enemy when he sees him and ends it when the enemy
+// is gone (his mind the gunner's, seeing from the gun); the gun's Tick
+// turns it
 // toward where he looks, eased frame by frame and kept within the mount's
 // limits; its shots hit what it is turned to.
 #include "core/base/BuildConfig.h"
 #include "core/containers/Name.h"
 #include "core/script/Script.h"
 #include "devkit/game/SampleMountedGuns.h"
-#include "devkit/game/SampleSoldierFire.h"
+#include "devkit/game/SampleSoldierFiring.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
+#include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/rules/PlayerPawn.h"
 #include "game/rules/WargamePlayerController.h"
@@ -35,6 +37,7 @@ namespace
 		AMind* GunnerMind = nullptr;
 		AWeapDEMG42_* Gun = nullptr;
 		APawn* EnemyBefore = nullptr;
+		TArray<FTargetInfo> QueueBefore;
 		FRotator GunnerRotation;
 		FRotator GunRotation;
 
@@ -49,6 +52,7 @@ namespace
 			ASSERT_NE(Gun, nullptr) << "German2 holds the MG42";
 			GunnerMind->TimerInterval = 0.f;
 			EnemyBefore = GunnerMind->Enemy;
+			QueueBefore = GunnerMind->TargetQueue;
 			GunnerRotation = Gunner->Rotation;
 			GunRotation = Gun->Rotation;
 		}
@@ -62,18 +66,28 @@ namespace
 				Gun->LastAimTime = 0.f;
 			}
 			if (GunnerMind)
+			{
 				GunnerMind->Enemy = EnemyBefore;
+				GunnerMind->TargetQueue = QueueBefore;
+			}
 			if (Gunner)
 				Gunner->SetRotation(GunnerRotation);
 			FGamePawnTest::TearDown();
 		}
 
 		void At(FLOAT T) { World.Info->TimeSeconds = World.Level->TimeSeconds = T; }
-		// One look beat of the mind's timer at level time T.
+		// One look beat of the mind's timer at level time T (the enemy handed
+		// to the firing controller), then one tick of that controller.
 		void Beat(FLOAT T)
 		{
 			At(T);
-			GunnerMind->SendEvent(FName(SampleSoldierFireName, FNAME_Find), nullptr);
+			GunnerMind->SendEvent(FName(SampleSoldierFiringName, FNAME_Find), nullptr);
+			ASSERT_NE(GunnerMind->FiringController, nullptr);
+			struct
+			{
+				FLOAT DeltaTime;
+			} Parms = {1.f / 60.f};
+			GunnerMind->FiringController->SendEvent(FName("Tick", FNAME_Find), &Parms);
 		}
 		// The gun's Tick for Frames frames of a sixtieth of a second from T.
 		FLOAT Frames(FLOAT T, INT Count)
@@ -88,6 +102,15 @@ namespace
 				Gun->SendEvent(FName("Tick", FNAME_Find), &Parms);
 			}
 			return T;
+		}
+		// Foe as the mind's enemy, queued where he stands (the aim goes to
+		// where the mind knows him).
+		void Engage(AjexPawn* Foe)
+		{
+			GunnerMind->Enemy = Foe;
+			const INT At = GunnerMind->TargetQueue.AddZeroed();
+			GunnerMind->TargetQueue[At].Target = Foe;
+			GunnerMind->TargetQueue[At].LastKnownLocation = Foe->Location;
 		}
 		static INT YawOff(INT A, INT B)
 		{
@@ -141,7 +164,7 @@ TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
 {
 	// West of German2 in the second room, in front of the gun.
 	AjexPawn* Foe = Pawn("MG42Foe", FVector(850.f, 260.f, 46.f), 1);
-	GunnerMind->Enemy = Foe;
+	Engage(Foe);
 	const INT Health = Foe->Health;
 
 	Beat(2.2f);
@@ -161,13 +184,23 @@ TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
 	EXPECT_LE(YawOff(Gun->Rotation.Yaw, Wanted), 40) << "turned to the foe";
 	EXPECT_LE(YawOff(Gun->Rotation.Yaw, SampleMG42MountYaw), SampleMG42YawLimit);
 
-	// A shot of its mode leaves the muzzle along the gun's aim and hits the
-	// foe.
+	// A shot of its mode leaves the muzzle where the gunner's firing
+	// controller aims: at this close range at the foe, whom it hits; with
+	// the foe beyond the mind's close-aim range, as a purposeful miss that
+	// deals no damage.
 	Gun->FireModes[0]->SendEvent(FName("DoFireEffect", FNAME_Find), nullptr);
 	EXPECT_LT(Foe->Health, Health) << "the MG42's bullet hit";
+	const FLOAT CloseBefore = GunnerMind->CloseAimRange;
+	GunnerMind->CloseAimRange = 100.f;
+	const INT Wounded = Foe->Health;
+	for (INT Shot = 0; Shot < 20; Shot++)
+		Gun->FireModes[0]->SendEvent(FName("DoFireEffect", FNAME_Find), nullptr);
+	GunnerMind->CloseAimRange = CloseBefore;
+	EXPECT_EQ(Foe->Health, Wounded) << "beyond the close-aim range every shot misses harmlessly";
 
+	GunnerMind->Enemy = nullptr;
 	Beat(T + 0.5f);
-	EXPECT_EQ(GunnerMind->bWantsFireMode0, 0) << "the next beat resets the burst";
+	EXPECT_EQ(GunnerMind->bWantsFireMode0, 0) << "without an enemy the burst ends";
 	EXPECT_FALSE(Gun->MG42Flags & AWeapDEMG42_::bBurstRunning);
 }
 
@@ -175,7 +208,7 @@ TEST_F(SampleMountedGun, AnEnemyBeyondTheMountsYawLimitLeavesTheGunOnTheLimit)
 {
 	// North of German2: a quarter turn from the mount's heading.
 	AjexPawn* Foe = Pawn("MG42SideFoe", FVector(1080.f, 340.f, 46.f), 1);
-	GunnerMind->Enemy = Foe;
+	Engage(Foe);
 	Beat(4.2f);
 	Frames(4.2f, 120);
 	EXPECT_EQ(YawOff(Gun->Rotation.Yaw, SampleMG42MountYaw), SampleMG42YawLimit) << "the limit on the foe's side";

@@ -1,0 +1,180 @@
+// The sample's soldiers fire through their firing controllers on the loaded
+// mission: each armed soldier's mind makes his controller on its beat (the
+// MG42 gunner's a machine-gunner's), hands it his enemy, and the
+// controller, seeing him, asks the weapon to fire; the shots' aim is the
+// controller's.
+#include "core/containers/Name.h"
+#include "devkit/game/SampleSoldierFiring.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
+#include "game/ai/firing/FiringControllers.h"
+#include "game/ai/mind/Mind.h"
+#include "game/pawns/JexPawn.h"
+#include "game/weapons/JexWeapon.h"
+#include "tests/game/GamePawnFixture.h"
+
+#include <vector>
+
+namespace
+{
+	INT SoldierFiringSpawns = 0;
+
+	struct SoldierFiring : public FGamePawnTest
+	{
+		std::vector<AjexPawn*> Armed;
+		std::vector<AMind*> Minds;
+
+		void TearDown() override
+		{
+			// The controllers the beats made go with the test.
+			for (AMind* Mind : Minds)
+				if (Mind->FiringController)
+				{
+					Made.push_back(Mind->FiringController);
+					Mind->FiringController = nullptr;
+				}
+			for (AjexPawn* Soldier : Armed)
+			{
+				if (auto* Gun = Cast<AjexWeapon>(Soldier->Weapon))
+					Gun->ResetFireState();
+				Soldier->Weapon = nullptr;
+			}
+			FGamePawnTest::TearDown();
+		}
+		// Soldier's mind, its controller dropped when the test ends.
+		AMind* MindOf(AjexPawn* Soldier)
+		{
+			auto* Mind = Cast<AMind>(Soldier->Controller);
+			if (Mind && !Mind->FiringController)
+				Minds.push_back(Mind);
+			return Mind;
+		}
+		// The weapon as the story rules give it (the loaded world runs no
+		// story rules), ready with a full clip; the MG42's gunner keeps his.
+		bool Arm(AjexPawn* Soldier, const TCHAR* WeaponName, const TCHAR* ModeName)
+		{
+			if (Soldier->Weapon)
+				return true;
+			auto* WeaponClass = (UClass*)UObject::DynamicLoadObject(WeaponName, UClass::GetClassObject(), 1);
+			auto* ModeClass = (UClass*)UObject::DynamicLoadObject(ModeName, UClass::GetClassObject(), 1);
+			if (!WeaponClass || !ModeClass)
+				return false;
+			auto Spawn = [&](UClass* Of) {
+				AActor* A = World.Level->SpawnActor(Of, FName(*FString::Printf("SoldierFiring%d", ++SoldierFiringSpawns), FNAME_Add), Soldier->Location, FRotator());
+				Made.push_back(A);
+				return A;
+			};
+			auto* W = (AjexWeapon*)Spawn(WeaponClass);
+			auto* Mode = (AWeaponFire*)Spawn(ModeClass);
+			auto* Rounds = (AAmmunition*)Spawn(AAmmunition::GetClassObject());
+			if (!W || !Mode || !Rounds)
+				return false;
+			W->Instigator = Soldier;
+			W->SetOwner(Soldier);
+			Mode->Instigator = Soldier;
+			Mode->Weapon = W;
+			Mode->AmmoPerShot = 1;
+			Rounds->AmmoAmount = 30;
+			W->FireModes[0] = Mode;
+			W->Ammo[0] = Rounds;
+			W->ClipSize = W->ClipAmt = 5;
+			W->ClientState = AWeapon::WS_Ready;
+			W->FireRateAtten = 1.f;
+			Soldier->Weapon = W;
+			Armed.push_back(Soldier);
+			return true;
+		}
+		void Beat(AMind* Mind) { Mind->SendEvent(FName(SampleSoldierFiringName, FNAME_Find), nullptr); }
+		void Tick(AActor* Controller)
+		{
+			struct
+			{
+				FLOAT DeltaTime;
+			} Parms = {1.f / 60.f};
+			Controller->SendEvent(FName("Tick", FNAME_Find), &Parms);
+		}
+	};
+}
+
+TEST_F(SoldierFiring, EachArmedSoldierGetsHisControllerWithTheSamplesDefaults)
+{
+	const struct
+	{
+		const TCHAR* Soldier;
+		UClass* Kind;
+	} Cases[] = {
+		{"German0", AFiringControllerInfantry::GetClassObject()},
+		{"German1", AFiringControllerInfantry::GetClassObject()},
+		{"German2", AFiringControllerMG::GetClassObject()},
+		{"Rifleman0", AFiringControllerInfantry::GetClassObject()},
+		{"Rifleman1", AFiringControllerInfantry::GetClassObject()},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Soldier);
+		auto* Soldier = Cast<AjexPawn>(World.Find(Case.Soldier));
+		ASSERT_NE(Soldier, nullptr);
+		AMind* Mind = MindOf(Soldier);
+		ASSERT_NE(Mind, nullptr);
+		Beat(Mind);
+		EXPECT_EQ(Mind->FiringController != nullptr, Soldier->Weapon != nullptr) << "only an armed soldier gets one";
+		ASSERT_TRUE(Arm(Soldier, "jexInventory.WeapDEK98_", "jexInventory.FireDEK98_"));
+		Beat(Mind);
+		AFiringControllerInfantry* Firing = Mind->FiringController;
+		ASSERT_NE(Firing, nullptr);
+		EXPECT_EQ(Firing->GetClass(), Case.Kind);
+		EXPECT_EQ(Firing->Pawn, Soldier);
+		EXPECT_EQ(Firing->InfantryPawn, Soldier);
+		EXPECT_EQ(Firing->Mind, Mind);
+		EXPECT_FLOAT_EQ(Firing->FriendlyConeDot, 0.97f);
+		EXPECT_FLOAT_EQ(Firing->FriendlyNearDistance, 200.f);
+		EXPECT_FLOAT_EQ(Firing->FriendlyBeyondDistance, 300.f);
+		EXPECT_FLOAT_EQ(Firing->TargetRampDelay, 1.f);
+		EXPECT_FLOAT_EQ(Firing->TargetRampRate, 0.25f);
+		EXPECT_FLOAT_EQ(Mind->CloseAimRange, 500.f);
+		EXPECT_FLOAT_EQ(Mind->MissWindowRange, 800.f);
+		EXPECT_FLOAT_EQ(Mind->DeadLockRange, 1500.f);
+		// A second beat keeps the controller.
+		Beat(Mind);
+		EXPECT_EQ(Mind->FiringController, Firing);
+		// The tick follows the soldier's game weapon.
+		Tick(Firing);
+		EXPECT_EQ(Firing->Weapon, Soldier->Weapon);
+	}
+}
+
+// German1 fires at a foe his mind hands on and sees; the enemy gone, the
+// burst ends.
+TEST_F(SoldierFiring, TheEnemyHandedOnIsFiredAtWhileSeen)
+{
+	auto* Soldier = Cast<AjexPawn>(World.Find("German1"));
+	ASSERT_NE(Soldier, nullptr);
+	AMind* Mind = MindOf(Soldier);
+	ASSERT_NE(Mind, nullptr);
+	ASSERT_TRUE(Arm(Soldier, "jexInventory.WeapDEK98_", "jexInventory.FireDEK98_"));
+	APawn* EnemyBefore = Mind->Enemy;
+	Beat(Mind);
+	AFiringControllerInfantry* Firing = Mind->FiringController;
+	ASSERT_NE(Firing, nullptr);
+	// Beside him in room B, behind the ramp.
+	AjexPawn* Foe = Pawn("FiringFoe", Soldier->Location + FVector(100.f, 0.f, 0.f), 1);
+	ASSERT_NE(Foe, nullptr);
+	// A sight record of his own, as the mission numbers its pawns.
+	Foe->CacheIndex = 900 + ++SoldierFiringSpawns;
+	Mind->Enemy = Foe;
+	World.Info->TimeSeconds = 20.f;
+	Beat(Mind);
+	EXPECT_EQ(Firing->Target, Foe) << "SetTarget stored the enemy";
+	EXPECT_FLOAT_EQ(Firing->TargetRampStartTime, 20.f);
+	EXPECT_FLOAT_EQ(Firing->TargetRamp, 0.f);
+	ASSERT_TRUE(Firing->CanFireWeapon());
+	Tick(Firing);
+	EXPECT_EQ(Mind->bWantsFireMode0, 1) << "the weapon's start request";
+	EXPECT_GT(Firing->TargetLocation.Z, Foe->Location.Z) << "aimed at where he is seen";
+	Mind->Enemy = nullptr;
+	Beat(Mind);
+	EXPECT_EQ(Firing->Target, nullptr);
+	Tick(Firing);
+	EXPECT_EQ(Mind->bWantsFireMode0, 0) << "without a target the burst ends";
+	Mind->Enemy = EnemyBefore;
+}
