@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
@@ -350,6 +351,7 @@ void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
 		Code.FinalCall(Load).StringConst("jexAI.MindMG42Gunner").ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
 		Code.PatchHere(Other);
 	}
+	EmitLetSampleMortarCrewController(Code, ControllerClass);
 }
 
 // exec function WarGameUseKey() { ServerUseGun(); }
