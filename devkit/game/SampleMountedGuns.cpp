@@ -19,8 +19,6 @@
 #include "game/weapons/JexWeapon.h"
 #include "game/weapons/MountedGuns.h"
 
-#include <cstring>
-
 const char SampleMG42GunnerName[] = "German2";
 const char SampleUseGunName[] = "UseGun";
 const char SampleServerUseGunName[] = "ServerUseGun";
@@ -266,15 +264,6 @@ namespace
 		Mode->AmmoPerShot = 1;
 		Rounds->AmmoAmount = SampleMG42Rounds;
 	}
-
-	APawn* FindPlacedPawn(ULevel* Level, const char* Name)
-	{
-		for (INT i = 0; i < Level->Actors.Num; i++)
-			if (APawn* P = Cast<APawn>(Level->Actors[i]); P && strcmp(P->GetName(), Name) == 0)
-				return P;
-		return nullptr;
-	}
-
 }
 
 bool AddSampleMountedGunsScript(UObject* Inventory)
@@ -297,7 +286,7 @@ void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	UClass* GunClass = FindObject<UClass>(Inventory, "WeapDEMG42_");
 	UClass* FireClass = FindObject<UClass>(Inventory, "FireDEMG42_");
 	PlaceUsableGun(Package, Level, Info, Inventory);
-	auto* Gunner = Cast<AjexPawn>(FindPlacedPawn(Level, SampleMG42GunnerName));
+	auto* Gunner = FindObject<AjexPawn>(Package, SampleMG42GunnerName);
 	if (!GunClass || !FireClass || !FindObject<UFunction>(GunClass, "Tick") || !Gunner)
 		return;
 	auto* Mount = (AMG42Factory*)PlaceMapActor(AMG42Factory::GetClassObject(), Package, Level, Info, "MG42Mount0", SampleMG42MountAt);
