@@ -29,6 +29,7 @@ namespace
 	constexpr INT NATIVE_PlayAnim = 259;
 	constexpr INT NATIVE_HasAnim = 263;
 	constexpr INT NATIVE_NotEqualIntInt = 155;
+	constexpr INT NATIVE_NotEqualObjectObject = 119;
 	constexpr INT NATIVE_EqualEqualIntInt = 154;
 	constexpr INT NATIVE_EqualEqualNameName = 254;
 	constexpr BYTE CAST_ByteToInt = 58;
@@ -287,8 +288,10 @@ bool AddSampleMortarCrewClass(UObject* Characters)
 	auto* Extra = (UObjectProperty*)AddScriptProperty(Crew, ObjectKind(), "QueuedExtra");
 	Extra->ObjectClass = UPawnAnimExtra::GetClassObject();
 	UProperty* Queued = AddScriptProperty(Crew, IntKind(), "QueuedAnims");
-	auto* PostCallback = (UObjectProperty*)AddScriptProperty(Crew, ObjectKind(), "PostCallback");
-	PostCallback->ObjectClass = UClass::GetClassObject();
+	auto* Kept = (UObjectProperty*)AddScriptProperty(Crew, ObjectKind(), "KeptExtra");
+	Kept->ObjectClass = UPawnAnimExtra::GetClassObject();
+	auto* KeptClass = (UObjectProperty*)AddScriptProperty(Crew, ObjectKind(), "KeptExtraClass");
+	KeptClass->ObjectClass = UClass::GetClassObject();
 	auto EmitEnded = [&](FScriptAssembler& Code) {
 		const INT NoExtra = IfSet(Code, [&] { Code.Instance(Extra); });
 		EmitVirtualCallOn(
@@ -301,7 +304,12 @@ bool AddSampleMortarCrewClass(UObject* Characters)
 	//     float E, float F, float G, int H, byte I)
 	// {
 	//     QueuedAnims++;
-	//     if (Callback != None) QueuedExtra = new(self) Callback; else QueuedExtra = None;
+	//     QueuedExtra = None;
+	//     if (Callback != None)
+	//     {
+	//         if (KeptExtraClass != Callback) { KeptExtra = new(self) Callback; KeptExtraClass = Callback; }
+	//         QueuedExtra = KeptExtra;
+	//     }
 	//     if (!HasAnim(Anim)) { (the callback's end at once) return; }
 	//     AnimBlendParams(SampleMortarCrewChannel, 1.0);
 	//     PlayAnim(Anim, SampleMortarCrewAnimRate, Tween, SampleMortarCrewChannel);
@@ -325,7 +333,12 @@ bool AddSampleMortarCrewClass(UObject* Characters)
 		Code.Native(GameNative::PostIncrementInt).Instance(Queued).EndParms();
 		Code.Token(Tok::Let).Instance(Extra).Token(Tok::NoObject);
 		const INT NoCallback = IfLocalSet(Code, Callback);
-		Code.Token(Tok::Let).Instance(Extra).Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero).Local(Callback);
+		const INT SameClass = Code.JumpIfNotForward();
+		Code.Native(NATIVE_NotEqualObjectObject).Instance(KeptClass).Local(Callback).EndParms();
+		Code.Token(Tok::Let).Instance(Kept).Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero).Local(Callback);
+		Code.Token(Tok::Let).Instance(KeptClass).Local(Callback);
+		Code.PatchHere(SameClass);
+		Code.Token(Tok::Let).Instance(Extra).Instance(Kept);
 		Code.PatchHere(NoCallback);
 		const INT Playable = Code.JumpIfNotForward();
 		Code.Native(GameNative::NotBool).Native(NATIVE_HasAnim).Local(Anim).EndParms().EndParms();
@@ -400,7 +413,14 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->Tag = FName(Posts[i].Name, FNAME_Add);
 		Soldier->SetZone(0, 1);
 		SetObjectMember(Soldier, "Mortar", Mortar);
-		SetObjectMember(Soldier, "PostCallback", Posts[i].Callback);
+		// The object of his post's callback class, made with the map, so
+		// that a shot makes none (and the map brings the class's script in).
+		if (UClass* Callback = Posts[i].Callback)
+		{
+			UObject* Extra = UObject::ConstructObject(Callback, Package, FName(*FString::Printf("%sCallback", Posts[i].Name), FNAME_Add), OF_Importable);
+			SetObjectMember(Soldier, "KeptExtra", Extra);
+			SetObjectMember(Soldier, "KeptExtraClass", Callback);
+		}
 		Soldiers[i] = Soldier;
 	}
 	for (AActor* Carried : {(AActor*)Mortar, (AActor*)Mode, (AActor*)Rounds})

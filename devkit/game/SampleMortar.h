@@ -17,7 +17,7 @@ class UProperty;
 // class, of no unit). German3's controller, "SampleMortarGunner", fires
 // it at a steady pace: every SampleMortarBeat seconds it starts a shot
 // through the gun's start request or ends the last with its reset (the
-// mode's ShotInterval, SampleMortarShotInterval, lets one shot through a
+// mode's ShotInterval, 3 s, longer than a beat, lets one shot through a
 // start); the loaders' controllers are "SampleMortarCrewController" (an
 // AI controller that passes its soldier's animation ends on to him; the
 // gunner's is one too).
@@ -30,7 +30,6 @@ constexpr FVector SampleMortarAt(1344.f, 256.f, 20.f);
 constexpr int SampleMortarYaw = 32768;
 constexpr int SampleMortarPitch = 8192;
 constexpr float SampleMortarBeat = 2.f;
-constexpr float SampleMortarShotInterval = 3.f;
 constexpr int SampleMortarRounds = 100;
 extern const char SampleMortarGunnerName[];
 extern const char SampleMortarLoaderName[];
@@ -43,15 +42,16 @@ extern const char SampleMortarCrewControllerName[];
 // "AddAnimToQueueFull" (name Anim, ..., float Tween, class Callback, ...):
 // the animation played on channel SampleMortarCrewChannel at
 // SampleMortarCrewAnimRate (the sample's sequences are short), an object
-// of the callback class made to go with it (none without a class), and
-// QueuedAnims counted. When the animation ends ("AnimEnd" on that
+// of the callback class to go with it (none without a class; each soldier
+// keeps the one he last made, KeptExtra, and makes another only for
+// another class), and QueuedAnims counted. When the animation ends ("AnimEnd" on that
 // channel), or at once when the soldier cannot play it, the object's
 // "CrewAnimEnded(Pawn Crew, Weapon Mortar)" runs with the crew's Mortar
-// (the gun he serves, set where he is placed). Each crew member's
-// PostCallback names the callback class of his post (none for the second
-// loader), so that the map brings the classes' script parts in with it
-// (a running level loads no more script). False without a member it
-// needs.
+// (the gun he serves, set where he is placed). The map gives the gunner
+// and the first loader their posts' callback objects (KeptExtra, its class
+// KeptExtraClass), so that a shot makes no object and the map brings the
+// classes' script parts in with it (a running level loads no more
+// script). False without a member it needs.
 constexpr int SampleMortarCrewChannel = 13;
 constexpr float SampleMortarCrewAnimRate = 0.25f;
 extern const char SampleMortarCrewClassName[];
@@ -59,7 +59,7 @@ bool AddSampleMortarCrewClass(UObject* Characters);
 
 // The inventory package's script of the mortar: the sample weapons'
 // events on "WeapDEMortar" and "FireDEMortar" (clip 100; the mode agrees
-// to every shot, one every SampleMortarShotInterval), the mortar's
+// to every shot, one every 3 s), the mortar's
 // "FireWithoutCrew" (a shot with no crew animation is done at once: its
 // bMortarFiring cleared), the callbacks' "CrewAnimEnded" (the gunner's:
 // bGunnerAdjusting cleared, and the whole shot done when no loader
