@@ -1,5 +1,6 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "core/base/CoreGlobals.h"
+#include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleStepSound.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/game/SampleVoices.h"
@@ -92,5 +93,6 @@ bool AddJexCharactersScript(UObject* Package)
 	German->Link(Plain, 1);
 	return !Plain.IsError && AddAimPoseDefaults(Package) &&
 		ApplyScriptDefaults(Package, JexCharactersDefaults, (INT)(sizeof(JexCharactersDefaults) / sizeof(JexCharactersDefaults[0]))) &&
-		AddSampleVoices(Package) && AddSampleStepSound() && AddSquadHudScript(Package);
+		AddSampleVoices(Package) && AddSampleStepSound() && AddSquadHudScript(Package) &&
+		AddSampleMortarCrewClass(Package);
 }

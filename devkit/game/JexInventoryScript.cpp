@@ -8,6 +8,7 @@
 #include "devkit/game/SampleGunSounds.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "devkit/game/SampleK98Pickup.h"
+#include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/game/WeaponClassesScript.h"
@@ -40,5 +41,6 @@ bool AddJexInventoryScript(UObject* Package)
 	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package) &&
 		AddSampleGunSounds(Package) && AddSampleSoldierWeaponsScript(Package) &&
 		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package) &&
-		AddSampleMountedGunsScript(Package) && AddSampleGunnerMindRequest(FindObject<UClass>(Package, "WeapDEMG42_"));
+		AddSampleMountedGunsScript(Package) && AddSampleGunnerMindRequest(FindObject<UClass>(Package, "WeapDEMG42_")) &&
+		AddSampleMortarScript(Package);
 }

@@ -3,6 +3,7 @@
 #include "devkit/game/SampleObjectiveIcon.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleK98Pickup.h"
+#include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSoldierStance.h"
 #include "devkit/game/SampleSoldierWeapons.h"
@@ -79,6 +80,7 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	PlaceSampleUnitIcons(Package, Level, Info);
 	PlaceSampleK98Pickup(Package, Level, Info);
 	PlaceSampleMountedGuns(Package, Level, Info);
+	PlaceSampleMortar(Package, Level, Info);
 	PlaceSampleBunkerBeacon(Package, Level, Info);
 	PlaceSampleObjectiveIcon(Package, Level, Info);
 }

@@ -44,23 +44,25 @@ namespace
 bool AddSampleGunSounds(UObject* Inventory)
 {
 	UClass* MG42 = FindObject<UClass>(Inventory, "WeapDEMG42_");
+	UClass* Mortar = FindObject<UClass>(Inventory, "WeapDEMortar");
 	UClass* Burst = FindObject<UClass>(Inventory, "FireSubMachineGun");
-	if (!MG42 || !Burst)
+	if (!MG42 || !Mortar || !Burst)
 		return false;
-	for (const TCHAR* Event : {"MG42Loop", "MG42Stop", "ThompsonBurst"})
+	for (const TCHAR* Event : {"MG42Loop", "MG42Stop", "ThompsonBurst", "MortarShot"})
 		if (!MakeSampleEventSound(Inventory, Event))
 			return false;
-	if (!AddPlaySoundEvt(MG42))
+	if (!AddPlaySoundEvt(MG42) || !AddPlaySoundEvt(Mortar))
 		return false;
 	// Made after the sub-machine guns' defaults, which it starts from.
 	if (!FindObject<UClass>(Inventory, SampleThompsonFireName))
 		FinishScriptClass(MakeScriptClass(Inventory, SampleThompsonFireName, Burst));
 	const FString Loop = SoundPath(Inventory, "MG42Loop"), Stop = SoundPath(Inventory, "MG42Stop"),
-				  Thompson = SoundPath(Inventory, "ThompsonBurst");
+				  Thompson = SoundPath(Inventory, "ThompsonBurst"), Shot = SoundPath(Inventory, "MortarShot");
 	const FScriptDefault Rows[] = {
 		{"WeapDEMG42_", "FireLoopSound", *Loop},
 		{"WeapDEMG42_", "FireStopSound", *Stop},
 		{SampleThompsonFireName, "FireSound", *Thompson},
+		{"WeapDEMortar", "MortarFireSound", *Shot},
 	};
 	return ApplyScriptDefaults(Inventory, Rows, (INT)(sizeof(Rows) / sizeof(Rows[0])));
 }

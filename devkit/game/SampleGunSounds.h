@@ -10,6 +10,8 @@ class UObject;
 //   "event int PlaySoundEvt(Sound S, byte Slot, float Volume, int Flags,
 //   float Radius, float Pitch, int A, int B)", which plays S at the gun
 //   and answers the play's number, the handle the gun stops its loop by;
+// - the mortar ("WeapDEMortar"): MortarFireSound "MortarShot", played once
+//   a shot through the same script event;
 // - the Thompson: its own fire mode "SampleThompsonFire" (a
 //   "FireSubMachineGun" with the sub-machine guns' sample defaults) whose
 //   FireSound "ThompsonBurst" is a one-shot heard once a firing sequence

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
@@ -267,15 +268,6 @@ namespace
 		Mode->AmmoPerShot = 1;
 		Rounds->AmmoAmount = SampleMG42Rounds;
 	}
-
-	APawn* FindPlacedPawn(ULevel* Level, const char* Name)
-	{
-		for (INT i = 0; i < Level->Actors.Num; i++)
-			if (APawn* P = Cast<APawn>(Level->Actors[i]); P && strcmp(P->GetName(), Name) == 0)
-				return P;
-		return nullptr;
-	}
-
 }
 
 bool AddSampleMountedGunsScript(UObject* Inventory)
@@ -298,7 +290,7 @@ void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	UClass* GunClass = FindObject<UClass>(Inventory, "WeapDEMG42_");
 	UClass* FireClass = FindObject<UClass>(Inventory, "FireDEMG42_");
 	PlaceUsableGun(Package, Level, Info, Inventory);
-	auto* Gunner = Cast<AjexPawn>(FindPlacedPawn(Level, SampleMG42GunnerName));
+	auto* Gunner = FindObject<AjexPawn>(Package, SampleMG42GunnerName);
 	if (!GunClass || !FireClass || !FindObject<UFunction>(GunClass, "Tick") || !Gunner)
 		return;
 	auto* Mount = (AMG42Factory*)PlaceMapActor(AMG42Factory::GetClassObject(), Package, Level, Info, "MG42Mount0", SampleMG42MountAt);
@@ -352,6 +344,7 @@ void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
 		Code.FinalCall(Load).StringConst("jexAI.MindMG42Gunner").ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
 		Code.PatchHere(Other);
 	}
+	EmitLetSampleMortarCrewController(Code, ControllerClass);
 }
 
 // exec function WarGameUseKey() { ServerUseGun(); }

@@ -56,7 +56,8 @@ void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info);
 // DynamicLoadObject("jexAI.MindMG42Gunner", class'Class', true);" for each
 // gunner of the sample's mounted guns (ControllerClass a local of the
 // function), so that the soldier at a gun gets the gunner's mind, who sees
-// from the gun's muzzle and does not go looking for cover.
+// from the gun's muzzle and does not go looking for cover; then the
+// mortar crew's controllers (devkit/game/SampleMortar.h).
 class FScriptAssembler;
 class UProperty;
 void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass);

@@ -7,6 +7,7 @@
 #include "devkit/game/SampleGameProps.h"
 #include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleMissionScript.h"
+#include "devkit/game/SampleMortar.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
 #include "devkit/level/SampleMapSounds.h"
@@ -187,7 +188,8 @@ std::vector<FBspRoom> SampleMissionRooms()
 	// Its ceiling (plane 1) is where the sky is seen.
 	RoomA.FaceFlags = {0, SampleSkySurfaceFlags};
 	return {RoomA, MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
-		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2), SampleSkyRoom()};
+		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2), SampleSkyRoom(),
+		MakeBoxRoom(SampleMortarPitMin, SampleMortarPitMax, SampleMortarPitZone)};
 }
 
 ULevel* BuildSampleMissionLevel(UObject* Package)

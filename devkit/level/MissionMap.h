@@ -78,8 +78,10 @@ extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];
 
 // The mission's rooms: room A (zone 1; its ceiling a sky surface), the
-// doorway (zone 3), room B (zone 2) and the sky room (SampleSkyZone,
-// devkit/level/SampleSky.h), all box rooms.
+// doorway (zone 3), room B (zone 2), the sky room (SampleSkyZone,
+// devkit/level/SampleSky.h) and beyond room B's far wall the closed
+// mortar pit (SampleMortarPitZone, devkit/game/SampleMortar.h), all box
+// rooms.
 std::vector<FBspRoom> SampleMissionRooms();
 
 // Builds the mission's level (named "MyLevel", with its level info and

@@ -36,7 +36,8 @@ const TCHAR* const SampleSoldierBones[SampleSoldierBoneCount] = {
 const TCHAR SampleSoldierHeadBone[] = "Bip01 Head";
 const TCHAR SampleSoldierRifleTag[] = "RifleHand";
 const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {"Idle", "WalkForward", "WalkBackward", "StrafeLeft", "StrafeRight",
-	"TurnLeft", "TurnRight", "AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
+	"TurnLeft", "TurnRight", "AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR", "de_mortar_gunner_adjust",
+	"de_mortar_loader_1_fire", "de_mortar_loader_2_fire"};
 const TCHAR* const SampleAimPoses[SampleAimPoseCount] = {"AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
 const FSampleMovementAnim SampleMovementAnims[SampleMovementAnimCount] = {
 	{4, "WalkForward"}, {5, "WalkBackward"}, {6, "StrafeLeft"}, {7, "StrafeRight"}, {12, "TurnLeft"}, {13, "TurnRight"}};

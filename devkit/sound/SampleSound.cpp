@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-const FSampleSoundEvent SampleSoundEvents[23] = {
+const FSampleSoundEvent SampleSoundEvents[24] = {
 	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
 	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
 	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
@@ -44,6 +44,8 @@ const FSampleSoundEvent SampleSoundEvents[23] = {
 	{"MG42Loop", 0x00020008, "M01_BEACH", ESampleSoundKind::Tone, 1470.0, 0.0, false, 0.0, 8000.0},
 	{"MG42Stop", 0x00020009, "M01_BEACH", ESampleSoundKind::Tone, 3150.0, 0.2, false, 0.0, 8000.0},
 	{"ThompsonBurst", 0x0002000A, "M01_BEACH", ESampleSoundKind::Tone, 3675.0, 0.3, false, 0.0, 8000.0},
+	// The mortar's shot, four tenths of a second (devkit/game/SampleMortar.h).
+	{"MortarShot", 0x0002000B, "M01_BEACH", ESampleSoundKind::Tone, 4410.0, 0.4, false, 0.0, 8000.0},
 };
 
 const FSampleSoundEvent SampleLocalisedEvents[2] = {

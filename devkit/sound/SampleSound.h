@@ -60,7 +60,7 @@ struct FSampleSoundEvent
 };
 
 // The events of the maps' common halves.
-extern const FSampleSoundEvent SampleSoundEvents[23];
+extern const FSampleSoundEvent SampleSoundEvents[24];
 // The localised halves' event, one of each map (by id), and its tone in
 // each language folder.
 extern const FSampleSoundEvent SampleLocalisedEvents[2];

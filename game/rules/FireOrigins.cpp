@@ -79,14 +79,22 @@ FCoords GetActorTagCoords(AActor* Actor, FName TagName)
 	return UnitFrame();
 }
 
-FCoords GetActorBoneCoords(AActor* Actor, FName BoneName)
+bool FindActorBoneCoords(AActor* Actor, FName BoneName, FCoords& Out)
 {
 	if (!Actor || !Actor->Mesh || !MeshLink->IsSkeletalMesh(Actor->Mesh))
-		return UnitFrame();
+		return false;
 	UObject* Instance = MeshLink->GetInstance(Actor->Mesh, Actor);
 	FCoords Frame = UnitFrame();
 	if (!Instance || MeshLink->FindBoneIndex(Instance, BoneName) < 0 || !MeshLink->GetBoneCoords(Instance, BoneName, Frame))
-		return UnitFrame();
+		return false;
+	Out = Frame;
+	return true;
+}
+
+FCoords GetActorBoneCoords(AActor* Actor, FName BoneName)
+{
+	FCoords Frame = UnitFrame();
+	FindActorBoneCoords(Actor, BoneName, Frame);
 	return Frame;
 }
 

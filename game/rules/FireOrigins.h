@@ -30,8 +30,10 @@ AInventory* FindInventoryOfClass(AActor* Actor, UClass* Class);
 // bone 0 for another mesh with an instance, else the unit frame.
 FCoords GetActorTagCoords(AActor* Actor, FName TagName);
 // The frame of Actor's bone BoneName; the unit frame without a skeletal
-// mesh or such a bone.
+// mesh or such a bone. FindActorBoneCoords answers whether there was one,
+// leaving Out as it was when not.
 FCoords GetActorBoneCoords(AActor* Actor, FName BoneName);
+bool FindActorBoneCoords(AActor* Actor, FName BoneName, FCoords& Out);
 // The weapon's tag frame; its origin at the first-person view's place (the
 // third-person actor's field-of-view location) while its holder is seen in
 // first person by a local player.

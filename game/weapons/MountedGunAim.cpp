@@ -5,6 +5,7 @@
 #include "core/math/MathGlobals.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/AnimPawnAngles.h"
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/JexPawn.h"
 #include "game/weapons/MountedGuns.h"
@@ -14,10 +15,11 @@
 
 namespace
 {
-	// A signed 16-bit rotation difference, a half turn counting as +32768.
+	// The rotation difference the short way round, a half turn counting as
+	// +32768.
 	INT ShortTurn(INT From, INT To)
 	{
-		const INT D = (INT)(SWORD)(_WORD)((From - To) & 0xFFFF);
+		const INT D = AngleGap(From, To);
 		return D == -32768 ? 32768 : D;
 	}
 
@@ -95,11 +97,6 @@ namespace
 		R.Yaw = LimitMountedAim(R.Yaw & 0xFFFF, Mount->Rotation.Yaw & 0xFFFF, YawLimit);
 	}
 
-	bool IsPlayerGunner(const APawn* Gunner)
-	{
-		return Gunner->Controller && (Gunner->Controller->ActorFlags3 & AActor::bIsPlayerController);
-	}
-
 	void PoseSoldier(AActor* Soldier, const FMountedGunPose& Pose)
 	{
 		if (auto* Game = Cast<AjexPawn>(Soldier))
@@ -121,7 +118,7 @@ void AWeapDEMG42_::AimAt(FRotator& R)
 	MountAxes[0] = Mount.XAxis;
 	MountAxes[1] = Mount.YAxis;
 	MountAxes[2] = Mount.ZAxis;
-	if (!IsPlayerGunner(Gunner))
+	if (!Gunner->IsHumanControlled())
 	{
 		const FVector Wanted = (GlobalMath.UnitCoords / R).XAxis;
 		AimTurnRate = (Wanted | MountAxes[0]) < 0.f ? 1.f : 11.f;

@@ -99,15 +99,19 @@ bool AWeapDEMG42_::TryStartFire()
 
 void AWeapDEMG42_::ResetFireState()
 {
-	if (AFireDEMG42_* Mode = OwnFlashMode())
-		Mode->StopMuzzleFlash();
+	// Without a burst only the flash is held; with one the flash is held by
+	// the StopFire that the game weapon's reset below runs.
 	if (!(MG42Flags & bBurstRunning))
+	{
+		if (AFireDEMG42_* Mode = OwnFlashMode())
+			Mode->StopMuzzleFlash();
 		return;
+	}
 	EndLoopSound();
 	if (ActorFlags1 & bFireIdleAnims)
 		PlayOnce(this, "Idle", false);
-	// The game weapon's reset stops mode 0 through StopFire, which finds
-	// the burst still marked and must not reset again.
+	// Cleared first: that StopFire then finds no burst, so its own reset
+	// only holds the flash.
 	MG42Flags &= ~bBurstRunning;
 	AjexWeapon::ResetFireState();
 }

@@ -3,10 +3,9 @@
 // script timer run a moment later.
 #include "core/script/Script.h"
 #include "engine/level/Level.h"
-#include "engine/mesh/Mesh.h"
-#include "engine/mesh/MeshLink.h"
 #include "engine/pawn/Pawn.h"
 #include "game/effects/MuzzleFlash.h"
+#include "game/rules/FireOrigins.h"
 #include "game/weapons/FireModes.h"
 #include "game/weapons/MountedGuns.h"
 
@@ -14,27 +13,14 @@ namespace
 {
 	// The seconds from a shot to the gun's "Timer".
 	constexpr FLOAT FlakShotTimer = 0.2f;
-
-	// Where the gun mesh's bone lies, when the gun has that bone.
-	bool FlakBoneLocation(AActor* Gun, FName Bone, FVector& Out)
-	{
-		if (!Gun->Mesh || !MeshLink->IsSkeletalMesh(Gun->Mesh))
-			return false;
-		UObject* Instance = MeshLink->GetInstance(Gun->Mesh, Gun);
-		FCoords Frame;
-		if (!Instance || MeshLink->FindBoneIndex(Instance, Bone) < 0 || !MeshLink->GetBoneCoords(Instance, Bone, Frame))
-			return false;
-		Out = Frame.Origin;
-		return true;
-	}
 }
 
 void AWeapDEFlakvierling::ShowBarrelFlash(AjexMuzzleFlash* Flash, FName Bone, const FRotator& FireRotation)
 {
-	FVector At;
+	FCoords At;
 	// A barrel the mesh does not have leaves its flash where it stands.
-	if (FlakBoneLocation(this, Bone, At) && Flash->OwningLevel)
-		Flash->OwningLevel->TeleportActor(Flash, At, false, true, false);
+	if (FindActorBoneCoords(this, Bone, At) && Flash->OwningLevel)
+		Flash->OwningLevel->TeleportActor(Flash, At.Origin, false, true, false);
 	Flash->SetRotation(FireRotation);
 	if (!(Flash->MuzzleFlashFlags & AjexMuzzleFlash::bFlashStarted))
 	{

@@ -40,14 +40,15 @@
 
 #include <cmath>
 
-// The five soldiers and the pawn list as the map places them.
+// The soldiers and the pawn list as the map places them.
 inline void SampleGamePawnsListedBySide(ULevel* Level, AActor* (*Find)(ULevel*, const char*))
 {
 	auto* List = Cast<AjexPawnList>(Find(Level, "PawnList0"));
 	ASSERT_NE(List, nullptr);
 	EXPECT_EQ(Level->GetLevelInfo()->PawnList, List);
-	// The five soldiers and the player's own.
-	EXPECT_EQ(List->AllPawns.Num, 6);
+	// The eight soldiers (the mortar's crew of three among them) and the
+	// player's own.
+	EXPECT_EQ(List->AllPawns.Num, 9);
 	const struct
 	{
 		const char* Name;

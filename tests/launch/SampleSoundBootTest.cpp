@@ -165,7 +165,7 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 #define QOR_FRONT_END_SOUNDS "Click", "Back", "Continue", "highlight", "menu", "menu_online", "mission_completed", "mission_failed"
 	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", QOR_FRONT_END_SOUNDS, "LanguageBlip"};
 	const std::vector<std::string> Mission = {"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime",
-		"FountainWater", "StepTone", "ZoomIn", "ZoomOut", QOR_FRONT_END_SOUNDS, "MG42Loop", "MG42Stop", "ThompsonBurst", "LanguageBlip"};
+		"FountainWater", "StepTone", "ZoomIn", "ZoomOut", QOR_FRONT_END_SOUNDS, "MG42Loop", "MG42Stop", "ThompsonBurst", "MortarShot", "LanguageBlip"};
 #undef QOR_FRONT_END_SOUNDS
 	struct FCase
 	{

@@ -156,8 +156,9 @@ TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
 		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth, AMind::GetClassObject()},
 	};
 	std::set<INT> Numbers;
-	EXPECT_EQ(List->AllPawns.Num, 5);
-	EXPECT_EQ(List->GermanPawns.Num, 3);
+	// With the mortar's crew of three in its pit (SampleMortarTest.cpp).
+	EXPECT_EQ(List->AllPawns.Num, 8);
+	EXPECT_EQ(List->GermanPawns.Num, 6);
 	EXPECT_EQ(List->AmericanPawns.Num, 2);
 	for (const auto& S : Soldiers)
 	{

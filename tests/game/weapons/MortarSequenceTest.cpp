@@ -132,4 +132,14 @@ TEST_F(WeaponClasses, TheMortarQueuesItsCrewsAnimationsOnceAShotAndPlaysItsSound
 			EXPECT_EQ(MortarCrewSeen(Crew[0]).Queued, QueuedNow) << C.What;
 		}
 	}
+	// The shell is in but the gunner still adjusts (his bit alone): no new
+	// shot yet.
+	Mortar->MortarFlags = AWeapDEMortar::bGunnerAdjusting;
+	Mortar->Gunner = Crew[0];
+	Mortar->Loader = Crew[1];
+	const INT PlaysBefore = Plays, QueuedBefore = MortarCrewSeen(Crew[1]).Queued;
+	Mortar->StartMortarFireSequence();
+	EXPECT_EQ(Plays, PlaysBefore);
+	EXPECT_EQ(MortarCrewSeen(Crew[1]).Queued, QueuedBefore);
+	EXPECT_EQ(Mortar->MortarFlags, AWeapDEMortar::bGunnerAdjusting);
 }
