@@ -1,5 +1,6 @@
 #pragma once
-// A Sherman spawned into the loaded mission of the offline build, and a
+// A Sherman spawned into the loaded mission of the offline build, driven by
+// a Sherman controller of JEXAI.U's script class (with its defaults), and a
 // navigation list of the test's own: light records and navigation actors
 // made by hand take the place of the map's points while a test runs.
 //
@@ -12,6 +13,7 @@
 #include "engine/pawn/ReachEdges.h"
 #include "engine/pawn/RouteRecords.h"
 #include "game/vehicles/Tank.h"
+#include "game/vehicles/TankController.h"
 #include "tests/game/GamePawnFixture.h"
 
 #include <string>
@@ -89,6 +91,7 @@ protected:
 	static constexpr FLOAT TankX = 250.f, TankY = 250.f, TankZ = 80.f;
 
 	ATank* Tank = nullptr;
+	ATankController* Driver = nullptr;
 	UActorLite* MapPoints = nullptr;
 	std::vector<UActorLite*> Points;
 
@@ -110,6 +113,8 @@ protected:
 		Tank->ClaimConeCos = 0.5f;
 		Tank->Steering = Tank->Throttle = 0.f;
 		Tank->ActorFlags4 &= ~AActor::bRotateToDesired;
+		Driver = Control<ATankShermanController>(Tank);
+		ASSERT_NE(Driver, nullptr);
 	}
 	void TearDown() override
 	{
