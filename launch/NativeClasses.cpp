@@ -69,7 +69,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"IpDrv", NATIVE_Online, &IpDrvNativePackage, nullptr, nullptr},
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
 		{"jexBase", NATIVE_Both, &JexBasePackage, nullptr, &JexBaseOfflinePackage},
-		{"jexAI", NATIVE_Both, &JexAIPackage, nullptr, nullptr},
+		{"jexAI", NATIVE_Both, &JexAIPackage, nullptr, &JexAIOfflinePackage},
 		{"jexScripted", NATIVE_Both, &JexScriptedPackage, nullptr, nullptr},
 		{"jexInventory", NATIVE_Both, &JexInventoryPackage, nullptr, nullptr},
 		{"jexCharacters", NATIVE_Both, &JexCharactersPackage, nullptr, &JexCharactersOfflinePackage},

@@ -74,6 +74,15 @@ namespace
 		{"UnitControllerAI", "void ExpandFormationNavPointCache()"},
 		{"UnitControllerAI", "void BuildFormationNavPointCache(int MinPoints)"},
 		{"UnitControllerAIInfantry", "void StopAssault()"},
+		// The offline build's tank controller and tank unit controller.
+		{"TankController", "bool RotateTowardLocation(vector Point)"},
+		{"TankController", "bool RotateTowardTarget(Actor Target)"},
+		{"TankController", "void TankFinishRotation()"},
+		{"TankController", "void TankMoveToward(Actor Target, Actor Unused)"},
+		{"TankController", "NavigationPoint TankFindPathToward(Actor Goal, Actor Extra)"},
+		{"TankController", "NavigationPoint GetNearestTankFriendlyNavpoint(Actor A)"},
+		{"TankController", "NavigationPoint GetBestTankDestination(vector Point, float PreferredDistance)"},
+		{"UnitControllerAITank", "NavigationPoint GetAssaultDestination()"},
 	};
 
 	const FScriptDefault JexAIDefaults[] = {
@@ -82,6 +91,20 @@ namespace
 		{"GrenadeFiringController", "bHidden", "True"},
 		{"NavigationController", "bHidden", "True"},
 		{"PathExclusionTracker", "bHidden", "True"},
+		// A tank halts for a target within 3000 in view; a destination
+		// rates about 1 at its preferred distance, falling off over 2000
+		// beyond it, with 0.5 for a point seen low and 0.25 for one seen
+		// only high; a target in cover 5 s is a deadlock.
+		{"TankController", "bHidden", "True"},
+		{"TankController", "EngageRange", "3000"},
+		{"TankController", "DestFalloffDistance", "2000"},
+		{"TankController", "DestDistanceWeight", "1"},
+		{"TankController", "DestLowSightBonus", "0.5"},
+		{"TankController", "DestHighSightBonus", "0.25"},
+		{"TankController", "DeadlockTime", "5"},
+		// A tank unit attacks armour from 2500 and anything else from 1500.
+		{"UnitControllerAITank", "ArmourAssaultRange", "2500"},
+		{"UnitControllerAITank", "InfantryAssaultRange", "1500"},
 	};
 
 	// The words of a declaration: names, and the marks ( ) , < >.

@@ -1,6 +1,7 @@
 #include "devkit/game/SampleCrossing.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
@@ -53,18 +54,32 @@ namespace
 
 	constexpr FLOAT NodeRadius = 40.f;
 	constexpr FLOAT NodeHeight = 44.f;
+	enum ECrossingPoint
+	{
+		CP_PlayerStart,
+		// A path node for tanks (bTankFriendly).
+		CP_TankNode,
+		// A plain path node: the soldiers' cover beside the route.
+		CP_CoverNode,
+	};
 	struct FCrossingPoint
 	{
 		const TCHAR* Name;
 		FLOAT X, Y;
-		bool bPlayerStart;
+		ECrossingPoint Kind;
 	};
+	// The Sherman's route runs along y 1500 from C5 ahead of it through C6
+	// and C2 to the goal; the cover node lies beside it.
 	constexpr FCrossingPoint CrossingPoints[] = {
-		{"PlayerStart0", 300.f, 1000.f, true},
-		{"PathNodeC0", 700.f, 800.f, false},
-		{"PathNodeC1", 1200.f, 700.f, false},
-		{"PathNodeC2", 1500.f, 1500.f, false},
-		{"PathNodeC3", 900.f, 1700.f, false},
+		{"PlayerStart0", 300.f, 1000.f, CP_PlayerStart},
+		{"PathNodeC0", 700.f, 800.f, CP_TankNode},
+		{"PathNodeC1", 1200.f, 700.f, CP_TankNode},
+		{"PathNodeC2", 1500.f, 1500.f, CP_TankNode},
+		{"PathNodeC3", 900.f, 1900.f, CP_TankNode},
+		{"PathNodeC5", 600.f, 1500.f, CP_TankNode},
+		{"PathNodeC6", 1000.f, 1500.f, CP_TankNode},
+		{"PathNodeGoal", SampleCrossingGoalAt.X, SampleCrossingGoalAt.Y, CP_TankNode},
+		{"CoverNodeC0", SampleCoverNodeAt.X, SampleCoverNodeAt.Y, CP_CoverNode},
 	};
 
 	// The ground's height above the floor at world X (the terrain rises
@@ -105,7 +120,7 @@ namespace
 	{
 		for (const FCrossingPoint& P : CrossingPoints)
 		{
-			UClass* Class = P.bPlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
+			UClass* Class = P.Kind == CP_PlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
 			auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
 			Point->OwningLevel = Level;
 			Point->Level = Info;
@@ -113,7 +128,7 @@ namespace
 			Point->CollisionRadius = NodeRadius;
 			Point->CollisionHeight = NodeHeight;
 			Point->Base = Info;
-			if (!P.bPlayerStart)
+			if (P.Kind == CP_TankNode)
 				Point->NavFlags |= ANavigationPoint::bTankFriendly;
 			Level->Actors.AddItem(Point);
 			Point->SetZone(0, 1);
@@ -132,17 +147,16 @@ namespace
 	// event Tick(float DeltaTime)
 	// {
 	//     TankTickJob(DeltaTime);
-	//     if (SampleShermanTurnSeconds < Level.TimeSeconds)
-	//         Steering = 0;
+	//     ApproachVector = Velocity;
 	// }
+	// (and the claims' two events, SampleCrossingAI.h)
 	UClass* AddSampleShermanClass(UObject* Package)
 	{
-		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
-		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
-		UProperty* Steering = FindScriptMember(AjexVehicle::GetClassObject(), "Steering");
+		UProperty* Velocity = FindScriptMember(AActor::GetClassObject(), "Velocity");
+		UProperty* Approach = FindScriptMember(AjexVehicle::GetClassObject(), "ApproachVector");
 		UFunction* TickJob = FindObject<UFunction>(ATank::GetClassObject(), "TankTickJob");
 		UFunction* AddToWheels = FindObject<UFunction>(ATank::GetClassObject(), "CheckAddToWheels");
-		if (!Level || !TimeSeconds || !Steering || !TickJob || !AddToWheels)
+		if (!Velocity || !Approach || !TickJob || !AddToWheels)
 			return nullptr;
 		UClass* Class = MakeScriptClass(Package, "SampleSherman", ATankSherman::GetClassObject());
 		UProperty* Tracks[2] = {};
@@ -162,14 +176,10 @@ namespace
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.FinalCall(TickJob).Local(DeltaTime).EndParms();
-		const INT Turning = Code.JumpIfNotForward();
-		Code.Native(GameNative::LessFloatFloat).FloatConst(SampleShermanTurnSeconds);
-		EmitMemberOf(
-			Code, [&] { Code.Instance(Level); }, TimeSeconds);
-		Code.EndParms();
-		Code.Token(Tok::Let).Instance(Steering).FloatConst(0.f);
-		Code.PatchHere(Turning);
+		Code.Token(Tok::Let).Instance(Approach).Instance(Velocity);
 		FinishGameScript(Code, F);
+		if (!AddSampleShermanClaimEvents(Class))
+			return nullptr;
 		FinishScriptClass(Class);
 		return Class;
 	}
@@ -326,8 +336,7 @@ namespace
 		List->SetZone(0, 1);
 		UClass* Dust = AddSampleTankDustClass(Package);
 		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u), Dust);
-		Ours->Throttle = 1.f;
-		Ours->Steering = SampleShermanSteering;
+		Ours->MaxSpeed = SampleShermanMaxSpeed;
 		AActor* Tracks[2] = {};
 		PlaceTankTracks(Package, Level, Info, Ours, Tracks);
 		for (INT Track = 0; Track < 2; Track++)
@@ -352,6 +361,7 @@ namespace
 		Ours->Attached.AddItem(Commander);
 		Ours->CommanderPawn = Commander;
 		Commander->SetZone(0, 1);
+		PlaceCrossingCrew(Package, Level, Info, Ours, Parked, &CrossingGroundAt);
 	}
 }
 

@@ -7,30 +7,30 @@ class UObject;
 
 // The offline build's tank map ("M02_CROSSING"): one large room, tall
 // enough for a tank's ground probes (they start 1000 above a wheel), whose
-// floor is a 64 x 64 terrain rising gently along +X; a player start and
-// path nodes marked bTankFriendly, linked by the path builder; a Sherman
-// ("Sherman0", of the map's own script class SampleSherman, which hands
-// itself its two wheel actors ("Sherman0Track0" and "Sherman0Track1",
-// riding beside the hull, skinned with a wheel rotator and a tread panner)
-// through CheckAddToWheels as it enters play, runs the tank's per-frame
-// job and drives with throttle 1 and steering 0.3 for its first
-// SampleShermanTurnSeconds, then straight on) with its commander
-// ("Commander0") riding in the hatch, and a parked Panzer IV (with wheel
-// actors of its own, which no script hands it)
-// ("PanzerIV0") ahead of it on its way, where the Sherman stops against
-// its footprint. Both tanks raise the map's dust (SampleTankDust, an
+// floor is a 64 x 64 terrain rising gently along +X; a player start, path
+// nodes marked bTankFriendly and a cover node, linked by the path builder;
+// a Sherman ("Sherman0", of the map's own script class SampleSherman, which
+// hands itself its two wheel actors ("Sherman0Track0" and
+// "Sherman0Track1", riding beside the hull, skinned with a wheel rotator
+// and a tread panner) through CheckAddToWheels as it enters play, runs the
+// tank's per-frame job, keeps its approach vector at its velocity and
+// answers its claims' events) driven by its AI controller along the nodes
+// to the goal (devkit/game/SampleCrossingAI.h, with its unit and the two
+// soldiers), with its commander ("Commander0") riding in the hatch, and a
+// parked Panzer IV (with wheel actors of its own, which no script hands
+// it) ("PanzerIV0"). Both tanks raise the map's dust (SampleTankDust, an
 // emitter of a few fading puffs behind the hull) as their moving effect.
-// Both tanks stand on the pawn list's American side (the
-// side their footprints are looked up in). Only qoroff plays it: the
-// online build registers no vehicle classes.
+// Both tanks stand on the pawn list's American side (the side their
+// footprints are looked up in). Only qoroff plays it: the online build
+// registers no vehicle classes.
 
 extern const TCHAR SampleCrossingName[];
 extern const TCHAR SampleCrossingFile[];
 
 constexpr FVector SampleShermanAt(400.f, 1500.f, 140.f);
 constexpr INT SampleShermanYaw = 0;
-constexpr FLOAT SampleShermanTurnSeconds = 4.f;
-constexpr FLOAT SampleShermanSteering = 0.3f;
+// The Sherman's top speed (the Panzer keeps the drive's 150).
+constexpr FLOAT SampleShermanMaxSpeed = 300.f;
 constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
 constexpr INT SamplePanzerYaw = 60446;
 

@@ -29,6 +29,8 @@
 #include "game/vehicles/JexVehicle.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/UnitControllerAITank.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/HandGrenadeItem.h"
@@ -237,6 +239,24 @@ namespace
 		&RegisterGameClass<ATankStuart>,
 	};
 	const FNativeLookup JexVehiclesLookups[] = {&FindNativeForATank};
+	// The tank controllers' polls are registered before their classes.
+	UClass* RegisterAIOfflinePackage()
+	{
+		ATankController::RegisterLatentPolls();
+		return nullptr;
+	}
+	const FClassAccessor JexAIOfflineClasses[] = {
+		&RegisterAIOfflinePackage,
+		&RegisterGameClass<ATankController>,
+		&RegisterGameClass<ATankControllerGerman>,
+		&RegisterGameClass<ATankPanzerIVController>,
+		&RegisterGameClass<ATankControllerUS>,
+		&RegisterGameClass<ATankM10Controller>,
+		&RegisterGameClass<ATankShermanController>,
+		&RegisterGameClass<ATankStuartController>,
+		&RegisterGameClass<AUnitControllerAITank>,
+	};
+	const FNativeLookup JexAIOfflineLookups[] = {&FindNativeForATankController, &FindNativeForAUnitControllerAITank};
 	const FClassAccessor JexCharactersOfflineClasses[] = {
 		&RegisterGameClass<ATankCommanderPawn>,
 		&RegisterGameClass<ATankCommanderPawnHitCylinder>,
@@ -245,6 +265,8 @@ namespace
 
 const FNativePackage JexBaseOfflinePackage = {JexBaseOfflineClasses, (INT)(sizeof(JexBaseOfflineClasses) / sizeof(JexBaseOfflineClasses[0])),
 	JexBaseOfflineLookups, (INT)(sizeof(JexBaseOfflineLookups) / sizeof(JexBaseOfflineLookups[0]))};
+const FNativePackage JexAIOfflinePackage = {JexAIOfflineClasses, (INT)(sizeof(JexAIOfflineClasses) / sizeof(JexAIOfflineClasses[0])),
+	JexAIOfflineLookups, (INT)(sizeof(JexAIOfflineLookups) / sizeof(JexAIOfflineLookups[0]))};
 const FNativePackage JexCharactersOfflinePackage = {
 	JexCharactersOfflineClasses, (INT)(sizeof(JexCharactersOfflineClasses) / sizeof(JexCharactersOfflineClasses[0])), nullptr, 0};
 const FNativePackage JexVehiclesPackage = {JexVehiclesClasses, (INT)(sizeof(JexVehiclesClasses) / sizeof(JexVehiclesClasses[0])),
@@ -276,4 +298,4 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexScriptedPackage, &JexInventoryPackage, &JexGameplayPackage,
-	&JexHUDPackage, &JexBaseOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};
+	&JexHUDPackage, &JexBaseOfflinePackage, &JexAIOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};

@@ -50,13 +50,16 @@ extern const FNativePackage GameEnginePackage;
 FNativeRow* FindGameEngineNative(const TCHAR* Key);
 
 // The offline build's vehicles (game/vehicles/): their classes of
-// "jexBase" (the vehicle bases, with the simulated vehicle's lookup) and of
-// "jexCharacters" (the tank commanders), and the package "jexVehicles"
+// "jexBase" (the vehicle bases, with the simulated vehicle's lookup), of
+// "jexAI" (the tank controllers and the tank unit controller, with their
+// lookups; its registration stores the tank controller's polls first) and
+// of "jexCharacters" (the tank commanders), and the package "jexVehicles"
 // (the tanks). The online build registers none of them.
 extern const FNativePackage JexBaseOfflinePackage;
+extern const FNativePackage JexAIOfflinePackage;
 extern const FNativePackage JexCharactersOfflinePackage;
 extern const FNativePackage JexVehiclesPackage;
 
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 12;
+constexpr INT GamePackageCount = 13;
 extern const FNativePackage* const GamePackages[GamePackageCount];

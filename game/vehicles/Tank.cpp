@@ -161,14 +161,6 @@ void ATank::TankTickJob(FLOAT DeltaTime)
 	}
 }
 
-void ATank::ClaimUnClaimNavPoints()
-{
-}
-
-void ATank::RemoveCornerPointsFromNavPointCaches()
-{
-}
-
 void ATank::UpdateWheels(FLOAT DeltaTime)
 {
 	TrackSpeed[0] = TrackSpeed[1] = 0.f;

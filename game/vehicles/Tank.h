@@ -80,9 +80,23 @@ public:
 	// the delta, anything else attached placed with it
 	// (ULevel::MoveActorPlacingAttached).
 	void MoveTank(const FVector& Delta, const FRotator& NewRotation);
-	// The navigation claims around and ahead of the tank; nothing yet.
+	// The navigation claims (game/vehicles/TankClaims.cpp): points left
+	// more than 500 units behind are released; points within 500 are
+	// blocked when under the footprint and claimed, farther ones claimed
+	// within ClaimRangeSq and strictly inside the cone ClaimConeCos ahead
+	// (none while reversing). A point an AI soldier holds changes hands
+	// with "PawnUnClaimNavPoint" (the soldier) before and
+	// "ControllerCoverPointStolen" (his controller, the point) after; any
+	// other holder keeps it.
 	void ClaimUnClaimNavPoints();
+	// Takes each corner point out of every unit controller's formation
+	// cache, at most once per cache (the last entry naming it).
 	void RemoveCornerPointsFromNavPointCaches();
+	// Whether Point lies strictly inside the footprint grown by 50 on each
+	// side, in the frame of the tank's yaw alone; false for no point.
+	UBOOL IsNavPointInFootprint(UActorLite* Point);
+	// Interns the tank's two claim events' names (once per name table).
+	static void RegisterNames();
 
 	// The eye of the tanks with an eye tag: the origin of the mesh tag
 	// EyeBoneName, the animated pawn's eye without a mesh.

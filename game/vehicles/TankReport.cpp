@@ -2,6 +2,7 @@
 #include "core/containers/CString.h"
 #include "engine/level/Level.h"
 #include "game/vehicles/Tank.h"
+#include "game/vehicles/TankController.h"
 
 void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize)
 {
@@ -18,6 +19,11 @@ void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize)
 			Tank->GetName(), Tank->Location.X, Tank->Location.Y, Tank->Location.Z, Tank->Rotation.Yaw & 0xFFFF, Tank->TrackSpeed[0],
 			Tank->TrackSpeed[1], Tank->StuckTime);
 		StrCatBounded(Out, Part, OutSize);
+		if (const ATankController* Driver = Cast<ATankController>(Tank->Controller))
+		{
+			FormatToBufferSized(Part, sizeof(Part), " ai 0x%X claimed %d", Driver->TankFlags, Tank->ClaimedNavPoints.Num);
+			StrCatBounded(Out, Part, OutSize);
+		}
 		First = false;
 	}
 }

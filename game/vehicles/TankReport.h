@@ -8,6 +8,7 @@ class ULevel;
 // level in the order of its actor list:
 //   "; tanks: Sherman0 at (x, y, z) yaw 61234 tracks 120.5/118.0 stuck 0.0, ..."
 // (place with one decimal, yaw in rotation units, each track's speed and
-// the time stuck against other tanks). Nothing for a level without tanks
+// the time stuck), and for a tank its AI drives " ai 0x5 claimed 3" (the
+// controller's TankFlags and the count of points the tank claims). Nothing for a level without tanks
 // (and in the online build, which has no tank class).
 void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize);

@@ -1,13 +1,15 @@
 // The offline build's tank map as qoroff boots and runs it, over its stored
-// input: the Sherman curves over the rising terrain for its first seconds,
-// then drives straight on, its commander riding in the hatch, its wheel
-// actors riding beside the hull and their spin rotators and tread panners
-// (handed to the tank by its script) turning, until the parked Panzer IV's footprint
-// stops it (its time stuck rising while it stands); driving away from the
-// Panzer is not blocked. On the map's tanks in the running level the
-// physics step's cases: the least steering that turns, rest without
-// throttle, half the turn rate at top speed, the ground drop that blocks,
-// and the track speeds of a standing tank. Frame 240 is kept as a picture.
+// input: the Sherman's AI controller drives it along the tank-friendly
+// nodes (its commander riding in the hatch, its wheel actors riding beside
+// the hull and their spin rotators and tread panners turning), halts while
+// the friendly soldier stands on the route (he hears it coming) and drives
+// on once he has stepped aside, takes the cover node from the soldier
+// holding it (who is told and moves off), and stops at its goal. On the
+// map's tanks in the running level the physics step's cases (the least
+// steering that turns, rest without throttle, half the turn rate at top
+// speed, the ground drop that blocks, the track speeds of a standing tank)
+// and a turn order refused while the Sherman drives. Frame 240 is kept as
+// a picture.
 #include "tests/launch/SampleRunFixture.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
@@ -21,6 +23,13 @@
 #include "game/pawns/JexPawnList.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/UnitControllerAITank.h"
+#include "devkit/game/SampleCrossingAI.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "game/squads/Unit.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "core/object/Property.h"
 #include "tests/support/GoldenPicture.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +172,7 @@ namespace
 	}
 }
 
-TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindThePanzer)
+TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTheCoverNodeAndStopsAtItsGoal)
 {
 	FrameDir = (std::filesystem::temp_directory_path() / ("qor-crossing-frames-" + std::to_string(getpid()))).string();
 	std::filesystem::remove_all(FrameDir);
@@ -171,13 +180,12 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 	setenv("QOR_FRAME_DIR", FrameDir.c_str(), 1);
 	PlatformDisplayReset();
 
-	FVector Start, AtTurnEnd;
-	INT YawAtTurnEnd = 0;
+	FVector Start, HaltedAt, CoverAt;
 	FRotator SpinAtStart;
-	FLOAT StuckAt360 = 0.f;
-	FVector StoppedAt;
 	FLOAT CommanderAbove = 0.f;
 	FVector TrackOnTank;
+	const auto Driver = [](ATank* T) { return T ? Cast<ATankController>(T->Controller) : nullptr; };
+	const auto Soldier = [](UGameEngine* Engine, const char* Name) { return Cast<AjexPawn>(FindActor(Engine->CurrentLevel, Name)); };
 	const FFrameChecks Checks = {
 		{1,
 			[&](UGameEngine* Engine) {
@@ -216,53 +224,85 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				Start = Sherman->Location;
 				SpinAtStart = Sherman->WheelRotators0[0]->Rotation;
 				CommanderAbove = (Commander->Location - Sherman->Location).Size();
+				// Its own controller drives it to the goal, its own unit
+				// under the tank unit's controller; the cover soldier holds
+				// his node under a game AI controller.
+				ATankController* D = Driver(Sherman);
+				ASSERT_NE(D, nullptr);
+				EXPECT_TRUE(D->IsA(ATankShermanController::GetClassObject()));
+				EXPECT_TRUE(D->IsInControllerChain());
+				const DWORD Drive = ATankController::bMoving | ATankController::bCheckBlockers | ATankController::bFaceTarget;
+				EXPECT_EQ(D->TankFlags & Drive, Drive);
+				EXPECT_EQ(D->FaceTarget, Panzer);
+				ASSERT_NE(D->DriveGoal, nullptr);
+				EXPECT_TRUE(Cast<ANavigationPoint>(D->DriveGoal)->NavFlags & ANavigationPoint::bTankFriendly);
+				auto* Unit = Cast<AUnit>(FindActor(Engine->CurrentLevel, "UnitSherman0"));
+				ASSERT_NE(Unit, nullptr);
+				EXPECT_TRUE(Cast<AUnitControllerAITank>(Unit->UnitController));
+				EXPECT_EQ(Unit->Leader, Sherman);
+				EXPECT_EQ(Unit->Destination, (UActorLite*)D->DriveGoal);
+				AjexPawn* Cover = Soldier(Engine, "Cover0");
+				ASSERT_NE(Cover, nullptr);
+				EXPECT_TRUE(Cast<AjexAIController>(Cover->Controller));
+				auto* Node = Cast<ANavigationPoint>(FindActor(Engine->CurrentLevel, "CoverNodeC0"));
+				ASSERT_NE(Node, nullptr);
+				EXPECT_EQ(Node->ClaimedBy, Cover);
+				CoverAt = Cover->Location;
 			}},
 		// Once the Panzer has settled on the ground, and before the
-		// Sherman comes near it.
-		{2, [&](UGameEngine* Engine) { ExpectThePhysicsStepsCases(CrossingTank(Engine, "PanzerIV0")); }},
+		// Sherman comes near it; on the driving Sherman a turn order is
+		// refused.
+		{2,
+			[&](UGameEngine* Engine) {
+				ExpectThePhysicsStepsCases(CrossingTank(Engine, "PanzerIV0"));
+				ATankController* D = Driver(CrossingTank(Engine, "Sherman0"));
+				ASSERT_NE(D, nullptr);
+				EXPECT_FALSE(D->RotateTowardLocation(FVector(0.f, 0.f, 0.f)));
+				EXPECT_FALSE(D->TankFlags & ATankController::bRotating);
+			}},
+		// The friend stands on the route: the Sherman halts short of him,
+		// the friend heard it coming.
+		{150,
+			[&](UGameEngine* Engine) {
+				ATank* Sherman = CrossingTank(Engine, "Sherman0");
+				ASSERT_NE(Sherman, nullptr);
+				EXPECT_GT(Sherman->Location.X, Start.X + 100.f);
+				EXPECT_LT(Sherman->Location.X, SampleFriendAt.X - 300.f);
+				EXPECT_EQ(Sherman->Throttle, 0.f);
+				EXPECT_LT(Sherman->Velocity.Size(), 1.f);
+				EXPECT_TRUE(Driver(Sherman)->TankFlags & ATankController::bMoving);
+				AjexPawn* Friend = Soldier(Engine, "Friend0");
+				ASSERT_NE(Friend, nullptr);
+				EXPECT_NEAR(Friend->Location.Y, SampleFriendAt.Y, 1.f);
+				UProperty* Heard = FindScriptMember(Friend->GetClass(), "bHeardTank");
+				ASSERT_NE(Heard, nullptr);
+				EXPECT_TRUE(*(DWORD*)((BYTE*)Friend + Heard->Offset) & ((UBoolProperty*)Heard)->ValueBit);
+				HaltedAt = Sherman->Location;
+			}},
+		// The friend has stepped aside: the Sherman drives on.
 		{240,
 			[&](UGameEngine* Engine) {
 				ATank* Sherman = CrossingTank(Engine, "Sherman0");
 				ASSERT_NE(Sherman, nullptr);
-				// Curved (steering turns the yaw down) and climbed the rise.
-				EXPECT_GT(Sherman->Location.X, Start.X + 500.f);
-				YawAtTurnEnd = Sherman->Rotation.Yaw & 0xFFFF;
-				EXPECT_LT(YawAtTurnEnd, 65536 - 3000);
-				EXPECT_GT(Sherman->Location.Z, Start.Z);
+				AjexPawn* Friend = Soldier(Engine, "Friend0");
+				ASSERT_NE(Friend, nullptr);
+				EXPECT_NEAR(Friend->Location.Y, SampleFriendAt.Y + SampleFriendStepAside.Y, 1.f);
+				EXPECT_GT(Sherman->Location.X, HaltedAt.X + 20.f);
 				EXPECT_GT(Sherman->TrackSpeed[0], 1.f);
-				// The commander rides in the hatch.
+				// The commander rides in the hatch, the wheels spin, the
+				// treads run, the wheel actor keeps its place on the hull.
 				AActor* Commander = FindActor(Engine->CurrentLevel, "Commander0");
 				ASSERT_NE(Commander, nullptr);
 				EXPECT_NEAR((Commander->Location - Sherman->Location).Size(), CommanderAbove, 0.5f);
-				EXPECT_GT(Commander->Location.Z, Sherman->Location.Z + CommanderAbove - 5.f);
-				// The wheels spin and the treads run; the wheel actor keeps
-				// its place on the turned and tilted hull.
 				EXPECT_NE(Sherman->WheelRotators0[0]->Rotation, SpinAtStart);
 				EXPECT_GT(Sherman->TreadPanners[0]->ScrollRate, 0.f);
 				AActor* Track = FindActor(Engine->CurrentLevel, "Sherman0Track0");
 				ASSERT_NE(Track, nullptr);
 				EXPECT_NEAR((PlaceOnTank(Sherman, Track) - TrackOnTank).Size(), 0.f, 0.5f);
-				AtTurnEnd = Sherman->Location;
 				// Driving, it raises dust behind it (each its own emitters).
 				ASSERT_NE(Sherman->MovingEffectClass, nullptr);
 				EXPECT_TRUE(Sherman->MovingEffectClass->IsChildOf(AEmitter::GetClassObject()));
 				EXPECT_GT(DustOf(Engine->CurrentLevel, Sherman), 0);
-			}},
-		{300,
-			[&](UGameEngine* Engine) {
-				ATank* Sherman = CrossingTank(Engine, "Sherman0");
-				ASSERT_NE(Sherman, nullptr);
-				// Straight on past the turn's time.
-				EXPECT_EQ(Sherman->Rotation.Yaw & 0xFFFF, YawAtTurnEnd);
-				EXPECT_GT(AlongGround(Sherman->Location - AtTurnEnd), 100.f);
-			}},
-		{360,
-			[&](UGameEngine* Engine) {
-				ATank* Sherman = CrossingTank(Engine, "Sherman0");
-				ASSERT_NE(Sherman, nullptr);
-				StuckAt360 = Sherman->StuckTime;
-				StoppedAt = Sherman->Location;
-				EXPECT_GT(StuckAt360, 0.f);
 			}},
 		{CrossingFrames,
 			[&](UGameEngine* Engine) {
@@ -270,16 +310,22 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				ATank* Panzer = CrossingTank(Engine, "PanzerIV0");
 				ASSERT_NE(Sherman, nullptr);
 				ASSERT_NE(Panzer, nullptr);
-				// Stopped behind the Panzer, its time stuck rising.
-				EXPECT_GT(Sherman->StuckTime, StuckAt360 + 0.5f);
-				EXPECT_EQ(Sherman->Location, StoppedAt);
-				EXPECT_TRUE(ATank::FootprintsOverlap(Sherman, Panzer) || AlongGround(Sherman->Location - Panzer->Location) < 400.f);
-				const FCoords Frame = GlobalMath.UnitCoords / Sherman->Rotation;
-				const FVector Ahead(Frame.XAxis.X * 10.f, Frame.XAxis.Y * 10.f, 0.f);
-				EXPECT_TRUE(Sherman->IsBlockedByTank(Ahead));
-				EXPECT_FALSE(Sherman->IsBlockedByTank(-Ahead)) << "driving away is not blocked";
-				// The parked tank raises none (the Sherman, held with its
-				// throttle open, keeps its speed and its dust).
+				// The cover node passed: the tank took it, the soldier was
+				// told and moved off it.
+				auto* Node = Cast<ANavigationPoint>(FindActor(Engine->CurrentLevel, "CoverNodeC0"));
+				AjexPawn* Cover = Soldier(Engine, "Cover0");
+				ASSERT_NE(Node, nullptr);
+				ASSERT_NE(Cover, nullptr);
+				EXPECT_EQ(Cover->ClaimedNavPoint, nullptr);
+				EXPECT_NEAR(Cover->Location.Y - CoverAt.Y, SampleCoverStepAside.Y, 1.f);
+				// Stopped at its goal (the final approach eases it in): the
+				// drive over, the inputs at 0.
+				ATankController* D = Driver(Sherman);
+				ASSERT_NE(D, nullptr);
+				EXPECT_FALSE(D->TankFlags & ATankController::bMoving);
+				EXPECT_EQ(Sherman->Throttle, 0.f);
+				EXPECT_LT(AlongGround(Sherman->Location - D->DriveGoal->Location), 150.f);
+				// The parked tank raises none.
 				EXPECT_EQ(DustOf(Engine->CurrentLevel, Panzer), 0);
 			}},
 	};

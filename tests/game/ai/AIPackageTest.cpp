@@ -9,6 +9,8 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "game/ai/AIEvents.h"
 #include "game/ai/AIPackage.h"
+#include "game/vehicles/TankController.h"
+#include "game/vehicles/UnitControllerAITank.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/ai/navigation/NavigationController.h"
@@ -105,11 +107,17 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			Last++;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
-		// The scripted package's lookup comes next, then the inventory
-		// package's, the soldiers' (the squad HUD's), then (offline) the
-		// tanks' ("jexVehicles"), then the gameplay package's and the HUD
-		// package's.
+		// (Offline) the tank controllers' and the tank unit controller's
+		// follow; the scripted package's lookup comes next, then the
+		// inventory package's, the soldiers' (the squad HUD's), then
+		// (offline) the tanks' ("jexVehicles"), then the gameplay package's
+		// and the HUD package's.
 		INT Next = Last + 1 + AIPackageLookupCount;
+		if (Build == BUILD_Offline)
+		{
+			EXPECT_EQ(Slots[Next++], &FindNativeForATankController);
+			EXPECT_EQ(Slots[Next++], &FindNativeForAUnitControllerAITank);
+		}
 		EXPECT_EQ(Slots[Next++], &FindJexScriptedNative);
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
 		Next += JexInventoryLookupCount;
