@@ -57,6 +57,7 @@ void MainLoop()
 	const INT StateEvery = StateReportInterval();
 	const INT FrameLimit = RunFrameLimit();
 	const INT DrawFrom = DrawFromFrame();
+	const bool NoReplayWait = ReplayWithoutWait();
 	// The run's frames (the frame counter above may be set back): a module
 	// that goes on with an earlier one's input (the menus' start of a
 	// mission) counts on from the input's frame, so that a run of
@@ -71,12 +72,14 @@ void MainLoop()
 		FLOAT Step = TicksToSeconds(Now - Previous);
 		if (Step < MinFrameSeconds)
 		{
-			do
+			// A frame of a replayed input takes the file's step, so with
+			// QOR_REPLAY_NO_WAIT it does not wait for the host's clock.
+			while (Step < MinFrameSeconds && !(NoReplayWait && PlatformInputNextFrameReplayed()))
 			{
 				SleepSeconds(MinFrameSeconds);
 				Now = FrameTicks();
 				Step = TicksToSeconds(Now - Previous);
-			} while (Step < MinFrameSeconds);
+			}
 			Step = MinFrameSeconds;
 		}
 		else if (Step > MaxFrameSeconds)

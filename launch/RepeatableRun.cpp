@@ -142,9 +142,24 @@ INT DrawFromFrame()
 	return ParseFrameCountText(PlatformGetSetting("QOR_DRAW_FROM"), Frame) ? Frame : 0;
 }
 
+bool ParseSwitchText(const char* Text, bool& Out)
+{
+	if (!Text || (Text[0] != '0' && Text[0] != '1') || Text[1])
+		return false;
+	Out = Text[0] == '1';
+	return true;
+}
+
+bool ReplayWithoutWait()
+{
+	bool On = false;
+	return ParseSwitchText(PlatformGetSetting("QOR_REPLAY_NO_WAIT"), On) && On;
+}
+
 void CheckRepeatableRunSettings()
 {
 	DWORD Seed;
+	bool Switch;
 	FPlatformLocalTime Time;
 	INT Count;
 	if (const char* Text = PlatformGetSetting("QOR_SEED"); Text && !ParseSeedText(Text, Seed))
@@ -157,6 +172,8 @@ void CheckRepeatableRunSettings()
 		PlatformWarnRefusedSetting("QOR_RUN_FRAMES", Text, "a frame count from 1");
 	if (const char* Text = PlatformGetSetting("QOR_DRAW_FROM"); Text && !ParseFrameCountText(Text, Count))
 		PlatformWarnRefusedSetting("QOR_DRAW_FROM", Text, "a frame number from 1");
+	if (const char* Text = PlatformGetSetting("QOR_REPLAY_NO_WAIT"); Text && !ParseSwitchText(Text, Switch))
+		PlatformWarnRefusedSetting("QOR_REPLAY_NO_WAIT", Text, "0 or 1");
 	fflush(stderr);
 }
 

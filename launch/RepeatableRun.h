@@ -13,7 +13,10 @@
 // - QOR_RUN_FRAMES: the main loop ends after N frames;
 // - QOR_DRAW_FROM: the frames before frame N are drawn as the null render
 //   device draws them (a test that looks only at the pictures from frame N
-//   on spares shading the rest).
+//   on spares shading the rest);
+// - QOR_REPLAY_NO_WAIT: 1 lets the main loop run the frames of a recorded
+//   input one after the other, without waiting out the loop's shortest
+//   frame on the host's clock (their steps are the file's anyway).
 // A text that does not parse is named in a warning (CheckRepeatableRunSettings)
 // and the run goes on as if it were not set.
 
@@ -39,8 +42,11 @@ INT RunFrameLimit();
 // refused). The main loop tells the render device before each frame's
 // tick (FRenderDeviceLink::ShadeFrames).
 INT DrawFromFrame();
+// QOR_REPLAY_NO_WAIT: "1" is on, "0" (or not set, or refused) off.
+bool ParseSwitchText(const char* Text, bool& Out);
+bool ReplayWithoutWait();
 
-// Names each of the five settings that is set and refused on standard
+// Names each of the six settings that is set and refused on standard
 // error; the main loop calls it as it starts.
 void CheckRepeatableRunSettings();
 

@@ -533,6 +533,13 @@ bool PlatformInputReplaying()
 	return S.Replaying;
 }
 
+bool PlatformInputNextFrameReplayed()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	return S.Replaying && S.ReplayNext < S.Replay.size();
+}
+
 bool PlatformInputRecording()
 {
 	FInputSource& S = Source();

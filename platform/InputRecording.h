@@ -97,6 +97,9 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 // recording or their settings the internal setting is cleared.
 void PlatformInputHandOver();
 bool PlatformInputReplaying();
+// Whether the next frame's step and controller state come from the
+// replayed file (false once its lines are used up).
+bool PlatformInputNextFrameReplayed();
 // The frame this module's input started from: the earlier module's next
 // frame when it went on from one (PlatformInputHandOver), else 0.
 uint32_t PlatformInputStartFrame();

@@ -24,7 +24,10 @@
 # The run is made repeatable by its settings: the input file gives every
 # frame its step and controller state, QOR_SEED the random seed and
 # QOR_LOCAL_TIME the local time; each run gets an empty memory stick of its
-# own (what one run saves there never reaches the next).
+# own (what one run saves there never reaches the next). The frames do not wait out the main loop's
+# shortest frame on the host's clock (QOR_REPLAY_NO_WAIT=1; the state lines
+# are the same either way): QOR_REPLAY_NO_WAIT=0 in the environment plays
+# them at the loop's pace.
 set -euo pipefail
 export LC_ALL=C
 
@@ -58,7 +61,7 @@ replay() {
     args=("$map.jexmap")
   fi
   out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
-    QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
+    QOR_REPLAY_NO_WAIT="${QOR_REPLAY_NO_WAIT:-1}" QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
     QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" QOR_DRAW_FROM="$draw_from" QOR_MS0="$stick" \
     "$module" "${args[@]}") || status=$?
   rm -rf "$stick"

@@ -98,7 +98,8 @@ namespace
 			const std::string Out = Root + "/coldstart.txt";
 			// What the checks read is the state lines and the sound: the
 			// frames go undrawn, unless a run that reads its frames names
-			// the drawing disc in More.
+			// the drawing disc in More. The frames do not wait for the
+			// host's clock: the sound is the frames', as the lines are.
 			const bool OwnDisc = std::any_of(More.begin(), More.end(), [](const std::string& S) { return S.rfind("QOR_DISC0=", 0) == 0; });
 			if (QuietDisc.Path.empty() && !OwnDisc)
 				QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_cold_start_disc");
@@ -106,7 +107,7 @@ namespace
 			std::vector<std::string> Settings = {OwnDisc ? "QOR_DISC0=" : "QOR_DISC0=" + QuietDisc.Path.string(), "QOR_MS0=" + MsDir,
 				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/" + Input, "QOR_STATE_EVERY=1",
 				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=",
-				"QOR_AUDIO_WAV="};
+				"QOR_AUDIO_WAV=", ReplayNoWaitSetting()};
 			Settings.insert(Settings.end(), More.begin(), More.end());
 			const int Pid = SpawnModule(BuiltProgram(Module), {}, Settings, Out);
 			int Status = -1;

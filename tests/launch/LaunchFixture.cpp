@@ -13,6 +13,12 @@ std::string FLaunchTest::BuiltProgram(const char* Name)
 	return P.substr(0, P.rfind('/')) + "/" + Name;
 }
 
+std::string FLaunchTest::ReplayNoWaitSetting()
+{
+	const char* Own = getenv("QOR_REPLAY_NO_WAIT");
+	return std::string("QOR_REPLAY_NO_WAIT=") + (Own ? Own : "1");
+}
+
 int FLaunchTest::SpawnModule(const std::string& Program, const std::vector<std::string>& Args,
 	const std::vector<std::string>& Settings, const std::string& Output)
 {

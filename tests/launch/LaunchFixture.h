@@ -80,6 +80,11 @@ protected:
 	// state line (QOR_STATE_REPORT) on. Answers the child's id, or 0.
 	static int SpawnModule(const std::string& Program, const std::vector<std::string>& Args,
 		const std::vector<std::string>& Settings, const std::string& Output);
+	// The setting for a started module that plays a recorded input on one
+	// console: its frames do not wait for the host's clock
+	// (QOR_REPLAY_NO_WAIT=1), unless this process's environment names the
+	// setting (QOR_REPLAY_NO_WAIT=0 plays them at the main loop's pace).
+	static std::string ReplayNoWaitSetting();
 
 	// Polls Done every 10 ms for at most Seconds (a started module's
 	// progress); answers whether it came true.

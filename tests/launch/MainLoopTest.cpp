@@ -318,5 +318,38 @@ TEST_F(FMainLoopTest, ReplayedInputTicksWithTheRecordedSteps)
 	for (size_t i = 0; i < Ticks.size(); i++)
 		EXPECT_EQ(Ticks[i].Delta, Recorded[i].Delta) << i;
 	EXPECT_EQ(Seen, RecordedButtons);
+
+	// With QOR_REPLAY_NO_WAIT=1 the replayed frames shorter than the
+	// loop's floor tick at once, with the same steps and buttons; the
+	// frames after the file's last line wait again.
+	{
+		FSettingScope NoWait("QOR_REPLAY_NO_WAIT", "1");
+		Ticks.clear();
+		Seen.clear();
+		ExitRequested = 0;
+		ASSERT_TRUE(PlatformInputStartReplay(File.c_str(), Why)) << Why;
+		OnTick = [&](INT N) {
+			FPadSample Pad;
+			PlatformCtrlPeekBufferPositive(&Pad, 1);
+			Seen.push_back(Pad.Buttons);
+			PlatformAdvanceManualClock(1000);
+			if (N >= 8)
+				ExitRequested = 1;
+		};
+		MainLoop();
+		PlatformInputStop();
+		ASSERT_EQ(Ticks.size(), 8u);
+		for (size_t i = 0; i < Recorded.size(); i++)
+		{
+			EXPECT_EQ(Ticks[i].Delta, Recorded[i].Delta) << i;
+			EXPECT_EQ(Ticks[i].Delays, 0u) << i;
+		}
+		EXPECT_EQ(std::vector<uint32_t>(Seen.begin(), Seen.begin() + 6), RecordedButtons);
+		for (size_t i = Recorded.size(); i < Ticks.size(); i++)
+		{
+			EXPECT_EQ(Ticks[i].Delta, 0.01f) << i;
+			EXPECT_EQ(Ticks[i].Delays, 1u) << i;
+		}
+	}
 	remove(File.c_str());
 }

@@ -109,7 +109,7 @@ TEST_F(FPlainStartProcessTest, BootsWithoutTheirLoadStreamsAreTheBootsWithoutLl)
 {
 	const std::vector<std::string> Replay = {std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input",
 		"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(RunFrames),
-		"QOR_STATE_EVERY=10", "QOR_FRAME_EVERY=10"};
+		"QOR_STATE_EVERY=10", "QOR_FRAME_EVERY=10", ReplayNoWaitSetting()};
 	const uint64_t Samples = ReplaySamples(RunFrames);
 	const uint64_t Heard = ReplaySamples(HeardFrom);
 	for (const char* Module : {"qoroff", "qoron"})

@@ -100,6 +100,15 @@ TEST(RepeatableRunTexts, SeedsAndFrameCountsStayInTheirRange)
 		EXPECT_EQ(ParseFrameCountText(Case.Text, Got), Case.Good) << Case.Text;
 		EXPECT_EQ(Got, Case.Good ? Case.Want : 7) << Case.Text;
 	}
+	for (const char* Text : {"", "2", "01", "1 ", "yes", "on"})
+	{
+		bool Got = true;
+		EXPECT_FALSE(ParseSwitchText(Text, Got)) << Text;
+		EXPECT_TRUE(Got) << Text;
+	}
+	bool Got = false;
+	EXPECT_TRUE(ParseSwitchText("1", Got) && Got);
+	EXPECT_TRUE(ParseSwitchText("0", Got) && !Got);
 }
 
 TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersHost)
@@ -125,6 +134,7 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		FSettingScope Time("QOR_LOCAL_TIME", "tomorrow");
 		FSettingScope Seed("QOR_SEED", "seven");
 		FSettingScope DrawFrom("QOR_DRAW_FROM", "0");
+		FSettingScope NoWait("QOR_REPLAY_NO_WAIT", "yes");
 		testing::internal::CaptureStderr();
 		CheckRepeatableRunSettings();
 		const std::string Errors = testing::internal::GetCapturedStderr();
@@ -132,6 +142,8 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		EXPECT_NE(Errors.find("QOR_SEED=\"seven\""), std::string::npos) << Errors;
 		EXPECT_NE(Errors.find("QOR_DRAW_FROM=\"0\""), std::string::npos) << Errors;
 		EXPECT_EQ(DrawFromFrame(), 0) << "every frame is shaded";
+		EXPECT_NE(Errors.find("QOR_REPLAY_NO_WAIT=\"yes\""), std::string::npos) << Errors;
+		EXPECT_FALSE(ReplayWithoutWait()) << "the frames wait";
 		INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro;
 		GetLocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro);
 		const FPlatformLocalTime Real = PlatformLocalTime();

@@ -38,7 +38,7 @@ TEST_F(FSampleStepSoundProcessTest, TheStepToneIsHeardWhileThePlayerWalks)
 	const FRemovedFolder Removal{Disc};
 	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
 		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH.input",
-			"QOR_SEED=20061", "QOR_RUN_FRAMES=360"},
+			"QOR_SEED=20061", "QOR_RUN_FRAMES=360", ReplayNoWaitSetting()},
 		Output);
 	ASSERT_NE(Pid, 0);
 	int Status = 0;
