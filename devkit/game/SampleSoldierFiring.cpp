@@ -18,6 +18,7 @@ const char SampleSoldierFiringName[] = "SampleSoldierFiring";
 namespace
 {
 	constexpr INT NATIVE_NotEqualIntInt = 155;
+	constexpr INT NATIVE_NotEqualVectorVector = 218;
 	constexpr BYTE CAST_ByteToInt = 58;
 
 	const FScriptDefault FiringDefaults[] = {
@@ -147,7 +148,7 @@ namespace
 	//         if (!CanFireWeapon()) return;
 	//         if (Mind.CanSeeOrSuppress(Target, SeePoint, bCanSee, SuppressPoint, BlockedPoint))
 	//         {
-	//             if (bCanSee) TargetLocation = SeePoint; else TargetLocation = SuppressPoint;
+	//             if (SeePoint != vect(0,0,0)) TargetLocation = SeePoint; else TargetLocation = SuppressPoint;
 	//             jexWeapon(Weapon).TryStartFire();
 	//             return;
 	//         }
@@ -179,8 +180,10 @@ namespace
 		Code.FinalCall(M.CanSeeOrSuppress).Instance(M.Target);
 		Code.Local(SeePoint).Local(bCanSee).Local(SuppressPoint).Local(BlockedPoint).Token(Tok::Nothing).EndParms();
 		Code.EndMember(Ask);
+		// A seen target's point is SeePoint even when bCanSee is 0 (the
+		// mind's shortcut answers a line that ends on the target so).
 		const INT SuppressOnly = Code.JumpIfNotForward();
-		Code.BoolLocal(bCanSee);
+		Code.Native(NATIVE_NotEqualVectorVector).Local(SeePoint).VectorConst(0.f, 0.f, 0.f).EndParms();
 		Code.Token(Tok::Let).Instance(M.TargetLocation).Local(SeePoint);
 		const INT Aimed = Code.JumpForward();
 		Code.PatchHere(SuppressOnly);
