@@ -39,7 +39,7 @@ namespace
 bool IsWaitingForDestruction(AActor* Controller)
 {
 	// A parent state of that name counts too.
-	return Controller->IsInState(FName::FindOrAddWithFlags("WaitingForDestruction", 0));
+	return Controller->IsInState(FName(NAME_WaitingForDestruction));
 }
 
 void AFiringControllerInfantry::MindTimerJob()
