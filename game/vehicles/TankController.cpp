@@ -246,19 +246,21 @@ DWORD ATankController::execTankMoveToward(UObject* Context, FFrame& Stack, void*
 	return NR_NoValue;
 }
 
+// The natives hand script an actor: a light navigation record, which
+// script declares as a navigation point, goes back as none.
 DWORD ATankController::execTankFindPathToward(UObject* Context, FFrame& Stack, void* Result)
 {
 	AActor* Goal = Cast<AActor>(Stack.ReadObjectParm());
 	AActor* Extra = Cast<AActor>(Stack.ReadObjectParm());
 	Stack.SkipEndOfParms();
-	return PutObject(Result, ((ATankController*)Context)->FindTankPath(Goal, Extra));
+	return PutObject(Result, Cast<AActor>(((ATankController*)Context)->FindTankPath(Goal, Extra)));
 }
 
 DWORD ATankController::execGetNearestTankFriendlyNavpoint(UObject* Context, FFrame& Stack, void* Result)
 {
 	AActor* A = Cast<AActor>(Stack.ReadObjectParm());
 	Stack.SkipEndOfParms();
-	return PutObject(Result, ((ATankController*)Context)->GetNearestTankFriendlyNavpoint(A));
+	return PutObject(Result, Cast<AActor>(((ATankController*)Context)->GetNearestTankFriendlyNavpoint(A)));
 }
 
 DWORD ATankController::execGetBestTankDestination(UObject* Context, FFrame& Stack, void* Result)
@@ -266,7 +268,7 @@ DWORD ATankController::execGetBestTankDestination(UObject* Context, FFrame& Stac
 	const FVector Point = ReadVectorParm(Stack);
 	const FLOAT Preferred = Stack.ReadFloatParm();
 	Stack.SkipEndOfParms();
-	return PutObject(Result, ((ATankController*)Context)->GetBestTankDestination(Point, Preferred));
+	return PutObject(Result, Cast<AActor>(((ATankController*)Context)->GetBestTankDestination(Point, Preferred)));
 }
 
 namespace

@@ -109,7 +109,7 @@ UActorLite* AUnitControllerAITank::GetAssaultDestination()
 DWORD AUnitControllerAITank::execGetAssaultDestination(UObject* Context, FFrame& Stack, void* Result)
 {
 	Stack.SkipEndOfParms();
-	return PutObject(Result, ((AUnitControllerAITank*)Context)->GetAssaultDestination());
+	return PutObject(Result, Cast<AActor>(((AUnitControllerAITank*)Context)->GetAssaultDestination()));
 }
 
 namespace
