@@ -75,8 +75,9 @@ public:
 	FVector GetFireOrigin();
 	// Which way those shots go: its holder's controller's rotation, turned
 	// by the controller's aim (AdjustAim) from the fire origin; its own
-	// rotation without a controller.
-	FRotator GetFireAim();
+	// rotation without a controller. A mounted gun keeps it within its
+	// mount's limits.
+	virtual FRotator GetFireAim();
 	// The HUD's ammunition panel: pass 0 the panel (Icon) and the colour and
 	// place of the clip icon the HUD draws next, pass 1 the counts.
 	void DrawAmmoCount(UCanvas* Canvas, UMaterial* Icon, INT Pass);

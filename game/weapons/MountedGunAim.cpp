@@ -149,6 +149,14 @@ void AWeapDEMG42_::AimAt(FRotator& R)
 	Factory->SetAimPose(Pose.EdgePose, Pose.CornerPose, 0, Pose.EdgeWeight, Pose.CornerWeight);
 }
 
+FRotator AWeapDEMG42_::GetFireAim()
+{
+	FRotator Aim = AjexWeapon::GetFireAim();
+	if (Factory)
+		KeepWithinMount(Aim, Factory, YawLimit, PitchLimit);
+	return Aim;
+}
+
 void AWeapUSUsableMachineGun::SetAimRotation(const FRotator& Rotation)
 {
 	FRotator Aim = Rotation;

@@ -40,6 +40,9 @@ public:
 	UBOOL PlayZoomIn() override;
 	UBOOL PlayZoomOut() override;
 	bool IsZoomedView() override { return (ActorFlags1 & bFireIdleAnims) != 0; }
+	// The shots' aim, kept within the mount's limits as the gun's own aim
+	// is (a soldier's firing controller aims past them).
+	FRotator GetFireAim() override;
 
 	// The crew member who starts fire: Gunner for a GunnerIndex of 0, none
 	// for any other (the class keeps one crew reference).

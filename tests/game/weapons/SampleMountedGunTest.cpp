@@ -213,6 +213,9 @@ TEST_F(SampleMountedGun, AnEnemyBeyondTheMountsYawLimitLeavesTheGunOnTheLimit)
 	Frames(4.2f, 120);
 	EXPECT_EQ(YawOff(Gun->Rotation.Yaw, SampleMG42MountYaw), SampleMG42YawLimit) << "the limit on the foe's side";
 	EXPECT_EQ(YawOff(Gun->Rotation.Yaw, 16384), 16384 - SampleMG42YawLimit);
+	// The shots go where the gun can point: the gunner's firing controller
+	// aims at the foe, past the limit.
+	EXPECT_LE(YawOff(Gun->GetFireAim().Yaw, SampleMG42MountYaw), SampleMG42YawLimit) << "the shots' aim within the mount's limit";
 }
 
 namespace
