@@ -243,6 +243,8 @@ bool AddJexAIScript(UObject* Package)
 			return false;
 		}
 	}
-	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package) &&
-		AddUnitControllerAIScript(Package) && AddNavigationScript(Package);
+	// The soldiers' moves come before the mind's script, whose "SetEnemy"
+	// calls into them.
+	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddNavigationScript(Package) &&
+		AddMindScript(Package) && AddUnitControllerAIScript(Package);
 }

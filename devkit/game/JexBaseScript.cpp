@@ -11,6 +11,7 @@
 #include "devkit/game/GrenadeScript.h"
 #include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/SampleMountedGuns.h"
+#include "devkit/game/SampleSoldierNavigation.h"
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/JexBasePropsScript.h"
 #include "devkit/game/SightLookScript.h"
@@ -210,6 +211,7 @@ namespace
 	//     {
 	//         C = Spawn(ControllerClass,,, Location, Rotation);
 	//         if (C != None) { C.AddController(); C.Pawn = self; Controller = C; }
+	//         (a mind spawns the soldier's navigation controller, SampleSoldierNavigation.h)
 	//     }
 	// }
 	// A pawn is of a side when the side's class walk meets it (its class
@@ -275,6 +277,7 @@ namespace
 		EmitLocalMember(Code, C, M.ControllerPawn);
 		Code.Token(Tok::Self);
 		Code.Token(Tok::Let).Instance(M.PawnController).Local(C);
+		EmitSpawnSampleNavigation(Code, C, ControllerClass);
 		for (INT Hole : {HasController, Running, NoSpawn})
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);
@@ -381,6 +384,8 @@ bool AddJexBaseScript(UObject* Package)
 		return false;
 	}
 	AddDestroyed(Pawn, M);
+	if (!AddSampleSoldierClaims(Pawn))
+		return false;
 	AddPawnListNatives(AjexPawnList::GetClassObject());
 	AddCornerPointNatives(M);
 	FPlainTestArchive Plain;

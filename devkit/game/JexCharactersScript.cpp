@@ -51,6 +51,8 @@ namespace
 		{"WargamePawn", "Health", "100"},
 		{"WargamePawn", "HeadBone", "\"Bip01 Head\""},
 		{"WargamePawn", "CaptionBone", "\"Bip01 Head\""},
+		// A soldier in another's way is stepped round, not pushed at.
+		{"Infantry", "bNavigationObstacle", "True"},
 		{"Infantry", "TurnFatigueYaw", "9000"},
 		{"Infantry", "TurnFatigueYawAlt", "12000"},
 		{"Infantry", "TurnFatigue", "0.05"},

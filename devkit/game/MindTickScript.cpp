@@ -49,6 +49,7 @@ namespace
 
 	// event SetEnemy(Pawn NewEnemy, bool bFlag)
 	// {
+	//     SeekCoverOnContact(NewEnemy);   (SampleSoldierNavigation.h)
 	//     Enemy = NewEnemy;
 	//     if (NewEnemy != None) FacingPolicy = 4;
 	// }
@@ -66,6 +67,8 @@ namespace
 		AddGameParm(F, BoolKind(), "bFlag");
 		LinkFunction(F);
 		FScriptAssembler Code;
+		if (UFunction* Seek = FindObject<UFunction>(Mind, "SeekCoverOnContact"))
+			Code.FinalCall(Seek).Local(NewEnemy).EndParms();
 		Code.Token(Tok::Let).Instance(Enemy).Local(NewEnemy);
 		const INT NoEnemy = IfLocalSet(Code, NewEnemy);
 		Code.Token(Tok::Let).Instance(Policy).ByteConst(4);

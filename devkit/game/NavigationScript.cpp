@@ -1,5 +1,8 @@
 #include "devkit/game/NavigationScript.h"
+#include "devkit/game/SampleSoldierNavigation.h"
 #include "devkit/script/EngineScriptDefaults.h"
+#include "game/ai/mind/Mind.h"
+#include "game/ai/navigation/NavigationController.h"
 
 namespace
 {
@@ -14,5 +17,6 @@ namespace
 
 bool AddNavigationScript(UObject* Package)
 {
-	return ApplyScriptDefaults(Package, NavigationDefaults, (INT)(sizeof(NavigationDefaults) / sizeof(NavigationDefaults[0])));
+	return ApplyScriptDefaults(Package, NavigationDefaults, (INT)(sizeof(NavigationDefaults) / sizeof(NavigationDefaults[0]))) &&
+		AddSampleSoldierNavigation(AMind::GetClassObject(), ANavigationController::GetClassObject());
 }

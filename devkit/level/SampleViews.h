@@ -21,7 +21,9 @@ class UObject;
 constexpr FLOAT SampleFogStart = 64.f;
 constexpr FLOAT SampleFogEnd = 640.f;
 constexpr FLOAT SampleFogBlendSeconds = 1.5f;
-constexpr FVector SamplePillarAt(1000.f, 160.f, 96.f);
+// Against the far wall beside the crate stack, clear of the soldiers' routes
+// between room B's navigation points and of its corner points.
+constexpr FVector SamplePillarAt(944.f, 480.f, 96.f);
 constexpr FLOAT SamplePillarCullDistance = 420.f;
 constexpr FVector SampleEffectTriggerAt(576.f, 256.f, 64.f);
 constexpr FLOAT SampleEffectSeconds = 3.f;

@@ -58,12 +58,19 @@ public:
 	UActorLite*& NextOpen() const { return Field<UActorLite*>(Layout->Next); }
 	UActorLite*& PrevOpen() const { return Field<UActorLite*>(Layout->Prev); }
 	UActorLite*& PathParent() const { return Field<UActorLite*>(Layout->Parent); }
-	UObject* Claimer() const { return Field<UObject*>(Layout->Claimer); }
+	UObject*& Claimer() const { return Field<UObject*>(Layout->Claimer); }
 	BYTE TeamOnly() const { return Field<BYTE>(Layout->Team); }
 	APickup*& CachedPickup() const { return Field<APickup*>(Layout->Pickup); }
 	const BYTE* CoverBits() const { return &Field<BYTE>(Layout->Cover); }
 
 	bool IsBlocked() const { return (Field<DWORD>(Layout->Flags) & Layout->Blocked) != 0; }
+	void SetBlocked(bool bBlocked) const
+	{
+		DWORD& Flags = Field<DWORD>(Layout->Flags);
+		Flags = bBlocked ? Flags | Layout->Blocked : Flags & ~Layout->Blocked;
+	}
+	// A bit both kinds keep at the same place of their flag words.
+	bool HasFlag(DWORD Bit) const { return (Field<DWORD>(Layout->Flags) & Bit) != 0; }
 	bool IsRouteEnd() const { return (Field<DWORD>(Layout->Flags) & Layout->RouteEnd) != 0; }
 	void SetRouteEnd() const { Field<DWORD>(Layout->Flags) |= Layout->RouteEnd; }
 	void SetNextRouteEnd() const { Field<DWORD>(Layout->Flags) |= Layout->NextRouteEnd; }

@@ -7,7 +7,8 @@
 // menu map is no place to play it: the engine's join of the demo fails
 // there and the menu map stays. A boot pass on the mission map, loaded
 // afresh from its file, plays it through the engine's own tick: the
-// replayed actors stand where the recording had them at every frame.
+// replayed actors stand where the recording had them at every frame (a
+// pawn at every frame that carries its movement).
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -21,6 +22,7 @@
 #include "engine/level/Level.h"
 #include "engine/level/PendingLevel.h"
 #include "engine/level/NetDriverLink.h"
+#include "engine/pawn/Pawn.h"
 #include "net/demo/DemoPlayPendingLevel.h"
 #include "net/adhoc/AdhocSession.h"
 #include "net/channel/ActorChannel.h"
@@ -50,8 +52,12 @@ namespace
 {
 	constexpr FLOAT FrameSeconds = 1.f / 60.f;
 	constexpr INT RecordedFrames = 300;
+	// The recorder's frames (its tick rate is 30).
+	constexpr FLOAT RecordedFrameSeconds = 2.f * FrameSeconds;
 	// The wire carries a location in whole units.
 	constexpr FLOAT DemoLocationTolerance = 1.f;
+	// How far above the received place a moving simulated pawn is put.
+	constexpr FLOAT PawnNetLift = 2.f;
 
 	// Where the actors of a connection's actor channels stand, by channel:
 	// those whose every move the channel sends (a dumb proxy's, or a
@@ -66,8 +72,22 @@ namespace
 		FLOAT Speed = 0.f;
 		// At rest after it moved in an earlier frame.
 		bool CameToRest = false;
+		// A pawn: its movement went out with this frame (see MovementSent).
+		bool Pawn = false;
+		bool Sent = true;
 	};
 	using FChannelPlaces = std::map<INT, FDemoPlace>;
+	// A pawn that the connection does not own sends its movement with its
+	// full updates (every APawn::FullUpdateInterval of level time), or
+	// each frame as a pawn position; in the frames between, the played
+	// proxy goes on from the last update it had.
+	bool MovementSent(const UActorChannel* Channel, const AActor* Actor)
+	{
+		const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(Actor));
+		if (!Pawn)
+			return true;
+		return (Pawn->PawnFlags3 & APawn::bSentAsPawnPosition) || (Pawn->Level && Channel->LastFullUpdateTime == Pawn->Level->TimeSeconds);
+	}
 	FChannelPlaces ChannelPlaces(const UNetConnection* Connection)
 	{
 		FChannelPlaces Places;
@@ -75,7 +95,8 @@ namespace
 			if (const UActorChannel* Channel = Cast<UActorChannel>(Connection->ChannelTable[i]))
 				if (const AActor* Actor = Channel->Actor)
 					if (Actor->RemoteRole == DumbProxyRole || (Actor->ActorFlags2 & AActor::bUpdateSimulatedPosition))
-						Places[i] = {Actor->Location, Actor->Physics != 0, Actor->Velocity.Size()};
+						Places[i] = {Actor->Location, Actor->Physics != 0, Actor->Velocity.Size(), false, Actor->IsA(APawn::GetClassObject()) != 0,
+							MovementSent(Channel, Actor)};
 		return Places;
 	}
 
@@ -221,16 +242,19 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_FALSE(RecordedPackages.empty());
 
 	// At 60 frames a second the recorder takes every second one (its tick
-	// rate is 30). The actors' places are taken as each recorded frame
-	// sends them.
+	// rate is 30). The actors' places are taken in the frame that sends
+	// them: by the next one an actor has moved on, under its own physics
+	// or carried by its holder (a soldier's weapon goes where he goes
+	// without moving itself).
 	std::map<INT, FChannelPlaces> RecordedPlaces;
 	// The channels whose actors moved under their own physics so far.
 	std::set<INT> Moved;
-	for (INT i = 0; i < RecordedFrames; i++)
+	for (INT i = 0, SentFrame = Recorder->FrameNum; i < RecordedFrames; i++)
 	{
 		Frame(Engine);
-		if (!Recorder->ClientConnections.Num)
+		if (!Recorder->ClientConnections.Num || Recorder->FrameNum == SentFrame)
 			continue;
+		SentFrame = Recorder->FrameNum;
 		FChannelPlaces& Places = RecordedPlaces[Recorder->FrameNum];
 		for (auto [Index, Place] : ChannelPlaces(Recorder->ClientConnections[0]))
 		{
@@ -308,7 +332,7 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_EQ(std::string(Fresh->GetOuter()->GetName()), "M01_BEACH");
 	Player = Cast<UDemoRecDriver>(Fresh->DemoRecDriver);
 	ASSERT_NE(Player, nullptr);
-	INT Compared = 0, LastCompared = 0;
+	INT Compared = 0, LastCompared = 0, WalkingPawnsCompared = 0;
 	for (INT i = 0; i < RecordedFrames && Player == Fresh->DemoRecDriver && Player->ServerConnection &&
 		 Player->ServerConnection->State == USOCK_Open;
 		 i++)
@@ -318,31 +342,40 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 		if (Want == RecordedPlaces.end())
 			continue;
 		// The played actor stands where the frame put it, moved on by
-		// its own physics for the frame after the update (in the first
-		// frame compared, right after the pending level loaded the
-		// recorded packages, for up to two frames: where that frame falls
-		// in the recording depends on how many packages the map names).
+		// its own physics for the recorded frame after the update (in the
+		// first frame compared, right after the pending level loaded the
+		// recorded packages, for up to two: where that frame falls in the
+		// recording depends on how many packages the map names).
 		// An actor that came to rest is sent no more; the played one,
 		// spawned from its class, comes to rest by the class's collision
-		// settings, not the map's, and is left out from there.
-		const FLOAT StepFrames = Compared == 0 ? 2.f : 1.f;
+		// settings, not the map's, and is left out from there. A pawn is
+		// compared in the frames that carried its movement; a moving one
+		// is placed a little above the received place (APawn's
+		// ApplyNetLocation), so that its walk does not start in the floor.
+		const FLOAT StepSeconds = (Compared == 0 ? 2.f : 1.f) * RecordedFrameSeconds;
 		for (const auto& [Index, Place] : Want->second)
 		{
-			if (Place.CameToRest)
+			if (Place.CameToRest || !Place.Sent)
 				continue;
 			const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[Index]);
 			ASSERT_TRUE(Channel && Channel->Actor) << "channel " << Index << " at frame " << Player->FrameNum;
 			const AActor* Actor = Channel->Actor;
-			const FLOAT Tolerance = DemoLocationTolerance + std::max(Place.Speed, Actor->Velocity.Size()) * FrameSeconds * StepFrames;
+			const FLOAT Speed = std::max(Place.Speed, Actor->Velocity.Size());
+			const FLOAT Lift = Place.Pawn && Speed > 0.f ? PawnNetLift : 0.f;
+			const FLOAT Tolerance = DemoLocationTolerance + Lift + Speed * StepSeconds;
 			const FVector Offset = Actor->Location - Place.Location;
 			EXPECT_LE(Offset.Size(), Tolerance) << Actor->GetName() << " (channel " << Index << ") at frame " << Player->FrameNum << ": played ("
 												<< Actor->Location.X << ", " << Actor->Location.Y << ", " << Actor->Location.Z << "), recorded ("
 												<< Place.Location.X << ", " << Place.Location.Y << ", " << Place.Location.Z << ")";
 			Compared++;
+			if (Place.Pawn && Place.Speed > 0.f)
+				WalkingPawnsCompared++;
 		}
 		LastCompared = Player->FrameNum;
 	}
 	EXPECT_GT(Compared, 0);
+	// German1 runs for cover from the player in the recorded frames.
+	EXPECT_GT(WalkingPawnsCompared, 0);
 	// Every recorded frame up to the last one played.
 	EXPECT_EQ(LastCompared, RecordedPlaces.rbegin()->first);
 }

@@ -209,8 +209,10 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		Cache->FindRecord(German, Own, AjexPawn::POSTURE_Standing, Record, bFound);
 		EXPECT_TRUE(bFound);
 	}
-	// The Americans' minds ask nothing about their own side's player.
-	EXPECT_EQ(Cache->RecordMap->Num(), 3);
+	// The Americans' minds ask nothing about their own side's player; German1,
+	// crouched in his cover from the walk's second second on, asks for that
+	// posture too.
+	EXPECT_EQ(Cache->RecordMap->Num(), 4);
 	auto* Rifleman = Cast<AjexPawn>(FindActor(Level, "Rifleman0"));
 	ASSERT_TRUE(Rifleman && Rifleman->Controller);
 	EXPECT_EQ(Rifleman->Controller->GetClass(), AMind::GetClassObject());

@@ -4,6 +4,7 @@
 #include "core/script/Script.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/RouteRecords.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/AIEvents.h"
 #include "game/ai/AIPackage.h"
@@ -22,47 +23,33 @@ IMPLEMENT_CLASS(ANavigationController, "jexAI", "NavigationController", 0)
 
 namespace NavigationRecords
 {
-	// The search exclusion bit, the same in both kinds of record.
-	constexpr DWORD LITE_SearchExcluded = 1u << 1;
-
 	bool IsNavigationRecord(const UObject* Object)
 	{
-		return Object && (Object->IsA(ANavigationPoint::GetClassObject()) || Object->IsA(UNavigationPointLite::GetClassObject()));
+		return Object && Object->IsA(UActorLite::GetClassObject()) && FRouteRecord::Of((UActorLite*)Object);
 	}
 
 	UObject* ClaimerOf(UActorLite* Point)
 	{
-		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
-			return Full->ClaimedBy;
-		if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			return Lite->ClaimedBy;
-		return nullptr;
+		const FRouteRecord R = FRouteRecord::Of(Point);
+		return R ? R.Claimer() : nullptr;
 	}
 
 	void SetClaimer(UActorLite* Point, UObject* Claimer)
 	{
-		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
-			Full->ClaimedBy = Claimer;
-		else if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			Lite->ClaimedBy = Claimer;
+		if (const FRouteRecord R = FRouteRecord::Of(Point))
+			R.Claimer() = Claimer;
 	}
 
 	void SetRouteBlocked(UActorLite* Point, bool bBlocked)
 	{
-		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
-			Full->NavFlags = bBlocked ? Full->NavFlags | ANavigationPoint::bBlocked : Full->NavFlags & ~ANavigationPoint::bBlocked;
-		else if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			Lite->LiteNavFlags =
-				bBlocked ? Lite->LiteNavFlags | UNavigationPointLite::LITE_Blocked : Lite->LiteNavFlags & ~UNavigationPointLite::LITE_Blocked;
+		if (const FRouteRecord R = FRouteRecord::Of(Point))
+			R.SetBlocked(bBlocked);
 	}
 
 	bool IsSearchExcluded(UActorLite* Point)
 	{
-		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
-			return (Full->NavFlags & ANavigationPoint::bSearchExcluded) != 0;
-		if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			return (Lite->LiteNavFlags & LITE_SearchExcluded) != 0;
-		return false;
+		const FRouteRecord R = FRouteRecord::Of(Point);
+		return R && R.HasFlag(ANavigationPoint::bSearchExcluded);
 	}
 
 	FVector LocationOf(UActorLite* Point) { return Point ? Point->Location : FVector(0.f, 0.f, 0.f); }
@@ -99,9 +86,8 @@ void ANavigationController::ConfigureInterlacedTick()
 
 UBOOL ANavigationController::BeginManeuver(AActor* NewGoal, UBOOL bCover)
 {
-	// A parent state of that name counts too. Requests are rare: the name
-	// is looked up each time rather than kept.
-	if (IsInState(FName::FindOrAddWithFlags("WaitingForDestruction", 0)))
+	// A parent state of that name counts too; the name is the core's own.
+	if (IsInState(FName(NAME_WaitingForDestruction)))
 		return 0;
 	if (Pawn && (Pawn->PawnMoveFlags & APawn::bOutOfAction))
 		return 0;

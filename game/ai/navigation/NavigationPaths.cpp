@@ -6,6 +6,7 @@
 #include "core/base/Random.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/game_engine/EngineNames.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
@@ -64,17 +65,20 @@ namespace
 
 	// A navigation point actor's own flag (the light records carry none of
 	// the preparation flags).
-	bool PointHas(UActorLite* Point, DWORD Flag)
+	// Whether either kind of navigation record has the bit: Flag in a
+	// navigation point's word, LiteFlag in a light record's.
+	bool PointHas(UActorLite* Point, DWORD Flag, DWORD LiteFlag)
 	{
+		if (const UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
+			return (Lite->LiteNavFlags & LiteFlag) != 0;
 		const ANavigationPoint* Full = Cast<ANavigationPoint>(Point);
 		return Full && (Full->NavFlags & Flag) != 0;
 	}
 
 	bool HasNoZigzag(UActorLite* Point)
 	{
-		if (const UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			return (Lite->LiteNavFlags & (UNavigationPointLite::LITE_NoZigzagStrafe | UNavigationPointLite::LITE_NoZigzagSideStep)) != 0;
-		return PointHas(Point, ANavigationPoint::bNoZigzagStrafe | ANavigationPoint::bNoZigzagSideStep);
+		return PointHas(Point, ANavigationPoint::bNoZigzagStrafe | ANavigationPoint::bNoZigzagSideStep,
+			UNavigationPointLite::LITE_NoZigzagStrafe | UNavigationPointLite::LITE_NoZigzagSideStep);
 	}
 
 	bool StandsOnTerrain(UActorLite* Point) { return Point && Point->Base && Point->Base->IsA(ATerrainInfo::GetClassObject()); }
@@ -255,8 +259,8 @@ UBOOL ANavigationController::PlanLeg(UActorLite* Next)
 	Pawn->ClearSideStep();
 	ClearLeg();
 	FPawnParms WithPawn = {Pawn};
-	if (PointHas(Next, ANavigationPoint::bSuggestsMovePreparation))
-		RaiseAIEvent(Next, FName("SuggestMovePreparation"), WithPawn);
+	if (PointHas(Next, ANavigationPoint::bSuggestsMovePreparation, UNavigationPointLite::LITE_SuggestsMovePreparation))
+		RaiseAIEvent(Next, ENGINE_SuggestMovePreparation, WithPawn);
 	UActorLite* Touched = Soldier ? Soldier->RecentlyTouchedNavPoint : nullptr;
 	if (Touched && Touched != Next)
 	{
@@ -286,8 +290,9 @@ UBOOL ANavigationController::PlanLeg(UActorLite* Next)
 			Controller->CurrentPathSpec = Spec;
 			Controller->CurrentPathStart = Pawn->Anchor;
 			Controller->CurrentPathEnd = Spec->OtherEnd(Pawn->Anchor);
-			if (PointHas(Next, ANavigationPoint::bSuggestsPreparationOnSpecialEdge) && IsSpecialRouteEdge(Spec))
-				RaiseAIEvent(Next, FName("SuggestMovePreparation"), WithPawn);
+			if (PointHas(Next, ANavigationPoint::bSuggestsPreparationOnSpecialEdge, UNavigationPointLite::LITE_SuggestsPreparationOnSpecialEdge) &&
+				IsSpecialRouteEdge(Spec))
+				RaiseAIEvent(Next, ENGINE_SuggestMovePreparation, WithPawn);
 			Controller->CurrentPathDir = (Controller->CurrentPathEnd->Location - Controller->CurrentPathStart->Location).NormalOrZero();
 		}
 	Pawn->GoalSlackRadius = 0.f;
@@ -566,7 +571,23 @@ bool ANavigationController::SideStepAround(APawn* Other, const FVector& U)
 		const FVector Right = Ground + Rise + YawDirection(Yaw + 16384) * Clear;
 		const FCheckResult L = LineHit(OwningLevel, Other, Left, Ground + Rise, SideStepTraceFlags, SideExtent);
 		const FCheckResult Rt = LineHit(OwningLevel, Other, Right, Ground + Rise, SideStepTraceFlags, SideExtent);
-		if (L.Time < 1.f || Rt.Time < 1.f)
+		// A side the pawn cannot walk to from where it stands (a wall's
+		// corner between) would hold it against that corner until its
+		// manoeuvre fails: it is left out, and with neither side open the
+		// pawn steps nowhere.
+		// The pawn's own way is tested at its own height, where it walks;
+		// the soldier it steps round, beside that way, does not close it.
+		auto OwnWayOpen = [&](const FVector& Side) {
+			const FCheckResult Way = LineHit(OwningLevel, Pawn, Side - Rise, Pawn->Location, SideStepTraceFlags, SideExtent);
+			return Way.Time >= 1.f || Way.Actor == Other;
+		};
+		const bool LeftOpen = OwnWayOpen(Left);
+		const bool RightOpen = OwnWayOpen(Right);
+		if (!LeftOpen && !RightOpen)
+			return false;
+		if (!LeftOpen || !RightOpen)
+			Controller->AdjustLocation = LeftOpen ? Left : Right;
+		else if (L.Time < 1.f || Rt.Time < 1.f)
 			Controller->AdjustLocation = L.Time <= Rt.Time ? Right : Left;
 		else if (Target)
 			Controller->AdjustLocation =

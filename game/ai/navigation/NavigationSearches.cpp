@@ -10,6 +10,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/RouteRecords.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/AIEvents.h"
 #include "game/ai/mind/Mind.h"
@@ -41,13 +42,10 @@ namespace
 	// The cover bytes of either kind of record (prone, crouched, standing).
 	bool CoverBytesOf(UActorLite* Point, BYTE Bytes[3])
 	{
-		const BYTE* From = nullptr;
-		if (ANavigationPoint* Full = Cast<ANavigationPoint>(Point))
-			From = Full->CoverBits;
-		else if (UNavigationPointLite* Lite = Cast<UNavigationPointLite>(Point))
-			From = Lite->CoverBits;
-		if (!From)
+		const FRouteRecord R = FRouteRecord::Of(Point);
+		if (!R)
 			return false;
+		const BYTE* From = R.CoverBits();
 		for (INT i = 0; i < 3; i++)
 			Bytes[i] = From[i];
 		return true;

@@ -211,45 +211,62 @@ TEST_F(NavigationPaths, TheManeuverTickSmoothsSpeedAndCountsStuckTime)
 
 TEST_F(NavigationPaths, ASoldierInTheWayIsPassedBehindWhenCrossingAndBesideWhenParallel)
 {
+	// Heading down room B toward the doorway with the other soldier 100
+	// units ahead: past the ramp's low end, where the way to the other
+	// soldier's -Y side crosses the ramp's corner, and further in between
+	// the ramp and the crate stack, where neither side can be walked to
+	// straight.
 	struct FObstacleCase
 	{
 		INT ObstacleYaw;
-		bool bBehind;
-	} Cases[] = {{49152, true}, {32768, false}};
+		FVector At;
+		enum
+		{
+			Behind,
+			Beside,
+			Nowhere
+		} Step;
+	} Cases[] = {{49152, FVector(830.f, 280.f, 46.f), FObstacleCase::Behind}, {32768, FVector(830.f, 280.f, 46.f), FObstacleCase::Beside},
+		{32768, FVector(920.f, 250.f, 46.f), FObstacleCase::Nowhere}};
 	INT Serial = 0;
 	for (const FObstacleCase& C : Cases)
 	{
 		const std::string Tag = std::to_string(Serial++);
+		SCOPED_TRACE(Tag);
 		FSoldier S = Walker(("NavPathSideSoldier" + Tag).c_str());
 		ASSERT_NE(S.Navigation, nullptr);
 		ANavigationController* N = S.Navigation;
 		ASSERT_NE(S.Mind->MoveGoal, nullptr);
 		// Following its route, further into the room than where it planned.
-		ASSERT_TRUE(World.Level->TeleportActor(S.Pawn, FVector(920.f, 250.f, 46.f), false, true, false));
-		// Heading down the room toward the doorway, the other soldier 120
-		// units ahead.
+		ASSERT_TRUE(World.Level->TeleportActor(S.Pawn, C.At, false, true, false));
 		S.Pawn->Rotation = FRotator(0, 32768, 0);
-		AjexPawn* Other = Pawn(("NavPathObstacle" + Tag).c_str(), FVector(800.f, 250.f, 46.f), 2);
+		AjexPawn* Other = Pawn(("NavPathObstacle" + Tag).c_str(), C.At - FVector(100.f, 0.f, 0.f), 2);
 		ASSERT_NE(Other, nullptr);
 		Other->Rotation = FRotator(0, C.ObstacleYaw, 0);
 		Other->ActorFlags3 |= AActor::bNavigationObstacle;
 		N->StepPath();
-		ASSERT_TRUE(S.Mind->ControllerFlags & AController::bAdjusting) << "yaw " << C.ObstacleYaw;
-		const FVector Step = S.Mind->AdjustLocation;
 		const FLOAT Clear = Other->CollisionRadius + 3.f * S.Pawn->CollisionRadius;
-		if (C.bBehind)
-		{
-			// Behind a soldier facing -Y: on its +Y side.
-			EXPECT_NEAR(Step.X, Other->Location.X, 3.f);
-			EXPECT_NEAR(Step.Y, Other->Location.Y + Clear, 3.f);
-		}
+		const FVector Step = S.Mind->AdjustLocation;
+		if (C.Step == FObstacleCase::Nowhere)
+			EXPECT_FALSE(S.Mind->ControllerFlags & AController::bAdjusting);
 		else
 		{
-			// Beside it, on the side away from the ramp.
-			EXPECT_NEAR(Step.X, Other->Location.X, 3.f);
-			EXPECT_NEAR(Step.Y, Other->Location.Y + Clear, 3.f);
+			ASSERT_TRUE(S.Mind->ControllerFlags & AController::bAdjusting) << "yaw " << C.ObstacleYaw;
+			if (C.Step == FObstacleCase::Behind)
+			{
+				// Behind a soldier facing -Y: on its +Y side.
+				EXPECT_NEAR(Step.X, Other->Location.X, 3.f);
+				EXPECT_NEAR(Step.Y, Other->Location.Y + Clear, 3.f);
+			}
+			else
+			{
+				// Beside it across the way, on the side the pawn can walk to.
+				const FVector Gap = Step - Other->Location;
+				EXPECT_NEAR(FVector(Gap.X, Gap.Y, 0.f).Size(), Clear, 3.f);
+				EXPECT_GT(Gap.Y, 0.f);
+			}
+			EXPECT_EQ(N->IgnoredObstacle, Other);
 		}
-		EXPECT_EQ(N->IgnoredObstacle, Other);
 		Other->ActorFlags3 &= ~AActor::bNavigationObstacle;
 		// Out of the next case's way.
 		World.Level->TeleportActor(Other, FVector(200.f, 400.f + 80.f * (FLOAT)Serial, 46.f), false, true, false);

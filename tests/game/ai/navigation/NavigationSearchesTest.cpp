@@ -224,8 +224,12 @@ TEST_F(NavigationSearch, AnAIClaimKeepsAPointFromAFartherSoldierAndANearerOneTak
 		EXPECT_EQ(IntOf(N, "Found") - FoundBefore, Case.bFound ? 1 : 0);
 		const bool bStolen = Case.bFound && Case.Holder != &S && !Case.bPlayer;
 		EXPECT_EQ(ObjectOf(Case.Holder->Mind, "StolenPoint"), bStolen ? Point : nullptr);
-		EXPECT_EQ(Point->ClaimedBy, bStolen ? nullptr : (UObject*)Case.Holder->Pawn) << "the loser's claim is released";
-		Case.Holder->Pawn->ClaimedNavPoint = nullptr;
+		// The sample pawn's "ClaimNavPoint" claims a found point for the
+		// finder; a stolen point's loser no longer holds it.
+		EXPECT_EQ(Point->ClaimedBy, Case.bFound ? (UObject*)S.Pawn : (UObject*)Case.Holder->Pawn);
+		if (bStolen)
+			EXPECT_EQ(Case.Holder->Pawn->ClaimedNavPoint, nullptr) << "the loser's claim is released";
+		Case.Holder->Pawn->ClaimedNavPoint = S.Pawn->ClaimedNavPoint = S.Pawn->CoverPoint = nullptr;
 	}
 }
 

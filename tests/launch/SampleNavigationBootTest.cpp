@@ -1,0 +1,158 @@
+// The sample soldiers' moves as qoroff boots the mission and plays the
+// stored walk (undrawn, in this process): each AI soldier's begin play gives
+// his mind a navigation controller wired to the mind and his pawn; at his
+// first contact German1 claims one corner point of room B from his unit's
+// cache, runs to it and crouches there, covered from the doorway, within
+// 5 s of the player's entry into the doorway and on to the walk's end;
+// German0, the unit's leader and room A's sentry, keeps his post, and
+// German2 stays on his MG42.
+#include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SampleGameProps.h"
+#include "devkit/game/SampleMountedGuns.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "game/ai/mind/Mind.h"
+#include "game/ai/navigation/NavigationController.h"
+#include "game/ai/sight/CornerPoint.h"
+#include "game/pawns/JexPawn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+	const char* const Germans[3] = {"German0", "German1", "German2"};
+
+	AActor* Named(ULevel* Level, const char* Name)
+	{
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (Level->Actors[i] && std::string(Level->Actors[i]->GetName()) == Name)
+				return Level->Actors[i];
+		return nullptr;
+	}
+
+	struct FSoldierLook
+	{
+		FVector Location = FVector(0.f, 0.f, 0.f);
+		UActorLite* Claimed = nullptr;
+		bool bCrouched = false;
+	};
+	struct FFrameLook
+	{
+		FLOAT Time = 0.f;
+		FLOAT PlayerX = 0.f;
+		FSoldierLook German[3];
+	};
+
+	// Each German's claims (a "CoverFound" comes with each, after the
+	// pawn's "ClaimNavPoint"), and the state after every frame.
+	struct FNavigationWatch : FRunFrameWatch
+	{
+		std::vector<FFrameLook> Frames;
+		INT Claims[3] = {};
+		UActorLite* LastClaim[3] = {};
+		void AfterFrame(INT) override
+		{
+			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+			UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
+			if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor || !Client->Viewports[0]->Actor->Pawn)
+				return;
+			FFrameLook& Look = Frames.emplace_back();
+			Look.Time = Level->GetLevelInfo()->TimeSeconds;
+			Look.PlayerX = Client->Viewports[0]->Actor->Pawn->Location.X;
+			for (INT i = 0; i < 3; i++)
+				if (auto* German = Cast<AjexPawn>(Named(Level, Germans[i])))
+				{
+					FSoldierLook& S = Look.German[i];
+					S.Location = German->Location;
+					S.Claimed = German->ClaimedNavPoint;
+					S.bCrouched = (German->PawnFlags1 & APawn::bIsCrouched) != 0;
+					if (S.Claimed && S.Claimed != LastClaim[i])
+						Claims[i]++;
+					LastClaim[i] = S.Claimed;
+				}
+		}
+	};
+
+	class FSampleNavigationBootTest : public FSampleRunTest
+	{};
+}
+
+TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentryAndTheGunnerHoldTheirPosts)
+{
+	// The stored walk (10 s; the player steps into the doorway at about
+	// 4.9 s) and 2 s more, the player standing.
+	constexpr INT Frames = 720;
+	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	FNavigationWatch Watch;
+	SetRunFrameWatch(&Watch);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
+	SetRunFrameWatch(nullptr);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+
+	// Every soldier's mind has a navigation controller wired to it and to
+	// his pawn.
+	for (const char* Name : {"German0", "German1", "German2", "Rifleman0", "Rifleman1"})
+	{
+		auto* Soldier = Cast<AjexPawn>(Named(Level, Name));
+		ASSERT_NE(Soldier, nullptr) << Name;
+		AMind* Mind = Cast<AMind>(Soldier->Controller);
+		ASSERT_NE(Mind, nullptr) << Name;
+		ANavigationController* Navigation = Mind->NavigationController;
+		ASSERT_NE(Navigation, nullptr) << Name;
+		EXPECT_EQ(Navigation->Mind, Mind) << Name;
+		EXPECT_EQ(Navigation->Controller, Mind) << Name;
+		EXPECT_EQ(Navigation->Pawn, Soldier) << Name;
+	}
+
+	size_t Entry = 0;
+	while (Entry < Watch.Frames.size() && Watch.Frames[Entry].PlayerX < SampleDoorwayX)
+		Entry++;
+	ASSERT_LT(Entry, Watch.Frames.size()) << "the walk reaches the doorway";
+	const FLOAT EntryTime = Watch.Frames[Entry].Time;
+	const FVector Doorway(SampleDoorwayX, 256.f, 45.f);
+
+	// From 5 s after the player's entry on, German1 stands crouched on the
+	// corner point he claimed (within the final approach's two radii),
+	// which covers him from the doorway crouched; one claim (one
+	// "CoverFound").
+	{
+		const INT i = 1;
+		EXPECT_EQ(Watch.Claims[i], 1) << Germans[i];
+		auto* Point = Cast<ACornerPoint>(Watch.Frames.back().German[i].Claimed);
+		ASSERT_NE(Point, nullptr) << Germans[i] << " holds a corner point";
+		EXPECT_TRUE(Point->ProvidesCoverFrom(Doorway, AjexPawn::POSTURE_Crouched)) << Point->GetName();
+		auto* German = Cast<AjexPawn>(Named(Level, Germans[i]));
+		EXPECT_EQ(German->CoverPoint, Point);
+		EXPECT_EQ(Point->ClaimedBy, German);
+		for (size_t f = Entry; f < Watch.Frames.size(); f++)
+		{
+			const FFrameLook& Look = Watch.Frames[f];
+			if (Look.Time < EntryTime + 5.f)
+				continue;
+			const FSoldierLook& S = Look.German[i];
+			const FVector Gap = S.Location - Point->Location;
+			EXPECT_LE(FVector(Gap.X, Gap.Y, 0.f).Size(), 2.f * German->CollisionRadius) << Germans[i] << " at " << Look.Time;
+			EXPECT_TRUE(S.bCrouched) << Germans[i] << " at " << Look.Time;
+			if (HasFailure())
+				break;
+		}
+		EXPECT_GT(Watch.Frames.back().Time, EntryTime + 5.f) << "the walk runs past the 5 s";
+	}
+	// The sentry keeps his post and the MG42's gunner his gun: no claim,
+	// no step.
+	for (INT i : {0, 2})
+	{
+		EXPECT_EQ(Watch.Claims[i], 0) << Germans[i];
+		const FVector Moved = Watch.Frames.back().German[i].Location - Watch.Frames.front().German[i].Location;
+		EXPECT_LT(FVector(Moved.X, Moved.Y, 0.f).Size(), 1.f) << Germans[i];
+	}
+	EXPECT_STREQ(SampleMountedGunner(0), Germans[2]);
+}
