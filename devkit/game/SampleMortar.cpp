@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
@@ -165,12 +166,7 @@ namespace
 	{
 		if (FindObject<UFunction>(Fire, "AllowFire"))
 			return true;
-		UFunction* F = MakeFunction(Fire, "AllowFire", FF_Event);
-		UProperty* Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::LetBool).BoolLocal(Answer).Token(Tok::True);
-		FinishGameScript(Code, F);
+		AddAnswerTrue(Fire, "AllowFire");
 		FPlainTestArchive Plain;
 		Fire->Link(Plain, 1);
 		Fire->Bind();
@@ -438,12 +434,7 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldiers[i] = Soldier;
 	}
 	for (AActor* Carried : {(AActor*)Mortar, (AActor*)Mode, (AActor*)Rounds})
-	{
-		Carried->Owner = Soldiers[0];
-		Carried->Instigator = Soldiers[0];
-		Carried->ActorFlags2 |= AActor::bHidden;
-		Carried->SetZone(0, 1);
-	}
+		HideCarried(Carried, Soldiers[0]);
 	Mortar->Rotation = FRotator(SampleMortarPitch, SampleMortarYaw, 0);
 	Mortar->Gunner = Soldiers[0];
 	Mortar->Loader = Soldiers[1];

@@ -178,15 +178,6 @@ namespace
 		return true;
 	}
 
-	// Carried, not drawn and in nobody's way.
-	void HideCarried(AActor* A, APawn* Holder)
-	{
-		A->Owner = Holder;
-		A->Instigator = Holder;
-		A->ActorFlags2 |= AActor::bHidden;
-		A->SetZone(0, 1);
-	}
-
 	// function UseGun(Pawn Other)
 	// {
 	//     if (Other == None) return;
@@ -268,6 +259,14 @@ namespace
 		Mode->AmmoPerShot = 1;
 		Rounds->AmmoAmount = SampleMG42Rounds;
 	}
+}
+
+void HideCarried(AActor* A, APawn* Holder)
+{
+	A->Owner = Holder;
+	A->Instigator = Holder;
+	A->ActorFlags2 |= AActor::bHidden;
+	A->SetZone(0, 1);
 }
 
 bool AddSampleMountedGunsScript(UObject* Inventory)
