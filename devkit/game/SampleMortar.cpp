@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
@@ -34,6 +35,8 @@ namespace
 	constexpr INT NATIVE_EqualEqualNameName = 254;
 	constexpr BYTE CAST_ByteToInt = 58;
 	const TCHAR CrewAnimEndedName[] = "CrewAnimEnded";
+	// A crew soldier's one-shot timer this short fires on his next tick.
+	constexpr FLOAT CrewEndDelay = 0.001f;
 
 	const FScriptDefault SampleMortarDefaults[] = {
 		{"WeapDEMortar", "ClipSize", "100"},
@@ -163,12 +166,7 @@ namespace
 	{
 		if (FindObject<UFunction>(Fire, "AllowFire"))
 			return true;
-		UFunction* F = MakeFunction(Fire, "AllowFire", FF_Event);
-		UProperty* Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::LetBool).BoolLocal(Answer).Token(Tok::True);
-		FinishGameScript(Code, F);
+		AddAnswerTrue(Fire, "AllowFire");
 		FPlainTestArchive Plain;
 		Fire->Link(Plain, 1);
 		Fire->Bind();
@@ -310,7 +308,7 @@ bool AddSampleMortarCrewClass(UObject* Characters)
 	//         if (KeptExtraClass != Callback) { KeptExtra = new(self) Callback; KeptExtraClass = Callback; }
 	//         QueuedExtra = KeptExtra;
 	//     }
-	//     if (!HasAnim(Anim)) { (the callback's end at once) return; }
+	//     if (!HasAnim(Anim)) { SetTimer(CrewEndDelay, false); return; }
 	//     AnimBlendParams(SampleMortarCrewChannel, 1.0);
 	//     PlayAnim(Anim, SampleMortarCrewAnimRate, Tween, SampleMortarCrewChannel);
 	// }
@@ -342,11 +340,23 @@ bool AddSampleMortarCrewClass(UObject* Characters)
 		Code.PatchHere(NoCallback);
 		const INT Playable = Code.JumpIfNotForward();
 		Code.Native(GameNative::NotBool).Native(NATIVE_HasAnim).Local(Anim).EndParms().EndParms();
-		EmitEnded(Code);
+		Code.Native(GameNative::SetTimer).FloatConst(CrewEndDelay).Token(Tok::False).EndParms();
 		Code.ReturnNothing();
 		Code.PatchHere(Playable);
 		Code.FinalCall(Blend).IntConst(SampleMortarCrewChannel).FloatConst(1.f).EndParms();
 		Code.Native(NATIVE_PlayAnim).Local(Anim).FloatConst(SampleMortarCrewAnimRate).Local(Tween).IntConst(SampleMortarCrewChannel).EndParms();
+		FinishGameScript(Code, F);
+	}
+	// event Timer() { (the callback's end); }
+	// The end of an animation the soldier could not play. It waits for his
+	// next tick: the mortar marks the shot's crew work only once this
+	// request has returned, and an end run inside it would clear flags not
+	// yet set, which would then block every later shot.
+	{
+		UFunction* F = MakeFunction(Crew, "Timer", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		EmitEnded(Code);
 		FinishGameScript(Code, F);
 	}
 	// event AnimEnd(int Channel)
@@ -424,12 +434,7 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldiers[i] = Soldier;
 	}
 	for (AActor* Carried : {(AActor*)Mortar, (AActor*)Mode, (AActor*)Rounds})
-	{
-		Carried->Owner = Soldiers[0];
-		Carried->Instigator = Soldiers[0];
-		Carried->ActorFlags2 |= AActor::bHidden;
-		Carried->SetZone(0, 1);
-	}
+		HideCarried(Carried, Soldiers[0]);
 	Mortar->Rotation = FRotator(SampleMortarPitch, SampleMortarYaw, 0);
 	Mortar->Gunner = Soldiers[0];
 	Mortar->Loader = Soldiers[1];

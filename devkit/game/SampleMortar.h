@@ -45,7 +45,7 @@ extern const char SampleMortarCrewControllerName[];
 // of the callback class to go with it (none without a class; each soldier
 // keeps the one he last made, KeptExtra, and makes another only for
 // another class), and QueuedAnims counted. When the animation ends ("AnimEnd" on that
-// channel), or at once when the soldier cannot play it, the object's
+// channel), or on the soldier's next tick ("Timer") when he cannot play it, the object's
 // "CrewAnimEnded(Pawn Crew, Weapon Mortar)" runs with the crew's Mortar
 // (the gun he serves, set where he is placed). The map gives the gunner
 // and the first loader their posts' callback objects (KeptExtra, its class

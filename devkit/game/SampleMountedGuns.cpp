@@ -15,12 +15,10 @@
 #include "engine/pawn/Pawn.h"
 #include "game/pawns/JexPawn.h"
 #include "game/weapons/FireModes.h"
-#include "game/weapons/InstantFire.h"
 #include "game/weapons/JexWeapon.h"
 #include "game/weapons/MountedGuns.h"
 
 #include <cstring>
-#include <utility>
 
 const char SampleMG42GunnerName[] = "German2";
 const char SampleUseGunName[] = "UseGun";
@@ -125,39 +123,6 @@ namespace
 		return !Plain.IsError;
 	}
 
-	// event DoFireEffect()
-	// { DoTrace(jexWeapon(Weapon).GetFireOrigin(), jexWeapon(Weapon).GetFireAim()); }
-	// A bullet leaves the muzzle where its gunner's controller aims it (a
-	// soldier's firing controller, with its purposeful misses).
-	bool AddMG42MuzzleShot(UClass* Fire)
-	{
-		if (FindObject<UFunction>(Fire, "DoFireEffect"))
-			return true;
-		UFunction* Trace = FindObject<UFunction>(AInstantFire::GetClassObject(), "DoTrace");
-		UFunction* Origin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
-		UProperty* Weapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
-		UFunction* Aim = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireAim");
-		if (!Trace || !Origin || !Weapon || !Aim)
-			return false;
-		UFunction* F = MakeFunction(Fire, "DoFireEffect", FF_Event);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.FinalCall(Trace);
-		for (auto [Native, Size] : {std::pair{Origin, (BYTE)sizeof(FVector)}, std::pair{Aim, (BYTE)sizeof(FRotator)}})
-		{
-			Code.Token(Tok::Context).Instance(Weapon);
-			const INT Call = Code.BeginMember(Size);
-			Code.FinalCall(Native).EndParms();
-			Code.EndMember(Call);
-		}
-		Code.EndParms();
-		FinishGameScript(Code, F);
-		FPlainTestArchive Plain;
-		Fire->Link(Plain, 1);
-		Fire->Bind();
-		return !Plain.IsError;
-	}
-
 	// event vector GetMuzzleLocationWorld() { return Location; }
 	// (the gun stands with its muzzle at its mount's pivot, where its
 	// gunner's mind sees from).
@@ -176,15 +141,6 @@ namespace
 		Code.Token(Tok::Return).Instance(Location);
 		EndGameScript(Code, F);
 		return true;
-	}
-
-	// Carried, not drawn and in nobody's way.
-	void HideCarried(AActor* A, APawn* Holder)
-	{
-		A->Owner = Holder;
-		A->Instigator = Holder;
-		A->ActorFlags2 |= AActor::bHidden;
-		A->SetZone(0, 1);
 	}
 
 	// function UseGun(Pawn Other)
@@ -270,12 +226,20 @@ namespace
 	}
 }
 
+void HideCarried(AActor* A, APawn* Holder)
+{
+	A->Owner = Holder;
+	A->Instigator = Holder;
+	A->ActorFlags2 |= AActor::bHidden;
+	A->SetZone(0, 1);
+}
+
 bool AddSampleMountedGunsScript(UObject* Inventory)
 {
 	UClass* Gun = FindObject<UClass>(Inventory, "WeapDEMG42_");
 	UClass* Fire = FindObject<UClass>(Inventory, "FireDEMG42_");
 	UClass* Usable = FindObject<UClass>(Inventory, "WeapUSUsableMachineGun");
-	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddMG42Muzzle(Gun) || !AddMG42Tick(Gun) || !AddMG42MuzzleShot(Fire) ||
+	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddMG42Muzzle(Gun) || !AddMG42Tick(Gun) ||
 		!AddSampleWeaponScript(Usable, Fire) || !AddUseGun(Usable))
 	{
 		GlobalWarn->Logf("The sample's mounted guns lack a class or member they need");

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/math/Vector.h"
 
+class AActor;
 class ALevelInfo;
+class APawn;
 class ULevel;
 class UObject;
 
@@ -46,6 +48,10 @@ extern const char SampleUseGunName[];
 // events, its use operation, its clip and limits). The engine's script package and the
 // inventory package's classes must be in memory.
 bool AddSampleMountedGunsScript(UObject* Inventory);
+
+// A (a gun, its mode or its rounds) carried by Holder (none: by nobody
+// yet): his, not drawn and in nobody's way.
+void HideCarried(AActor* A, APawn* Holder);
 
 // The MG42's mount, the gun, its mode and rounds, placed and joined to
 // German2 (already placed), and the usable gun with its mount; nothing

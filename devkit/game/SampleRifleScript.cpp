@@ -100,20 +100,6 @@ namespace
 		FinishGameScript(Code, F);
 	}
 
-	// "Local = true" for an out bool parameter.
-	void AddAnswerTrue(UClass* Class, const TCHAR* Event, const TCHAR* Before = nullptr)
-	{
-		UProperty* Answer = nullptr;
-		AddEvent(
-			Class, Event,
-			[&](UFunction* F) {
-				if (Before)
-					AddGameParm(F, IntKind(), Before);
-				Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
-			},
-			[&](FScriptAssembler& Code) { Code.Token(Tok::LetBool).BoolLocal(Answer).Token(Tok::True); });
-	}
-
 	// The instant fire's script: event AllowFire(out bool bAnswer)
 	// { bAnswer = true; } and event DoFireEffect() { DoTrace(
 	// jexWeapon(Weapon).GetFireOrigin(), jexWeapon(Weapon).GetFireAim()); }:
@@ -275,6 +261,19 @@ namespace
 		{SampleRifleFireClassName, "AmmoPerShot", "1"},
 		{SampleRifleFireClassName, "bHidden", "True"},
 	};
+}
+
+void AddAnswerTrue(UClass* Class, const TCHAR* Event, const TCHAR* Before)
+{
+	UProperty* Answer = nullptr;
+	AddEvent(
+		Class, Event,
+		[&](UFunction* F) {
+			if (Before)
+				AddGameParm(F, IntKind(), Before);
+			Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
+		},
+		[&](FScriptAssembler& Code) { Code.Token(Tok::LetBool).BoolLocal(Answer).Token(Tok::True); });
 }
 
 bool AddSampleRifleScript(UObject* Package)

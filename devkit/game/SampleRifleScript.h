@@ -30,6 +30,11 @@ bool AddSampleRifleScript(UObject* Package);
 // class; false when a class or an engine member is missing.
 bool AddSampleWeaponScript(UClass* Weapon, UClass* Fire);
 
+// The event "Event(out bool bAnswer) { bAnswer = true; }" on Class (with
+// an int parameter named Before ahead of the answer when given); an event
+// of that name already there is kept.
+void AddAnswerTrue(UClass* Class, const TCHAR* Event, const TCHAR* Before = nullptr);
+
 // What a give function below hands its holder: a weapon, its first mode,
 // a strike as its second (null: none) and the rounds of its ammunition.
 struct FSampleWeaponKit

@@ -156,3 +156,47 @@ TEST_F(SampleMortar, ASecondShotWhileTheCrewStillWorksQueuesNothing)
 	Animate(1.5f);
 	EXPECT_EQ(Mortar->MortarFlags, 0u);
 }
+
+// A soldier who cannot play his animation (here: one without a mesh) ends
+// his part of the shot on his next tick, after the mortar has marked the
+// crew's work: the shot still ends, and the next beat's shot goes the same
+// way instead of finding the mortar busy for good.
+TEST_F(SampleMortar, ACrewSoldierWhoCannotPlayHisAnimationStillEndsTheShot)
+{
+	const struct
+	{
+		const char* What;
+		INT Lacking;
+		bool bSkipLoaders;
+	} Cases[] = {
+		{"the gunner", 0, false},
+		{"the first loader", 1, false},
+		{"the gunner, loaders skipped", 0, true},
+	};
+	FLOAT T = 300.f;
+	for (const auto& C : Cases)
+	{
+		APawn* Lacking = Crew[C.Lacking];
+		UMesh* Mesh = Lacking->Mesh;
+		Lacking->Mesh = nullptr;
+		const DWORD Idle = C.bSkipLoaders ? AWeapDEMortar::bSkipLoaders : 0u;
+		Mortar->MortarFlags = Idle;
+		for (INT Shot = 1; Shot <= 2; Shot++, T += 2.f * SampleMortarBeat)
+		{
+			const INT Before = Queued(Lacking);
+			Beat(T);
+			if (Queued(Lacking) == Before)
+				Beat(T += SampleMortarBeat);
+			ASSERT_EQ(Queued(Lacking), Before + 1) << C.What << ", shot " << Shot;
+			EXPECT_TRUE(Mortar->MortarFlags & AWeapDEMortar::bCrewAnimQueued) << C.What << ", shot " << Shot;
+			// The crew live on: the others' animations play out, his end
+			// comes with his next tick.
+			for (FLOAT Left = 1.5f; Left > 0.f; Left -= 1.f / 30.f)
+				for (APawn* P : Crew)
+					P->Tick(0, 1.f / 30.f);
+			EXPECT_EQ(Mortar->MortarFlags, Idle) << C.What << ", shot " << Shot;
+		}
+		Lacking->Mesh = Mesh;
+		Mortar->MortarFlags = 0;
+	}
+}
