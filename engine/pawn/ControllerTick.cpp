@@ -49,19 +49,16 @@ bool AController::MonitoredPawnAlarms()
 	return FromOwn > MonitorOriginShare * Range;
 }
 
+bool AController::PassesTickOver(INT TickType)
+{
+	return (ActorFlags2 & bSkipTickWhenUnseen) || TickType == TICK_Viewports || IsPausedUnseen();
+}
+
 UBOOL AController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
-	if ((ActorFlags2 & bSkipTickWhenUnseen) || TickType == TICK_Viewports)
-	{
-		MarkTicked();
-		return 1;
-	}
-	if (IsPausedUnseen())
-	{
-		MarkTicked();
-		return 1;
-	}
 	MarkTicked();
+	if (PassesTickOver(TickType))
+		return 1;
 	if (Role > ROLE_SimulatedProxy)
 		TickAuthoritative(DeltaSeconds);
 	if (Role == ROLE_Authority && TickType == TICK_All)

@@ -200,6 +200,11 @@ public:
 	// answers the monitored pawn's own place: it runs off from the mind's
 	// pawn).
 	virtual bool IsPausedUnseen();
+	// Whether this tick passes the controller over: the controller skips
+	// ticks while unseen, the level ticks its viewports only, or the pawn
+	// is paused unseen. The base tick then only marks it ticked and still
+	// answers 1, so a subclass that drives its pawn asks this first.
+	bool PassesTickOver(INT TickType);
 	virtual FVector MonitorRunOffPoint() { return MonitorOrigin; }
 	// Whether the monitored pawn has moved so that the controller must hear
 	// of it ("MonitoredPawnAlert"): out of MonitorRange, out of a quarter

@@ -5,6 +5,7 @@
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/InfoActors.h"
+#include "game/ai/AIEvents.h"
 #include "game/ai/sight/CornerPoint.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/squads/Unit.h"
@@ -36,15 +37,6 @@ namespace
 		AController* Controller;
 		UActorLite* Point;
 	};
-
-	// Sends a tank event (the call runs only while the level runs
-	// scripts).
-	template<class TParms> void SendTankEvent(ATank* Tank, const FName& Event, TParms& Parms)
-	{
-		UFunction* Function = Tank->FindScriptFunction(Event);
-		if (Function && Function->ParamsSize <= sizeof(TParms))
-			Tank->CallEvent(Function, &Parms);
-	}
 
 	// Storage of exactly the elements held.
 	template<class T> void Trim(TArray<T>& Array)
@@ -133,10 +125,10 @@ void ATank::ClaimUnClaimNavPoints()
 		if (!Controller || !Controller->IsA(AjexAIController::GetClassObject()))
 			continue;
 		FPawnParms Loser = {Soldier};
-		SendTankEvent(this, TankEventPawnUnClaimNavPoint, Loser);
+		RaiseAIEvent(this, TankEventPawnUnClaimNavPoint, Loser);
 		*View.ClaimedBy = this;
 		FStolenParms Stolen = {Controller, Point};
-		SendTankEvent(this, TankEventControllerCoverPointStolen, Stolen);
+		RaiseAIEvent(this, TankEventControllerCoverPointStolen, Stolen);
 	}
 }
 

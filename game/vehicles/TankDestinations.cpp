@@ -34,19 +34,15 @@ UActorLite* ATankController::FindTankPath(AActor* Goal, AActor* Extra)
 	if (!T)
 		return nullptr;
 	Tank = T;
-	RouteSearchTime = LevelTime();
-	MovePrepValue = 0.f;
-	ControllerFlags &= ~bMovePrepared;
 	// The tank's own footprint blocks no route of its own.
 	for (UActorLite* Point : T->BlockedNavPoints)
 		if (const FTankNavPoint View = FTankNavPoint::Of(Point))
 			View.SetBlockedByTank(false);
-	const FVector GoalAt = Goal ? Goal->Location : FVector(0.f, 0.f, 0.f);
-	const FLOAT Found = T->FindRouteToward(Goal, GoalAt, nullptr, 0, nullptr, 0, FVector(0.f, 0.f, 0.f), 0.f, 0.f);
+	UActorLite* First = FindPath(FVector(0.f, 0.f, 0.f), Goal, 0, nullptr, 0.f);
 	for (UActorLite* Point : T->BlockedNavPoints)
 		if (const FTankNavPoint View = FTankNavPoint::Of(Point))
 			View.SetBlockedByTank(true);
-	return Found > 0.f ? NextPathTarget(1) : nullptr;
+	return First;
 }
 
 UActorLite* ATankController::GetNearestTankFriendlyNavpoint(UActorLite* A)

@@ -279,7 +279,14 @@ void ATankController::MoveStep()
 
 UBOOL ATankController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
-	if (!AjexAIController::Tick(TickType, DeltaSeconds) || !Pawn)
+	// A tick the base controller passes over (viewports only, or unseen)
+	// runs no physics for the tank either: no drive step, and no stuck
+	// time for a tank that did not get the chance to move.
+	const bool bPassedOver = PassesTickOver(TickType);
+	const UBOOL bTicked = AjexAIController::Tick(TickType, DeltaSeconds);
+	if (bPassedOver)
+		return bTicked;
+	if (!bTicked || !Pawn)
 		return 0;
 	const FLOAT Now = LevelTime();
 	if (TankFlags & bMoving)

@@ -10,6 +10,7 @@
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankNavPoints.h"
 #include "game/weapons/JexWeapon.h"
+#include "platform/ImageSection.h"
 
 IMPLEMENT_CLASS(AUnitControllerAITank, "jexAI", "UnitControllerAITank", 0)
 
@@ -20,6 +21,13 @@ IMPLEMENT_CLASS(AUnitControllerAITank, "jexAI", "UnitControllerAITank", 0)
 
 namespace
 {
+	// The state a changed destination sends the controller to, interned
+	// (native) once per name table.
+	const TCHAR* const UnitAITankNameTexts[1] = {"MovingOut"};
+	ENGINE_IMAGE_DATA FName UnitAITankStateMovingOut;
+	FName* const UnitAITankNameVariables[1] = {&UnitAITankStateMovingOut};
+	ENGINE_IMAGE_DATA DWORD UnitAITankNamesTable = 0;
+
 	constexpr DWORD AssaultTraceFlags = 0x286;
 	constexpr FLOAT AssaultEyeRaise = 50.f;
 
@@ -59,7 +67,8 @@ void AUnitControllerAITank::NotifyFormationCenterChange()
 		}
 	}
 	AUnitControllerAI::NotifyFormationCenterChange();
-	GotoStateAndLabel(FName("MovingOut", FNAME_Add), FName("Begin", FNAME_Add));
+	FName::InternNativeNames(UnitAITankNameTexts, UnitAITankNameVariables, 1, UnitAITankNamesTable);
+	GotoStateAndLabel(UnitAITankStateMovingOut, FName(NAME_Begin));
 }
 
 void AUnitControllerAITank::FollowParentDestination()
@@ -73,7 +82,13 @@ void AUnitControllerAITank::FollowParentDestination()
 		if (Theirs && (Theirs->Location - Unit->Destination->Location).Size() <= FollowLeaderRange)
 			return;
 	}
-	Unit->SetDestination(Parent->Destination);
+	// A destination that just left the unit without one (the change found
+	// no usable point near it) would do so again on every tick.
+	UActorLite* Theirs = Parent->Destination;
+	if (Theirs && Theirs == RejectedLeaderDestination)
+		return;
+	Unit->SetDestination(Theirs);
+	RejectedLeaderDestination = (Theirs && !Unit->Destination) ? Theirs : nullptr;
 	TankUnitFlags |= bFollowingLeader;
 }
 

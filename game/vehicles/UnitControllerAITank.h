@@ -27,6 +27,9 @@ public:
 	// The destination put on a usable point when tanks cannot use it, the
 	// AI unit controller's own change, then state "MovingOut" at "Begin".
 	void NotifyFormationCenterChange() override;
+	// Takes over the supported unit's destination when it lies beyond
+	// FollowLeaderRange of the unit's own (or the unit does not follow
+	// yet), but not one that just left the unit without a destination.
 	void FollowParentDestination() override;
 
 	// The point the tank attacks the enemy unit from: none without an

@@ -3,9 +3,9 @@
 // their refusals, the rotation step's fold and tolerance, the two
 // steerings and the throttle steps, the drive step's stops, the final
 // approach, the route skip, the terrain-route flag, the blocker sweep, the
-// tick's yaw rate and stuck recovery, and the destination searches with
-// their limits, the level's distance rule and the 0/0 of a preferred
-// distance of 0.
+// tick's yaw rate and stuck recovery, the ticks the base controller passes
+// over, and the destination searches with their limits, the level's
+// distance rule and the 0/0 of a preferred distance of 0.
 #include "engine/actor/InfoActors.h"
 #include "engine/render/Terrain.h"
 #include "game/ai/sight/CornerPoint.h"
@@ -334,6 +334,55 @@ TEST_F(FTankController, TheTickKeepsTheYawRateAndRecoversAStuckTankOrStopsItNear
 	Driver->Tick(TickAll, 0.1f);
 	EXPECT_EQ(Tank->StuckTime, 0.f);
 	Tank->Velocity = FVector(0.f, 0.f, 0.f);
+	Driver->TankFlags = 0;
+}
+
+TEST_F(FTankController, ATickTheBaseControllerPassesOverNeitherDrivesNorCountsStuckTime)
+{
+	const BYTE Physics = Tank->Physics;
+	// The offline level serves; the pause offstage holds in standalone play.
+	const BYTE NetMode = World.Info->NetMode;
+	const struct
+	{
+		const char* What;
+		INT TickType;
+		bool bControllerUnseen, bPawnUnseen;
+	} Cases[] = {
+		{"the level ticks its viewports only", 1, false, false},
+		{"the controller skips ticks while unseen", TickAll, true, false},
+		{"the tank is paused unseen", TickAll, false, true},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		Drive(Near(FVector(3000.f, 0.f, 0.f), true, true), Near(FVector(0.f, 3000.f, 0.f), true, true));
+		Driver->NextMoveStepTime = 0.f;
+		Driver->ActorFlags2 = C.bControllerUnseen ? (Driver->ActorFlags2 | AActor::bSkipTickWhenUnseen) : (Driver->ActorFlags2 & ~AActor::bSkipTickWhenUnseen);
+		Tank->ActorFlags2 = C.bPawnUnseen ? (Tank->ActorFlags2 | AActor::bSkipTickWhenUnseen) : (Tank->ActorFlags2 & ~AActor::bSkipTickWhenUnseen);
+		Tank->Physics = C.bPawnUnseen ? AActor::PHYS_None : Physics;
+		Tank->LastRenderedTime = World.Level->TimeSeconds - 6.f;
+		World.Info->NetMode = C.bPawnUnseen ? ALevelInfo::NM_Standalone : NetMode;
+		ASSERT_EQ(Driver->IsPausedUnseen(), C.bPawnUnseen);
+		Tank->Velocity = FVector(0.f, 0.f, 0.f);
+		Tank->SmoothedYawRate = 0.f;
+		Tank->PreviousRotation = Tank->Rotation;
+		Tank->Throttle = 1.f;
+		Tank->Steering = 0.f;
+		Tank->RecoveryTime = Tank->RecoveryReverse = 0.f;
+		Tank->StuckTime = 4.95f;
+		EXPECT_TRUE(Driver->Tick(C.TickType, 0.1f));
+		EXPECT_EQ(Driver->NextMoveStepTime, 0.f) << "no drive step";
+		EXPECT_EQ(Tank->StuckTime, 4.95f);
+		EXPECT_EQ(Tank->RecoveryTime, 0.f) << "no recovery";
+		EXPECT_TRUE(Driver->TankFlags & ATankController::bMoving);
+	}
+	Driver->ActorFlags2 &= ~AActor::bSkipTickWhenUnseen;
+	Tank->ActorFlags2 &= ~AActor::bSkipTickWhenUnseen;
+	Tank->Physics = Physics;
+	World.Info->NetMode = NetMode;
+	// The next full tick drives again.
+	Driver->Tick(TickAll, 0.1f);
+	EXPECT_GT(Driver->NextMoveStepTime, 0.f);
 	Driver->TankFlags = 0;
 }
 

@@ -1,10 +1,10 @@
 // The tank unit's controller on a Sherman of the offline build's loaded
 // mission leading a unit of its own: the move without a formation, the
 // destination put on a usable point, the supported unit's destination
-// taken over only when far, and the assault point (the ranges by the
-// enemy's armour, the line from the tank, the enemy's destination or a
-// point near it, and the cases without a destination or a tank
-// controller).
+// taken over only when far and not again once it left the unit without
+// one, and the assault point (the ranges by the enemy's armour, the line
+// from the tank, the enemy's destination or a point near it, and the
+// cases without a destination or a tank controller).
 #include "game/squads/Unit.h"
 #include "game/vehicles/UnitControllerAITank.h"
 #include "game/weapons/JexWeapon.h"
@@ -107,6 +107,26 @@ TEST_F(FTankUnit, TheSupportedUnitsDestinationIsTakenOverOnlyBeyond2000)
 		EXPECT_EQ(Unit->Destination, C.bTaken ? Parent->Destination : Ours);
 		EXPECT_TRUE(Controller->TankUnitFlags & AUnitControllerAITank::bFollowingLeader);
 	}
+	// A destination with no usable point within 2000 leaves the unit
+	// without one; the next tick's follow does not take it over again
+	// (which would wipe the previous destination and restart the state on
+	// every tick), and the parent's next destination is taken.
+	UActorLite* Unusable = Near(FVector(-2500.f, 0.f, 0.f), false);
+	Parent->Destination = Unusable;
+	Unit->Destination = Ours;
+	Controller->TankUnitFlags = 0;
+	for (INT Tick = 0; Tick < 2; Tick++)
+	{
+		SCOPED_TRACE(Tick);
+		Controller->FollowParentDestination();
+		EXPECT_EQ(Unit->Destination, nullptr);
+		EXPECT_EQ(Unit->PreviousDestination, Ours);
+	}
+	UActorLite* Next = Near(FVector(0.f, 2500.f, 0.f));
+	Parent->Destination = Next;
+	Controller->FollowParentDestination();
+	EXPECT_EQ(Unit->Destination, Next);
+	EXPECT_EQ(Controller->RejectedLeaderDestination, nullptr);
 	// Not following the parent: nothing.
 	Unit->UnitFlags &= ~AUnit::bFormationMove;
 	Unit->Destination = Ours;
