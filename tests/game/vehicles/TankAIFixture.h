@@ -15,6 +15,7 @@
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankController.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/support/ScriptMemberValues.h"
 
 #include <string>
 #include <vector>
@@ -70,16 +71,8 @@ namespace TankProbes
 		return Class;
 	}
 
-	inline INT IntOf(UObject* Object, const TCHAR* Name)
-	{
-		UProperty* P = FindScriptMember(Object->GetClass(), Name);
-		return P ? *(INT*)((BYTE*)Object + P->Offset) : -1;
-	}
-	inline UObject* ObjectOf(UObject* Object, const TCHAR* Name)
-	{
-		UProperty* P = FindScriptMember(Object->GetClass(), Name);
-		return P ? *(UObject**)((BYTE*)Object + P->Offset) : nullptr;
-	}
+	using ScriptMemberValues::IntOf;
+	using ScriptMemberValues::ObjectOf;
 }
 
 class FTankAITest : public FGamePawnTest

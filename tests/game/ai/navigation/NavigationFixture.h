@@ -12,6 +12,7 @@
 #include "game/ai/mind/Mind.h"
 #include "game/ai/navigation/NavigationController.h"
 #include "tests/game/ai/mind/MindFixture.h"
+#include "tests/support/ScriptMemberValues.h"
 
 #include <string>
 
@@ -82,21 +83,9 @@ namespace NavigationProbes
 		return Class;
 	}
 
-	inline INT IntOf(UObject* Object, const TCHAR* Name)
-	{
-		UProperty* P = FindScriptMember(Object->GetClass(), Name);
-		return P ? *(INT*)((BYTE*)Object + P->Offset) : -1;
-	}
-	inline UObject* ObjectOf(UObject* Object, const TCHAR* Name)
-	{
-		UProperty* P = FindScriptMember(Object->GetClass(), Name);
-		return P ? *(UObject**)((BYTE*)Object + P->Offset) : nullptr;
-	}
-	inline BYTE ByteOf(UObject* Object, const TCHAR* Name)
-	{
-		UProperty* P = FindScriptMember(Object->GetClass(), Name);
-		return P ? *((BYTE*)Object + P->Offset) : 255;
-	}
+	using ScriptMemberValues::ByteOf;
+	using ScriptMemberValues::IntOf;
+	using ScriptMemberValues::ObjectOf;
 }
 
 class FNavigationTest : public FMindTest
