@@ -224,16 +224,20 @@ namespace
 		return F;
 	}
 
-	// event ManeuverComplete()
+	// A mind event that acts on its soldier's held cover point:
+	// event Name()
 	// {
 	//     local jexPawn P;
 	//     P = jexPawn(Pawn);
 	//     if (P != None && P.CoverPoint != None && NavigationController != None)
-	//         NavigationController.RequestPawnToCrouch();
+	//         NavigationController.<Call>;
 	// }
-	UFunction* AddMindManeuverComplete(UClass* Mind, UFunction* Crouch, const FNavigationMembers& M)
+	// ManeuverComplete's call is RequestPawnToCrouch(), ManeuverFailed's
+	// TakeCover(NavigationPoint(P.CoverPoint)) (the run for it again).
+	template<typename TCall>
+	UFunction* AddMindCoverPointEvent(UClass* Mind, const TCHAR* Name, const FNavigationMembers& M, TCall&& Call)
 	{
-		UFunction* F = MakeFunction(Mind, "ManeuverComplete", FF_Event);
+		UFunction* F = MakeFunction(Mind, Name, FF_Event);
 		UProperty* P = AddGameLocal(F, ObjectKind(), "P", AjexPawn::GetClassObject());
 		LinkFunction(F);
 		FScriptAssembler Code;
@@ -242,11 +246,24 @@ namespace
 		const INT NoCover = IfSet(Code, [&] { EmitLocalMember(Code, P, M.CoverPoint); });
 		const INT NoNavigation = IfSet(Code, [&] { Code.Instance(M.MindNavigation); });
 		EmitCallOn(
-			Code, [&] { Code.Instance(M.MindNavigation); }, [&] { Code.FinalCall(Crouch); });
+			Code, [&] { Code.Instance(M.MindNavigation); }, [&] { Call(Code, P); });
 		for (INT Hole : {NoPawn, NoCover, NoNavigation})
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);
 		return F;
+	}
+
+	UFunction* AddMindManeuverComplete(UClass* Mind, UFunction* Crouch, const FNavigationMembers& M)
+	{
+		return AddMindCoverPointEvent(Mind, "ManeuverComplete", M, [&](FScriptAssembler& Code, UProperty*) { Code.FinalCall(Crouch); });
+	}
+
+	UFunction* AddMindManeuverFailed(UClass* Mind, UFunction* TakeCover, const FNavigationMembers& M)
+	{
+		return AddMindCoverPointEvent(Mind, "ManeuverFailed", M, [&](FScriptAssembler& Code, UProperty* P) {
+			Code.FinalCall(TakeCover).Token(Tok::DynamicCast).Object(ANavigationPoint::GetClassObject());
+			EmitLocalMember(Code, P, M.CoverPoint);
+		});
 	}
 
 	// event ManeuverComplete() (ManeuverFailed()) { if (Mind != None) Mind.ManeuverComplete(); }
@@ -289,34 +306,6 @@ namespace
 		FinishGameScript(Code, F);
 	}
 
-	// event ManeuverFailed()
-	// {
-	//     local jexPawn P;
-	//     P = jexPawn(Pawn);
-	//     if (P != None && P.CoverPoint != None && NavigationController != None)
-	//         NavigationController.TakeCover(NavigationPoint(P.CoverPoint));
-	// }
-	UFunction* AddMindManeuverFailed(UClass* Mind, UFunction* TakeCover, const FNavigationMembers& M)
-	{
-		UFunction* F = MakeFunction(Mind, "ManeuverFailed", FF_Event);
-		UProperty* P = AddGameLocal(F, ObjectKind(), "P", AjexPawn::GetClassObject());
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Let).Local(P).Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).Instance(M.MindPawn);
-		const INT NoPawn = IfLocalSet(Code, P);
-		const INT NoCover = IfSet(Code, [&] { EmitLocalMember(Code, P, M.CoverPoint); });
-		const INT NoNavigation = IfSet(Code, [&] { Code.Instance(M.MindNavigation); });
-		EmitCallOn(
-			Code, [&] { Code.Instance(M.MindNavigation); },
-			[&] {
-				Code.FinalCall(TakeCover).Token(Tok::DynamicCast).Object(ANavigationPoint::GetClassObject());
-				EmitLocalMember(Code, P, M.CoverPoint);
-			});
-		for (INT Hole : {NoPawn, NoCover, NoNavigation})
-			Code.PatchHere(Hole);
-		FinishGameScript(Code, F);
-		return F;
-	}
 }
 
 bool AddSampleSoldierClaims(UClass* Pawn)
