@@ -56,6 +56,7 @@ void FObservePage::Attach(OrvelPage* InPage, bool bInOverlay)
 	SetInstanceNarrowText(FindPageInstance(Page, "T_QUIT"), "QUIT");
 	TickCount = 0;
 	LeaveCounter = 0;
+	ShownTitle = ShownNext = ShownCamera = nullptr;
 }
 
 void FObservePage::UpdateTexts()
@@ -63,7 +64,7 @@ void FObservePage::UpdateTexts()
 	const TCHAR* Title = "strFieldPromotion";
 	const TCHAR* Next = nullptr;
 	const TCHAR* Camera = "strLockCamera";
-	const bool bSpectating = Controller && (Controller->IsInState(FName("BaseSpectating", FNAME_Add)) || Controller->IsCurrentState(FName("GameEnded", FNAME_Add)));
+	const bool bSpectating = Controller && (Controller->IsInState(FName(NAME_BaseSpectating)) || Controller->IsCurrentState(FName(NAME_GameEnded)));
 	if (bSpectating)
 	{
 		Title = "strSpectating";
@@ -75,6 +76,13 @@ void FObservePage::UpdateTexts()
 		Camera = "strSwitchToSpectatingView";
 	else
 		Next = "strNextSoldier";
+	// The texts change only with the keys chosen: looked up and set again
+	// only then.
+	if (Title == ShownTitle && Next == ShownNext && Camera == ShownCamera)
+		return;
+	ShownTitle = Title;
+	ShownNext = Next;
+	ShownCamera = Camera;
 	auto HudText = [this](const TCHAR* Key) { return Localize("WargameHUD", Key, "jexhud", LanguageExt, 0); };
 	SetInstanceNarrowText(FindPageInstance(Page, "TITLE"), HudText(Title));
 	if (Next)

@@ -28,6 +28,10 @@ public:
 
 	INT TickCount = 0;
 	INT LeaveCounter = 0;
+	// The text keys last shown (UpdateTexts).
+	const TCHAR* ShownTitle = nullptr;
+	const TCHAR* ShownNext = nullptr;
+	const TCHAR* ShownCamera = nullptr;
 	FMessageBoxPage* MessageBox = nullptr;
 	APlayerController* Controller = nullptr;
 	APlayerReplicationInfo* PlayerInfo = nullptr;

@@ -73,7 +73,7 @@ UBOOL AWargameMultiplayer::CanSpectate(AActor* Viewer, UBOOL bOnlySpectator, AAc
 	if (!ViewTarget)
 		return 0;
 	AController* Target = Cast<AController>(ViewTarget);
-	if (Viewer && (Viewer->IsInState(FName("BaseSpectating", FNAME_Add)) || Viewer->IsCurrentState(FName("GameEnded", FNAME_Add))))
+	if (Viewer && (Viewer->IsInState(FName(NAME_BaseSpectating)) || Viewer->IsCurrentState(FName(NAME_GameEnded))))
 		return Target && IsLiving(Target->Pawn);
 	AInfantryUSA* Soldier = Target ? Cast<AInfantryUSA>(Target->Pawn) : nullptr;
 	if (!Soldier || Cast<AjexPlayerPawn>(Soldier) || !IsLiving(Soldier))
