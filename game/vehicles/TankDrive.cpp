@@ -97,6 +97,7 @@ UBOOL ATankController::CheckPathBlockers()
 	FVector S = Pawn->Location + Facing * (1.1f * R);
 	const FVector Extent(0.65f * R, 0.65f * R, H);
 	INT Friends = 0;
+	RegisterJexBaseNames();
 	FMemMark Mark(GetScratchMem());
 	for (INT i = 0; i < RouteEntries && RoutePath[i]; i++)
 	{
@@ -113,7 +114,6 @@ UBOOL ATankController::CheckPathBlockers()
 			APawn* Other = Hit->Actor && (Hit->Actor->ActorFlags1 & bIsPawn) ? (APawn*)Hit->Actor : nullptr;
 			if (!Other || Other == Pawn || Other->Health <= 0 || Other->Base == Pawn)
 				continue;
-			RegisterJexBaseNames();
 			FApproachingParms Parms = {Direction, Pawn};
 			RaiseAIEvent(Other, JEXBASE_Approaching, Parms);
 			if (Other->IsSameTeam(Pawn))

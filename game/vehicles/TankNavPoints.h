@@ -17,7 +17,8 @@ struct FTankNavPoint
 
 	// The two exclusion bits both kinds keep at the same place of their
 	// flag word: left out of searches, and out of the formation flood.
-	static constexpr DWORD ExcludedBits = 0x2 | 0x4;
+	static constexpr DWORD ExcludedBits = ANavigationPoint::bSearchExcluded | ANavigationPoint::bNoFormationFlood;
+	static_assert(ANavigationPoint::bNoFormationFlood == UNavigationPointLite::LITE_NoFormationFlood, "both kinds keep the flood bit at one place");
 
 	static FTankNavPoint Of(UActorLite* Object)
 	{
