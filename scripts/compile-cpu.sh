@@ -15,6 +15,9 @@ for arg in "$@"; do
 done
 "$@"
 rc=$?
+# The times with a decimal point whatever the user's locale (the
+# compiler above kept it for its messages).
+export LC_ALL=C
 # The second line of "times": the children's user and system time (the
 # builtin run in this shell, not in a pipeline's subshell).
 times > "$log.$$"
