@@ -51,12 +51,13 @@ TEST_F(FSampleOptionsPauseTest, ChangesInTheMissionAreMarkedAndTheHubReturnsToTh
 					EXPECT_EQ(GOptionsReturnPage, 1);
 					FMenuPage* Hub = GMenuManager->GetTopPageObject();
 					ASSERT_NE(dynamic_cast<FOptionsPage*>(Hub), nullptr);
-					dynamic_cast<FOptionsPage*>(Hub)->LastItem = FOptionsPage::ITEM_Game;
-					Hub->Attach(Hub->Page, false);
 					Checked++;
 				}},
 			{82,
 				[&](UGameEngine*) {
+					// Down past AUDIO to GAME, then Cross.
+					Press(MenuKeyDown);
+					Press(MenuKeyDown);
 					Press(MenuKeyCross);
 					EXPECT_EQ(TopPageId(), NameHash("P_Game"));
 					Checked++;
