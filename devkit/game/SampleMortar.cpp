@@ -32,7 +32,6 @@ namespace
 	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr INT NATIVE_NotEqualObjectObject = 119;
 	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr INT NATIVE_EqualEqualNameName = 254;
 	constexpr BYTE CAST_ByteToInt = 58;
 	const TCHAR CrewAnimEndedName[] = "CrewAnimEnded";
 	// A crew soldier's one-shot timer this short fires on his next tick.
@@ -448,18 +447,11 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 
 void EmitLetSampleMortarCrewController(FScriptAssembler& Code, UProperty* ControllerClass)
 {
-	UProperty* Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
-	UFunction* Load = FindObject<UFunction>(UObject::GetClassObject(), "DynamicLoadObject");
-	if (!Tag || !Load)
-		return;
 	for (const char* Name : {SampleMortarGunnerName, SampleMortarLoaderName, SampleMortarSecondLoaderName})
 	{
 		const FString Path =
 			FString::Printf("jexInventory.%s", Name == SampleMortarGunnerName ? SampleMortarGunnerControllerName : SampleMortarCrewControllerName);
-		const INT Other = Code.JumpIfNotForward();
-		Code.Native(NATIVE_EqualEqualNameName).Instance(Tag).NameConst(Name).EndParms();
-		Code.Token(Tok::Let).Local(ControllerClass);
-		Code.FinalCall(Load).StringConst(*Path).ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
-		Code.PatchHere(Other);
+		if (!EmitLetClassForTag(Code, ControllerClass, Name, *Path))
+			return;
 	}
 }

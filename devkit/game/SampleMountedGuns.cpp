@@ -293,21 +293,26 @@ const char* SampleMountedGunner(int Index)
 	return Index == 0 ? SampleMG42GunnerName : nullptr;
 }
 
-void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
+bool EmitLetClassForTag(FScriptAssembler& Code, UProperty* ControllerClass, const char* Tag, const TCHAR* ClassPath)
 {
 	constexpr INT NATIVE_EqualEqualNameName = 254;
-	UProperty* Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
+	UProperty* TagMember = FindScriptMember(AActor::GetClassObject(), "Tag");
 	UFunction* Load = FindObject<UFunction>(UObject::GetClassObject(), "DynamicLoadObject");
-	if (!Tag || !Load)
-		return;
+	if (!TagMember || !Load)
+		return false;
+	const INT Other = Code.JumpIfNotForward();
+	Code.Native(NATIVE_EqualEqualNameName).Instance(TagMember).NameConst(Tag).EndParms();
+	Code.Token(Tok::Let).Local(ControllerClass);
+	Code.FinalCall(Load).StringConst(ClassPath).ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
+	Code.PatchHere(Other);
+	return true;
+}
+
+void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
+{
 	for (int i = 0; const char* Name = SampleMountedGunner(i); i++)
-	{
-		const INT Other = Code.JumpIfNotForward();
-		Code.Native(NATIVE_EqualEqualNameName).Instance(Tag).NameConst(Name).EndParms();
-		Code.Token(Tok::Let).Local(ControllerClass);
-		Code.FinalCall(Load).StringConst("jexAI.MindMG42Gunner").ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
-		Code.PatchHere(Other);
-	}
+		if (!EmitLetClassForTag(Code, ControllerClass, Name, "jexAI.MindMG42Gunner"))
+			return;
 	EmitLetSampleMortarCrewController(Code, ControllerClass);
 }
 

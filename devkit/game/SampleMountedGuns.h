@@ -67,6 +67,10 @@ void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info);
 class FScriptAssembler;
 class UProperty;
 void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass);
+// One such line: "if (Tag == '<Tag>') ControllerClass = DynamicLoadObject("<ClassPath>",
+// class'Class', true);"; false (and nothing written) without Tag or
+// DynamicLoadObject in the packages.
+bool EmitLetClassForTag(FScriptAssembler& Code, UProperty* ControllerClass, const char* Tag, const TCHAR* ClassPath);
 
 // The use action's commands on the player's controller class (Circle's
 // "WarGameUseKey" on press, "WarGameUseKeyRelease" on release): exec
