@@ -16,8 +16,9 @@
 //
 // The commonest states (a known texture, blend and depth test, no other
 // stage but dither, into 5650 or 8888 targets) have routines of their own
-// with those stages fixed when compiled; clears have their own; every
-// other state takes the routine that reads all of them from the setup.
+// with those stages fixed when compiled; clears have their own, and so do
+// the sprites of the frame passes (GeSpriteSpanLanes.inc); every other
+// state takes the routine that reads all of them from the setup.
 
 namespace
 {
@@ -57,13 +58,29 @@ namespace
 		return Adds && One && Zero;
 	}
 
-	// The routine for the setup's state: clears, the fixed kinds for 5650
-	// and 8888 targets, else the one that reads every stage.
+	// A sprite of the frame passes (copies, halvings, blur taps, blends
+	// of a surface, ramp and grey lookups): textured and modulated, of one
+	// colour, with no test, depth, fog or logic op, and a blend (if any)
+	// the sprite routine works.
+	bool FramePassSprite(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite)
+	{
+		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.DepthTest || F.DepthWrite;
+		const bool OneColour = I.Colour[0].Dx == 0.f && I.Colour[1].Dx == 0.f && I.Colour[2].Dx == 0.f && I.Colour[3].Dx == 0.f;
+		const bool Modulates = F.TextureFunction.Kind == FGeTextureFunction::MODULATE;
+		return Sprite && F.Texture && !Others && OneColour && Modulates && (!F.Blend || BlendPassesSource(F) || GeBaseLanes::PairBlend(F));
+	}
+
+	// The routine for the setup's state: clears, the frame passes' sprites
+	// and the fixed kinds for 5650 and 8888 targets, else the one that
+	// reads every stage.
 	template<class Lanes, uint32_t Format>
-	FShadeRoutine Routine(const FGeFragmentSetup& F, const FGeInterpolants& I)
+	FShadeRoutine Routine(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite)
 	{
 		if (F.Clear)
 			return &Lanes::template Clear<Format>;
+		if constexpr (Format == GE_PSM_5650 || Format == GE_PSM_8888)
+			if (FramePassSprite(F, I, Sprite))
+				return F.Blend && !BlendPassesSource(F) ? &Lanes::template Sprite<Format, true> : &Lanes::template Sprite<Format, false>;
 		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
 		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
 			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
@@ -72,9 +89,9 @@ namespace
 	}
 
 	template<uint32_t Format>
-	FShadeRoutine RoutineFor(const FGeFragmentSetup& F, const FGeInterpolants& I)
+	FShadeRoutine RoutineFor(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite)
 	{
-		return PlatformGeAvx2() ? Routine<FAvx2Lanes, Format>(F, I) : Routine<FBaseLanes, Format>(F, I);
+		return PlatformGeAvx2() ? Routine<FAvx2Lanes, Format>(F, I, Sprite) : Routine<FBaseLanes, Format>(F, I, Sprite);
 	}
 } // namespace
 
@@ -86,9 +103,9 @@ void PlatformGePrepareSpans(const FGeFragmentSetup& F, const FGeInterpolants& I,
 	P->Sampled = F.Texture && !F.Clear && F.Texture->PrepareSpans(F.Lod, &P->Sampler);
 	switch (F.Format)
 	{
-	case GE_PSM_5650: P->Shade = RoutineFor<GE_PSM_5650>(F, I); break;
-	case GE_PSM_5551: P->Shade = RoutineFor<GE_PSM_5551>(F, I); break;
-	case GE_PSM_4444: P->Shade = RoutineFor<GE_PSM_4444>(F, I); break;
-	default: P->Shade = RoutineFor<GE_PSM_8888>(F, I); break;
+	case GE_PSM_5650: P->Shade = RoutineFor<GE_PSM_5650>(F, I, P->Sprite); break;
+	case GE_PSM_5551: P->Shade = RoutineFor<GE_PSM_5551>(F, I, P->Sprite); break;
+	case GE_PSM_4444: P->Shade = RoutineFor<GE_PSM_4444>(F, I, P->Sprite); break;
+	default: P->Shade = RoutineFor<GE_PSM_8888>(F, I, P->Sprite); break;
 	}
 }

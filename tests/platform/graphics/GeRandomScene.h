@@ -185,8 +185,24 @@ protected:
 		Cmd(GE_CMD_LTE, 0);
 	}
 
-	// A list of a few batches, each of new state and a draw.
-	void RandomScene(uint32_t Seed, int Batches)
+	// Over the random state, the state of the frame passes' sprites: a
+	// modulated texture (either texel mode, doubled or not) into a 5650 or
+	// 8888 target, no test, depth, fog or logic op, blended (or not) by
+	// fixed or alpha factors, dither and pixel masks as they fell.
+	void FramePassState()
+	{
+		Cmd(GE_CMD_PSM, Chance(50) ? GE_PSM_5650 : GE_PSM_8888);
+		RandomTexture();
+		Cmd(GE_CMD_TFUNC, (Bits(1) << 8) | (Bits(1) << 16));
+		for (const uint32_t Off : {GE_CMD_FGE, GE_CMD_ATE, GE_CMD_CTE, GE_CMD_STE, GE_CMD_ZTE, GE_CMD_LOE, GE_CMD_CLEAR})
+			Cmd(Off, 0);
+		constexpr uint32_t Factors[] = {2, 3, 4, 5, 10};
+		Cmd(GE_CMD_ALPHA, Factors[Pick(5)] | (Factors[Pick(5)] << 4) | (Pick(3) << 8));
+	}
+
+	// A list of a few batches, each of new state and a draw; FramePass:
+	// sprites of the frame passes' state alone, now and then untinted.
+	void RandomScene(uint32_t Seed, int Batches, bool FramePass = false)
 	{
 		Rng.seed(Seed);
 		Words.clear();
@@ -194,14 +210,21 @@ protected:
 		for (int b = 0; b < Batches; b++)
 		{
 			RandomPixelState(b == 0);
+			if (FramePass)
+				FramePassState();
 			const bool Through = Chance(60);
 			if (!Through)
 				TransformedMode();
-			const uint32_t Primitive = Chance(15) ? Pick(3) : 3 + Pick(4);
+			const uint32_t Primitive = FramePass ? GE_PRIM_SPRITES : (Chance(15) ? Pick(3) : 3 + Pick(4));
 			const uint32_t Count = Primitive == GE_PRIM_SPRITES ? 2 * (1 + Pick(3)) : 2 + Pick(9);
+			const bool White = FramePass && Chance(25);
 			std::vector<FVertex> V;
 			for (uint32_t i = 0; i < Count; i++)
+			{
 				V.push_back(RandomVertex(Through));
+				if (White)
+					V.back().Abgr = 0xFFFFFFFFu;
+			}
 			Cmd(GE_CMD_VTYPE, (Through ? 0x800000 : 0) | (3 << 7) | (7 << 2) | 3);
 			Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));
 			Cmd(GE_CMD_PRIM, (Primitive << 16) | Count);

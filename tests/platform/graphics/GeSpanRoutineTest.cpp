@@ -57,6 +57,31 @@ namespace
 			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
 		}
 
+		// The seeded scene drawn by the general routine on one thread, then
+		// by the fast ones in each form and on several threads.
+		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass)
+		{
+			struct FWay
+			{
+				bool Avx2;
+				int Threads;
+			};
+			const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
+			RandomScene(Seed, 4, FramePass);
+			PlatformGeUseGeneralSpans(true);
+			FGeWorkers::Get().SetThreads(1);
+			const std::vector<uint8_t> General = Draw(Seed);
+			PlatformGeUseGeneralSpans(false);
+			for (const FWay& Way : Ways)
+			{
+				PlatformGeAllowAvx2(Way.Avx2);
+				FGeWorkers::Get().SetThreads(Way.Threads);
+				const std::vector<uint8_t> Fast = Draw(Seed);
+				const size_t First = FirstDifference(General, Fast);
+				ASSERT_EQ(First, General.size()) << "seed " << Seed << (Way.Avx2 ? ", AVX2" : ", baseline") << ", " << Way.Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
+			}
+		}
+
 		static size_t FirstDifference(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B)
 		{
 			// Nearly every pair is the same: one comparison of the whole
@@ -73,28 +98,15 @@ namespace
 
 TEST_F(GeSpanRoutineTest, FastAndGeneralSpansDrawTheSameBytes)
 {
-	struct FWay
-	{
-		bool Avx2;
-		int Threads;
-	};
-	const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
 	for (uint32_t Seed = 1; Seed <= 300; Seed++)
-	{
-		RandomScene(Seed, 4);
-		PlatformGeUseGeneralSpans(true);
-		FGeWorkers::Get().SetThreads(1);
-		const std::vector<uint8_t> General = Draw(Seed);
-		PlatformGeUseGeneralSpans(false);
-		for (const FWay& Way : Ways)
-		{
-			PlatformGeAllowAvx2(Way.Avx2);
-			FGeWorkers::Get().SetThreads(Way.Threads);
-			const std::vector<uint8_t> Fast = Draw(Seed);
-			const size_t First = FirstDifference(General, Fast);
-			ASSERT_EQ(First, General.size()) << "seed " << Seed << (Way.Avx2 ? ", AVX2" : ", baseline") << ", " << Way.Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
-		}
-	}
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false);
+}
+
+// The frame passes' sprites (their own routine) in every state of theirs.
+TEST_F(GeSpanRoutineTest, FramePassSpritesDrawAsTheGeneralRoutineDoes)
+{
+	for (uint32_t Seed = 1; Seed <= 200; Seed++)
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, true);
 }
 
 // A sprite that samples rows of its target which the sprite before it drew,
