@@ -124,6 +124,10 @@ struct FGeSpriteTexels
 	int Count;
 	int32_t X0[MAX_COLUMNS], X1[MAX_COLUMNS]; // nearest: X0 alone
 	uint32_t Fx[MAX_COLUMNS];
+	// Filtering bilinearly, the weight every column gives its right texel
+	// when they all give the same (0 for texels at the pixels, 128 for a
+	// halving), else -1.
+	int32_t SameFx;
 	// Each chunk of eight columns whose texels lie within Window (8 or 16,
 	// else 0) texels from Base reads them in one go, each column then
 	// picking its texel from there (Rel0, Rel1).

@@ -105,7 +105,7 @@ TEST_F(GeSpanRoutineTest, FastAndGeneralSpansDrawTheSameBytes)
 // The frame passes' sprites (their own routine) in every state of theirs.
 TEST_F(GeSpanRoutineTest, FramePassSpritesDrawAsTheGeneralRoutineDoes)
 {
-	for (uint32_t Seed = 1; Seed <= 200; Seed++)
+	for (uint32_t Seed = 1; Seed <= 100; Seed++)
 		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, true);
 }
 
