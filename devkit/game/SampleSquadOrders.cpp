@@ -8,6 +8,7 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/framework/HUD.h"
 #include "game/hud/JexHUD.h"
 #include "game/icons/OrderIcons.h"
 #include "game/icons/UnitIcon.h"
@@ -437,5 +438,68 @@ bool AddSampleSquadOrders(UClass* Controller)
 		Code.FinalCall(Done).EndParms();
 		FinishGameScript(Code, F);
 	}
+	return true;
+}
+
+bool EmitLinkSampleGameState(FScriptAssembler& Code, UProperty* NewPlayer, UProperty* G)
+{
+	UProperty* GameState = FindScriptMember(APlayerController::GetClassObject(), "GameReplicationInfo");
+	if (!GameState)
+		return false;
+	UClass* Class = AGameReplicationInfo::GetClassObject();
+	Code.ForEach([&] { Code.Native(GameNative::DynamicActors).ObjectConst(Class).Local(G).EndParms(); }, [&] { Code.BreakForEach(); });
+	const INT Found = Code.JumpIfNotForward();
+	Code.Native(GameNative::EqualEqualObjectObject).Local(G).Token(Tok::NoObject).EndParms();
+	Code.Token(Tok::Let).Local(G).Byte(Tok::DynamicCast).Object(Class);
+	Code.Native(GameNative::Spawn).ObjectConst(Class).EndParms();
+	Code.PatchHere(Found);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, NewPlayer, GameState);
+	Code.Local(G);
+	return true;
+}
+
+// simulated event PostNetBeginPlay()
+// {
+//     local jexHUD H;
+//     Super.PostNetBeginPlay();
+//     if (Level.NetMode != 3 || HUD != None) return;
+//     H = jexHUD(Spawn(class'WargameHUD', self));
+//     if (H != None) { H.PlayerOwner = self; HUD = H; }
+// }
+// The controller arriving on a client's console: the game's HUD
+// (GivePlayerHUD) is made where the game runs, so the client makes its own.
+bool AddSampleClientHUD(UClass* Controller, UClass* HUDClass)
+{
+	if (FindObject<UFunction>(Controller, "PostNetBeginPlay"))
+		return true;
+	UProperty* HUD = FindScriptMember(APlayerController::GetClassObject(), "HUD");
+	UProperty* PlayerOwner = FindScriptMember(AHUD::GetClassObject(), "PlayerOwner");
+	FOrderMembers M;
+	UFunction* Above = FindParentFunction(Controller, "PostNetBeginPlay");
+	if (!HUD || !PlayerOwner || !HUDClass || !M.Find())
+		return false;
+	UFunction* F = MakeFunction(Controller, "PostNetBeginPlay", FF_Event | FF_Simulated);
+	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
+	LinkFunction(F);
+	FScriptAssembler Code;
+	if (Above)
+		Code.FinalCall(Above).EndParms();
+	constexpr INT NetClient = 3;
+	const INT NotClient = Code.JumpIfNotForward();
+	EmitNetModeIs(Code, M, NetClient);
+	const INT HasHUD = Code.JumpIfNotForward();
+	Code.Native(GameNative::EqualEqualObjectObject).Instance(HUD).Token(Tok::NoObject).EndParms();
+	Code.Token(Tok::Let).Local(H).Byte(Tok::DynamicCast).Object(AjexHUD::GetClassObject());
+	Code.Native(GameNative::Spawn).ObjectConst(HUDClass).Token(Tok::Self).EndParms();
+	const INT NoHUD = IfLocalSet(Code, H);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, H, PlayerOwner);
+	Code.Token(Tok::Self);
+	Code.Token(Tok::Let).Instance(HUD).Local(H);
+	Code.PatchHere(NoHUD);
+	Code.PatchHere(HasHUD);
+	Code.PatchHere(NotClient);
+	FinishGameScript(Code, F);
 	return true;
 }

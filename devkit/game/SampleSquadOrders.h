@@ -1,7 +1,9 @@
 #pragma once
 #include "core/base/Types.h"
 
+class FScriptAssembler;
 class UClass;
+class UProperty;
 class UObject;
 
 // The sample's squad orders: Square's command ("CommandPressd") orders the
@@ -33,3 +35,19 @@ bool AddSampleOrderIconDefaults(UObject* Package);
 // server's order and the shared commands' events ("CanSendASharedCmd",
 // "DeactivateSharedCmdInworldIcon", "ServerSharedCmdCompleted").
 bool AddSampleSquadOrders(UClass* Controller);
+
+// The game state the shared commands travel in, for the controller in the
+// local NewPlayer (G a local of the game state's class), emitted into the
+// game's LinkPlayerController:
+//     foreach DynamicActors(class'GameReplicationInfo', G) break;
+//     if (G == None) G = Spawn(class'GameReplicationInfo');
+//     NewPlayer.GameReplicationInfo = G;
+// one for the whole game, made for its first player; a client's controller
+// gets the reference replicated. False when a member is missing.
+bool EmitLinkSampleGameState(FScriptAssembler& Code, UProperty* NewPlayer, UProperty* G);
+
+// A client's console makes its own HUD (of HUDClass) as its controller
+// arrives (its PostNetBeginPlay): the game's HUD (GivePlayerHUD) is made
+// where the game runs, and a client draws its shared command's beacon on
+// its own. Added to Controller.
+bool AddSampleClientHUD(UClass* Controller, UClass* HUDClass);

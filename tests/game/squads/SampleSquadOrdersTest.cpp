@@ -55,9 +55,9 @@ namespace
 		}
 		// The player's soldier of the squad at At looking along Yaw, and his
 		// controller.
-		AWargamePlayerController* Player(const FVector& At, INT Yaw)
+		AWargamePlayerController* Player(const TCHAR* Name, const FVector& At, INT Yaw)
 		{
-			AjexPawn* Body = Pawn("OrderingPlayer", At, 1);
+			AjexPawn* Body = Pawn(Name, At, 1);
 			Body->Unit = Squad;
 			auto* PC = Control<AWargamePlayerController>(Body);
 			PC->Rotation = FRotator(0, Yaw, 0);
@@ -84,7 +84,7 @@ TEST_F(SampleSquadOrders, SquaresCommandSendsTheSquadToTheNodeAheadAndShowsTheOr
 {
 	// In room A looking along +X: 600 ahead of (96, 256) is (696, 256),
 	// nearest to PathNodeB1 (736, 256).
-	AWargamePlayerController* PC = Player(FVector(96.f, 256.f, 46.f), 0);
+	AWargamePlayerController* PC = Player("OrderingPlayer", FVector(96.f, 256.f, 46.f), 0);
 	Press(PC);
 	ASSERT_NE(Squad->Destination, nullptr);
 	EXPECT_STREQ(Squad->Destination->GetName(), "PathNodeB1");
@@ -103,4 +103,33 @@ TEST_F(SampleSquadOrders, SquaresCommandSendsTheSquadToTheNodeAheadAndShowsTheOr
 	AGameReplicationInfo* Game = PC->GameReplicationInfo;
 	if (Game)
 		EXPECT_EQ(Game->SharedCmdForClient.Kind, 0) << "no shared command outside a network game";
+}
+
+// On a listening host, an order of a client's controller (not the host's
+// local player) is the host player's shared command, a place to reach; the
+// client's word that its own command is fulfilled marks the client's
+// record done.
+TEST_F(SampleSquadOrders, OnAListeningHostAClientsOrderIsTheHostsSharedCommand)
+{
+	AWargamePlayerController* PC = Player("OrderingClient", FVector(96.f, 256.f, 46.f), 16384);
+	auto* Game = Make<AGameReplicationInfo>("OrdersGameState");
+	ASSERT_NE(Game, nullptr);
+	PC->GameReplicationInfo = Game;
+	ASSERT_NE(World.Info->GetLocalPlayerController(), PC);
+	const BYTE NetModeBefore = World.Info->NetMode;
+	World.Info->NetMode = ALevelInfo::NM_ListenServer;
+	Press(PC);
+	World.Info->NetMode = NetModeBefore;
+	ASSERT_NE(Squad->Destination, nullptr);
+	EXPECT_STREQ(Squad->Destination->GetName(), "PathNodeA3");
+	EXPECT_EQ(Game->SharedCmdForServer.Kind, 1);
+	EXPECT_EQ(Game->SharedCmdForServer.State, 1);
+	EXPECT_EQ(Game->SharedCmdForServer.Location, Squad->Destination->Location);
+	EXPECT_EQ(Game->SharedCmdForServer.Target, nullptr);
+	EXPECT_EQ(Game->SharedCmdForClient.Kind, 0) << "the host's own player's record is left alone";
+
+	Game->SharedCmdForClient = FSharedCommand{1, 1, FVector(0.f, 0.f, 0.f), nullptr};
+	PC->CallEvent(PC->FindFunction(FName("ServerSharedCmdCompleted", FNAME_Find)), nullptr);
+	EXPECT_EQ(Game->SharedCmdForClient.State, 3);
+	EXPECT_EQ(Game->SharedCmdForServer.State, 1);
 }
