@@ -118,7 +118,8 @@ namespace
 		constexpr BYTE CAST_ByteToInt = 58;
 		constexpr INT NATIVE_EqualEqualIntInt = 154;
 		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt);
-		EmitMemberOf(Code, [&] { Code.Instance(M.Level); }, M.NetMode);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(M.Level); }, M.NetMode);
 		Code.IntConst(Mode).EndParms();
 	}
 
@@ -205,7 +206,8 @@ namespace
 
 		// The nearest point of the level's navigation list.
 		Code.Token(Tok::Let).Local(N);
-		EmitMemberOf(Code, [&] { Code.Instance(M.Level); }, M.NavigationList);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(M.Level); }, M.NavigationList);
 		const INT Top = Code.Here();
 		const INT Walked = IfLocalSet(Code, N);
 		Code.Token(Tok::Let).Local(D).Native(NATIVE_VSize).Native(GameNative::SubtractVectorVector);

@@ -19,6 +19,6 @@ void DescribeSharedCommands(APlayerController* Player, TCHAR* Out, INT OutSize)
 	const bool Shown = HUD && (HUD->JexHUDFlags & AjexHUD::bSharedCmdShown) && Beacon && (Beacon->BeaconFlags & AjexBeacons::bBeaconEnabled);
 	TCHAR Part[200];
 	FormatToBufferSized(Part, sizeof(Part), "; shared in %d/%d at (%.1f, %.1f, %.1f) beacon %s, out %d/%d sent %s", In.Kind, In.State, In.Location.X,
-		In.Location.Y, In.Location.Z, Shown ? "shown" : (!HUD ? "hidden, no HUD" : (!Beacon ? "hidden, no beacon" : "hidden")), Sent.Kind, Sent.State, HUD && (HUD->JexHUDFlags & AjexHUD::bSharedCmdSent) ? "yes" : "no");
+		In.Location.Y, In.Location.Z, Shown ? "shown" : "hidden", Sent.Kind, Sent.State, HUD && (HUD->JexHUDFlags & AjexHUD::bSharedCmdSent) ? "yes" : "no");
 	StrCatBounded(Out, Part, OutSize);
 }

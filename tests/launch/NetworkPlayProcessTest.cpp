@@ -456,7 +456,8 @@ TEST_F(NetworkPlayOwnProcess, TheHostsOrderIsTheClientsSharedCommandAndItsBeacon
 		if (Open)
 		{
 			EXPECT_TRUE(Shown) << Line;
-			EXPECT_LT(DoneAt, 0) << "opened once\n" << Line;
+			EXPECT_LT(DoneAt, 0) << "opened once\n"
+								 << Line;
 			if (OpenAt < 0)
 				OpenAt = JoinLines::FrameOf(Line);
 			JoinLines::FPlace At;
@@ -472,9 +473,12 @@ TEST_F(NetworkPlayOwnProcess, TheHostsOrderIsTheClientsSharedCommandAndItsBeacon
 				DoneAt = JoinLines::FrameOf(Line);
 		}
 	}
-	ASSERT_GE(OpenAt, 0) << "the client received the command\n" << Logs();
-	EXPECT_GT(Kept, 0) << "the fulfilled command keeps its beacon until the server's record comes\n" << Logs();
-	EXPECT_GT(DoneAt, OpenAt) << "the server marked it done\n" << Logs();
+	ASSERT_GE(OpenAt, 0) << "the client received the command\n"
+						 << Logs();
+	EXPECT_GT(Kept, 0) << "the fulfilled command keeps its beacon until the server's record comes\n"
+					   << Logs();
+	EXPECT_GT(DoneAt, OpenAt) << "the server marked it done\n"
+							  << Logs();
 	// The host's part: the command it sent, marked done by its server.
 	EXPECT_NE(JoinLines::LastLineWith(ReadWholeFile(HostLog), "; shared in 0/0 ").find(", out 1/3 "), std::string::npos) << Logs();
 }
