@@ -465,9 +465,11 @@ bool EmitLinkSampleGameState(FScriptAssembler& Code, UProperty* NewPlayer, UProp
 // {
 //     local jexHUD H;
 //     Super.PostNetBeginPlay();
-//     if (Level.NetMode != 3 || HUD != None) return;
+//     if (Level.NetMode != 3) return;
+//     Level.TitleCardState = 0;
+//     if (HUD != None) return;
 //     H = jexHUD(Spawn(class'WargameHUD', self));
-//     if (H != None) { H.PlayerOwner = self; HUD = H; }
+//     if (H != None) { H.PlayerOwner = self; HUD = H; H.InWorldIcons.Remove(0, H.InWorldIcons.Length); }
 // }
 // The controller arriving on a client's console: the game's HUD
 // (GivePlayerHUD) is made where the game runs, so the client makes its own.
@@ -479,7 +481,8 @@ bool AddSampleClientHUD(UClass* Controller, UClass* HUDClass)
 	UProperty* PlayerOwner = FindScriptMember(AHUD::GetClassObject(), "PlayerOwner");
 	FOrderMembers M;
 	UFunction* Above = FindParentFunction(Controller, "PostNetBeginPlay");
-	if (!HUD || !PlayerOwner || !HUDClass || !M.Find())
+	UProperty* TitleCard = FindScriptMember(ALevelInfo::GetClassObject(), "TitleCardState");
+	if (!HUD || !PlayerOwner || !HUDClass || !TitleCard || !M.Find())
 		return false;
 	UFunction* F = MakeFunction(Controller, "PostNetBeginPlay", FF_Event | FF_Simulated);
 	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
@@ -490,6 +493,12 @@ bool AddSampleClientHUD(UClass* Controller, UClass* HUDClass)
 	constexpr INT NetClient = 3;
 	const INT NotClient = Code.JumpIfNotForward();
 	EmitNetModeIs(Code, M, NetClient);
+	// A console that joins a game under way shows no opening title card:
+	// the rules that end it run on the host.
+	Code.Token(Tok::Let);
+	EmitMemberOf(
+		Code, [&] { Code.Instance(M.Level); }, TitleCard);
+	Code.ByteConst(0);
 	const INT HasHUD = Code.JumpIfNotForward();
 	Code.Native(GameNative::EqualEqualObjectObject).Instance(HUD).Token(Tok::NoObject).EndParms();
 	Code.Token(Tok::Let).Local(H).Byte(Tok::DynamicCast).Object(AjexHUD::GetClassObject());
@@ -499,6 +508,13 @@ bool AddSampleClientHUD(UClass* Controller, UClass* HUDClass)
 	EmitLocalMember(Code, H, PlayerOwner);
 	Code.Token(Tok::Self);
 	Code.Token(Tok::Let).Instance(HUD).Local(H);
+	// The map's in-world icons are moved, shown and hidden by the host's
+	// game (the unit AI, the icons' states), which a client does not run:
+	// its HUD lists none of them.
+	Code.Token(Tok::DynArrayRemove);
+	EmitLocalMember(Code, H, M.InWorldIcons);
+	Code.Token(Tok::IntZero);
+	EmitLocalArrayLength(Code, H, M.InWorldIcons);
 	Code.PatchHere(NoHUD);
 	Code.PatchHere(HasHUD);
 	Code.PatchHere(NotClient);

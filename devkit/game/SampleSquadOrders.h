@@ -49,5 +49,7 @@ bool EmitLinkSampleGameState(FScriptAssembler& Code, UProperty* NewPlayer, UProp
 // A client's console makes its own HUD (of HUDClass) as its controller
 // arrives (its PostNetBeginPlay): the game's HUD (GivePlayerHUD) is made
 // where the game runs, and a client draws its shared command's beacon on
-// its own. Added to Controller.
+// its own; it shows no opening title card, which the host's rules end,
+// and lists none of the map's in-world icons, which the host's game
+// drives. Added to Controller.
 bool AddSampleClientHUD(UClass* Controller, UClass* HUDClass);
