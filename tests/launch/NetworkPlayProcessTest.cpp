@@ -439,7 +439,7 @@ TEST_F(NetworkPlayOwnProcess, TheHostsOrderIsTheClientsSharedCommandAndItsBeacon
 	constexpr double Reach = 500.0;
 	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
 	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000", "QOR_INPUT=" + OrderInput, "QOR_NET_LOCKSTEP=30"},
-		{"QOR_INPUT=" + StillInput("still.input", 600), "QOR_RUN_FRAMES=600", "QOR_STATE_EVERY=1", "QOR_NET_LOCKSTEP=1"}));
+		{"QOR_INPUT=" + StillInput("still.input", 400), "QOR_RUN_FRAMES=400", "QOR_STATE_EVERY=1", "QOR_NET_LOCKSTEP=1"}));
 	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
 
 	// The client's lines: the command open with the beacon shown (within
