@@ -35,6 +35,7 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "game/squads/SquadReport.h"
+#include "game/hud/SharedCommandReport.h"
 #include "game/ai/mind/MindReport.h"
 #include "game/vehicles/TankReport.h"
 #include "game/weapons/MountedGunReport.h"
@@ -337,6 +338,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	DescribeSquads(Level, Out, OutSize);
 	DescribeMinds(Level, Out, OutSize);
 	DescribeMission(Level, Player, Out, OutSize);
+	DescribeSharedCommands(Player, Out, OutSize);
 	DescribeWeapons(Level, Player, Out, OutSize);
 	DescribeMountedGuns(Level, Out, OutSize);
 	DescribeTanks(Level, Out, OutSize);

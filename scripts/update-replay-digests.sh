@@ -38,6 +38,8 @@ done
 scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_aim.input" "$replays/M01_BEACH_aim.qoron.digests"
 # The hand grenade's throw, in the online module.
 scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_grenade.input" "$replays/M01_BEACH_grenade.qoron.digests"
+# The squad's order (Square), in the online module.
+scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_order.input" "$replays/M01_BEACH_order.qoron.digests"
 # The offline build's tank map (the online build has no vehicles).
 scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSING.input" "$replays/M02_CROSSING.qoroff.digests"
 # The two-console run (two online modules on loopback stepping together):

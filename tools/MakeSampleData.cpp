@@ -305,7 +305,7 @@ namespace
 			{"Joy1Y", "Axis ForwardAxisInput SpeedBase=400 DeadZone=0.2"}, {"Joy1Cross", "Jump"},
 			{"Joy1Circle", "WarGameUseKey | OnRelease WarGameUseKeyRelease"}, {"Joy1R", "Fire | OnRelease Fire"},
 			{"Joy1L", "Zoom"}, {"Joy1Select", "ToggleWeapon"}, {"Joy1Start", "ShowMenu"},
-			{"Joy1Triangle", "ThrowGrenade | OnRelease ThrowGrenade"}, {"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"},
+			{"Joy1Triangle", "ThrowGrenade | OnRelease ThrowGrenade"}, {"Joy1Square", "CommandPressd"}, {"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"},
 			{"Aliases[1]", "(Command=\"Button bWantsFireMode2\",Alias=ThrowGrenade)"}};
 		for (const auto& C : Controls)
 			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C[0], C[1]);

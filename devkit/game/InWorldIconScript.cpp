@@ -1,5 +1,6 @@
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleSquadOrders.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
@@ -335,5 +336,5 @@ bool AddInWorldIconScript(UObject* Package)
 			 AInWorldOrderIconB::GetClassObject(), AInWorldUnitIcon::GetClassObject()})
 		Class->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, InWorldIconDefaults, (INT)(sizeof(InWorldIconDefaults) / sizeof(InWorldIconDefaults[0]))) &&
-		AddSampleUnitIconScript(Package);
+		AddSampleUnitIconScript(Package) && AddSampleOrderIconDefaults(Package);
 }

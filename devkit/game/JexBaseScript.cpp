@@ -12,6 +12,8 @@
 #include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSoldierNavigation.h"
+#include "devkit/game/SampleSquadOrders.h"
+#include "game/rules/JexPlayerController.h"
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/JexBasePropsScript.h"
 #include "devkit/game/SightLookScript.h"
@@ -394,5 +396,5 @@ bool AddJexBaseScript(UObject* Package)
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
 		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package) && AddJexHUDScript(Package) &&
 		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) && AddSampleActionBindings(Package) &&
-		AddInWorldIconScript(Package) && AddGrenadeScript(Package) && AddUnitSurpriseEvent(Package) && ApplyPawnFatigueDefaults(Package);
+		AddInWorldIconScript(Package) && AddSampleSquadOrders(AjexPlayerController::GetClassObject()) && AddGrenadeScript(Package) && AddUnitSurpriseEvent(Package) && ApplyPawnFatigueDefaults(Package);
 }

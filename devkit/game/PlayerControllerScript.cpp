@@ -2,12 +2,14 @@
 #include "core/containers/String.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleSquadOrders.h"
 #include "devkit/render/TextureBuilder.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "game/rules/GameInfos.h"
 #include "engine/framework/Interactions.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "game/pawns/JexPawn.h"
 #include "game/rules/JexPlayerController.h"
 #include "game/rules/WargamePlayerController.h"
@@ -108,11 +110,13 @@ bool AddStoryControllerLogin()
 		//         I = new(J) class'Interaction';
 		//         if (I != None) { I.OwnerViewport = J.Player; J.ProjectionInteraction = I; }
 		//     }
+		//     (the game state, devkit/game/SampleSquadOrders.h)
 		// }
 		UFunction* F = MakeFunction(Game, "LinkPlayerController", 0);
 		UProperty* NewPlayer = AddGameParm(F, ObjectKind(), "NewPlayer", 0, APlayerController::GetClassObject());
 		UProperty* J = AddGameLocal(F, ObjectKind(), "J", PC);
 		UProperty* I = AddGameLocal(F, ObjectKind(), "I", UInteraction::GetClassObject());
+		UProperty* State = AddGameLocal(F, ObjectKind(), "G", AGameReplicationInfo::GetClassObject());
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.Token(Tok::Let).Local(J).Byte(Tok::DynamicCast).Object(PC).Local(NewPlayer);
@@ -134,6 +138,8 @@ bool AddStoryControllerLogin()
 		Code.Local(I);
 		Code.PatchHere(NoInteraction);
 		Code.PatchHere(NoController);
+		if (!EmitLinkSampleGameState(Code, NewPlayer, State))
+			return false;
 		FinishGameScript(Code, F);
 	}
 	return AddControllerLogin(Game, AWargamePlayerController::GetClassObject());

@@ -4,6 +4,8 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/SampleMountedGuns.h"
+#include "devkit/game/SampleSquadOrders.h"
+#include "game/hud/WargameHUD.h"
 #include "devkit/game/SamplePauseMenu.h"
 #include "devkit/game/WargameViewScript.h"
 #include "devkit/level/SampleAmbience.h"
@@ -50,6 +52,9 @@ bool AddWargameControllerScript(UObject* Package)
 	// Circle's use action takes and leaves the usable gun (not without the
 	// inventory package's script).
 	AddSampleUseKey(AWargamePlayerController::GetClassObject());
+	// A client's own HUD, which draws its shared commands.
+	if (!AddSampleClientHUD(AWargamePlayerController::GetClassObject(), AWargameHUD::GetClassObject()))
+		return false;
 	// START's pause menu, and the game standing still under it.
 	if (!AddSamplePauseMenu(AWargamePlayerController::GetClassObject()))
 		return false;

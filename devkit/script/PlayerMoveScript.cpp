@@ -305,6 +305,8 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		if (!Role)
 			return false;
 		UFunction* F = Function(PC, "PostNetBeginPlay", FF_Event | FF_Simulated, {});
+		// The game's controllers call it as their parent's.
+		F->SetFlags(OF_Importable);
 		FScriptAssembler Code;
 		const INT NotOwn = Code.JumpIfNotForward();
 		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(Role).IntConst(ROLE_AutonomousProxy).EndParms();

@@ -423,3 +423,62 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 														  << ReadWholeFile(ClientLog);
 	Stop(ClientPid, SIGTERM);
 }
+
+// The host's player orders his squad (the stored order input: he turns to
+// the squad's first room's far node, PathNodeA3, and presses Square),
+// which in co-operative play is the client's shared command, a place to
+// reach. The client's HUD points its beacon there; its player, from the
+// second player start, already stands within reach, so the client's HUD
+// asks the server to mark the command done and keeps the beacon until the
+// server's record, fulfilled, comes back; then the beacon goes.
+TEST_F(NetworkPlayOwnProcess, TheHostsOrderIsTheClientsSharedCommandAndItsBeaconStaysUntilTheServerMarksItDone)
+{
+	HostInstance = "51";
+	ClientInstance = "52";
+	const std::string OrderInput = std::string(QOR_REPLAY_DIR) + "/M01_BEACH_order.input";
+	constexpr double Reach = 500.0;
+	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000", "QOR_INPUT=" + OrderInput, "QOR_NET_LOCKSTEP=30"},
+		{"QOR_INPUT=" + StillInput("still.input", 400), "QOR_RUN_FRAMES=400", "QOR_STATE_EVERY=1", "QOR_NET_LOCKSTEP=1"}));
+	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
+
+	// The client's lines: the command open with the beacon shown (within
+	// reach, so already fulfilled on the client's side), then done with
+	// the beacon hidden, and never open again without it.
+	INT Kept = 0, DoneAt = -1, OpenAt = -1;
+	for (const std::string& Line : NetPlayStateLines(ReadWholeFile(ClientLog)))
+	{
+		JoinLines::FPlace Place, Player;
+		if (!JoinLines::PlaceAfter(Line, "; shared in ", Place) && Line.find("; shared in 1/") == std::string::npos)
+			continue;
+		const bool Open = Line.find("; shared in 1/1 ") != std::string::npos;
+		const bool Shown = Line.find(" beacon shown,") != std::string::npos;
+		if (Open)
+		{
+			EXPECT_TRUE(Shown) << Line;
+			EXPECT_LT(DoneAt, 0) << "opened once\n"
+								 << Line;
+			if (OpenAt < 0)
+				OpenAt = JoinLines::FrameOf(Line);
+			JoinLines::FPlace At;
+			const size_t From = Line.find("; shared in 1/1 at ");
+			ASSERT_TRUE(JoinLines::PlaceAfter(Line.substr(From), "at ", At)) << Line;
+			if (JoinLines::PlaceAfter(Line, "player at ", Player) && NetPlayDistance(Player, At) < Reach)
+				Kept++;
+		}
+		else if (Line.find("; shared in 1/3 ") != std::string::npos)
+		{
+			EXPECT_FALSE(Shown) << Line;
+			if (DoneAt < 0)
+				DoneAt = JoinLines::FrameOf(Line);
+		}
+	}
+	ASSERT_GE(OpenAt, 0) << "the client received the command\n"
+						 << Logs();
+	EXPECT_GT(Kept, 0) << "the fulfilled command keeps its beacon until the server's record comes\n"
+					   << Logs();
+	EXPECT_GT(DoneAt, OpenAt) << "the server marked it done\n"
+							  << Logs();
+	// The host's part: the command it sent, marked done by its server.
+	EXPECT_NE(JoinLines::LastLineWith(ReadWholeFile(HostLog), "; shared in 0/0 ").find(", out 1/3 "), std::string::npos) << Logs();
+}
