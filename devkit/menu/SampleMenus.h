@@ -156,7 +156,8 @@ void WriteSampleOptionsMenuTexts(FConfigCache& Cache);
 // and "POP_RESTARTMISSION" in "PopMsg".
 void WriteSampleInGameMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
-// that need one ("P_Difficulty").
+// that need one ("P_Difficulty"), and keeps "P_Completed"'s skirmish line
+// out of its story lines' links.
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);
 
 // Saves the two picture packages and the two sound packages through the
