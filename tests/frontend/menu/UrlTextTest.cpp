@@ -16,7 +16,9 @@ TEST(UrlTextTest, TheBreakingCharactersBecomeUnderscores)
 		{"X?game=Rich", "X_game_Rich"},
 		{"a/b\\c#d", "a_b_c_d"},
 		{"tab\there\nnext", "tab_here_next"},
-		{"\x7f" "del", "_del"},
+		{"\x7f"
+		 "del",
+			"_del"},
 		{"caf\xe9-1_2", "caf\xe9-1_2"},
 		{"", ""},
 	};

@@ -4,6 +4,7 @@
 // a skirmish, the tours' next map, the story questions with both keys, the
 // save's endings and a standby during it, and the departures' count.
 #include "tests/frontend/pages/InGamePagesFixture.h"
+#include "core/config/ConfigCache.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/CompletedPage.h"
@@ -418,4 +419,39 @@ TEST_F(CompletedPageTest, ContinuingAfterTheLastMissionCompletesTheGameAndStarts
 	EXPECT_EQ(Manager->Options.bGameCompleted, 1);
 	EXPECT_EQ(Completed->bStartCurrent, 0) << "the menu map, not a next mission";
 	EXPECT_EQ(Missions.MissionIndex, 19);
+}
+
+// The continue path over a list of two story missions: after the first the
+// second map's reboot, after the second (the list names no third) the
+// menu map's.
+TEST_F(CompletedPageTest, ContinuingRebootsIntoTheNextMapOfTheList)
+{
+	const UBOOL Saved = AllowAnyConfigFile;
+	AllowAnyConfigFile = 1;
+	GlobalConfigCache->SetString(MissionListSection, "StoryMissionNameList4PSP(0)", "M01_BEACH", MissionListFile);
+	GlobalConfigCache->SetString(MissionListSection, "StoryMissionNameList4PSP(1)", "M02_NEXT", MissionListFile);
+	AllowAnyConfigFile = Saved;
+	const struct
+	{
+		INT Index;
+		const char* Map;
+		const char* URL;
+	} Cases[] = {{0, "M02_NEXT", "M02_NEXT.jexmap?REBOOT?QTP=1?Diff=1"}, {1, "", ""}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Index);
+		Missions.MissionIndex = Case.Index;
+		Missions.RefreshMapName();
+		Manager->Options.HighestStoryMission = Case.Index;
+		Manager->Options.UnlockedChapter = Case.Index;
+		Manager->Options.ChapterDifficulty[Case.Index] = 1;
+		Open();
+		Press(MenuKeyCross);
+		EXPECT_EQ(Missions.MissionIndex, Case.Index + 1);
+		EXPECT_STREQ(*Missions.GetMapName(), Case.Map);
+		EXPECT_EQ(Completed->bStartCurrent, 1);
+		FString Map;
+		EXPECT_STREQ(*Missions.StartURLOf(Missions.MissionIndex, MK_Story, 1, 0, Map), Case.URL)
+			<< "an entry without a map starts the menu map";
+	}
 }
