@@ -14,6 +14,7 @@
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/PageInstances.h"
 #include "game/rules/MissionList.h"
+#include "platform/Clock.h"
 #include "ui/document/Page.h"
 #include "ui/timeline/Instance.h"
 
@@ -39,6 +40,10 @@ namespace
 		void SetUp() override
 		{
 			InGamePagesTest::SetUp();
+			// The game's sounds are wound down on the clock's delays: on the
+			// test's clock they take no time.
+			PlatformSetManualClock(true, 1000000);
+			PlatformSetManualDelays(true);
 			SetGameEngineHostLink(&Link);
 			// The engine reaches the menus through the front end's link.
 			RegisterFrontEnd();
@@ -66,6 +71,8 @@ namespace
 		{
 			SetGameEngineHostLink(nullptr);
 			SetMenuManagerLink(nullptr);
+			PlatformSetManualDelays(false);
+			PlatformSetManualClock(false);
 			InGamePagesTest::TearDown();
 		}
 		void Open(INT Role, const char* Name)

@@ -14,6 +14,7 @@
 #include "frontend/saves/ProfileStore.h"
 #include "game/rules/MissionList.h"
 #include "launch/SystemCallbacks.h"
+#include "platform/Clock.h"
 #include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
 #include "ui/base/NameHash.h"
@@ -33,6 +34,10 @@ namespace
 		void SetUp() override
 		{
 			InGamePagesTest::SetUp();
+			// The game's sounds are wound down on the clock's delays: on the
+			// test's clock they take no time.
+			PlatformSetManualClock(true, 1000000);
+			PlatformSetManualDelays(true);
 			for (const char* Key : {"TITLE", "CONTINUE", "QUIT", "MEDAL_AWARDED"})
 				SetMenuText("MenuCompleted", Key, (std::string("Story ") + Key).c_str());
 			for (const char* Key : {"TITLE_OBJ", "TITLE_TIME", "TITLE_DEFENSE", "TITLE_TOUR", "COMPLETE", "TOUR_COMPLETED",
@@ -49,6 +54,12 @@ namespace
 			Manager->Options.UnlockedChapter = 3;
 			for (INT& Entry : Manager->Options.ChapterDifficulty)
 				Entry = -1;
+		}
+		void TearDown() override
+		{
+			PlatformSetManualDelays(false);
+			PlatformSetManualClock(false);
+			InGamePagesTest::TearDown();
 		}
 		// The page as the menu native opens it after the win, on the
 		// document as a mission's boot loads it (the record as the test
