@@ -1,5 +1,6 @@
 // The in-game pages' texts of the sample disc (English): the story and
-// skirmish pauses, the cheat switches and the loading page.
+// skirmish pauses, the cheat switches, the mission complete page (story
+// and skirmish) and the loading page.
 #include "devkit/menu/SampleMenus.h"
 #include "core/config/ConfigCache.h"
 
@@ -29,6 +30,19 @@ void WriteSampleInGameMenuTexts(FConfigCache& Cache)
 		{"MenuCheat", "FPS", "Frame rate"},
 		{"MenuCheat", "MEMORY", "Memory"},
 		{"MenuCheat", "WIN_MISSION", "Win the mission"},
+		{"MenuCompleted", "TITLE", "Mission complete"},
+		{"MenuCompleted", "CONTINUE", "Next mission"},
+		{"MenuCompleted", "QUIT", "Main menu"},
+		{"MenuCompleted", "MEDAL_AWARDED", "Medal awarded"},
+		{"MenuSkrCompletedorFailed", "TITLE_OBJ", "Objectives complete"},
+		{"MenuSkrCompletedorFailed", "TITLE_TIME", "Time held"},
+		{"MenuSkrCompletedorFailed", "TITLE_DEFENSE", "Defense held"},
+		{"MenuSkrCompletedorFailed", "TITLE_TOUR", "Tour of duty"},
+		{"MenuSkrCompletedorFailed", "COMPLETE", "Skirmish complete"},
+		{"MenuSkrCompletedorFailed", "TOUR_COMPLETED", "Tour of duty complete"},
+		{"MenuSkrCompletedorFailed", "TIME_REMAINING", "Time remaining"},
+		{"MenuSkrCompletedorFailed", "WAVE_COMPLETED", "Waves held"},
+		{"MenuSkrCompletedorFailed", "ENEMIES_DEFEATED", "Enemies defeated"},
 		{"Menu", "LOADING", "Loading..."},
 		{"PopMsg", "POP_RESTARTMISSION", "Restart the skirmish?"},
 	};

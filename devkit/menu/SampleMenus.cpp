@@ -220,13 +220,15 @@ namespace
 		case MENU_TITLE:
 		case MENU_TEXT:
 		case MENU_LEGEND:
+		case MENU_HIDDEN_TEXT:
 		{
 			static const char* const Styles[] = {"Title", "Body", "Legend"};
 			static const SWORD Heights[] = {16, 12, 10};
 			static const DWORD Colours[] = {TitleColour, BodyColour, LegendColour};
-			const INT Style = Row.Kind - MENU_TITLE;
+			const INT Style = Row.Kind == MENU_HIDDEN_TEXT ? 1 : Row.Kind - MENU_TITLE;
 			FMenuDocInstance Instance = TextInstance(Id, Row.Text, Styles[Style], Heights[Style], Colours[Style], Document);
 			SetBox(Instance.Keyframes[0].Visual, Row.Left, Row.Top, Row.Width, Row.Height);
+			Instance.Hidden = Row.Kind == MENU_HIDDEN_TEXT;
 			return Instance;
 		}
 		case MENU_RECT:
@@ -288,7 +290,13 @@ namespace
 			Instance.ClientListeners = 1;
 		}
 		else
+		{
+			// The holder gives the symbol's picture the row's own.
 			Element.Symbol = SymbolRef("MedalSymbol", true);
+			Element.HasImage = true;
+			Element.ImageId = NameHash(NarrowMenuText(Row.Text).c_str());
+			Instance.Hidden = true;
+		}
 		return Instance;
 	}
 

@@ -46,7 +46,10 @@ enum ESampleMenuKind
 	MENU_IMAGE,      // a picture, the text its name
 	MENU_EDIT,       // an edit box of 12 characters with a caret
 	MENU_LIST,       // a list of "Button" rows with two arrows
-	MENU_MEDAL       // a copy-unique holder of the medal symbol
+	MENU_MEDAL,      // a copy-unique holder of the medal symbol, hidden
+					 // until the page shows it
+	MENU_HIDDEN_TEXT // a text in the style "Body" hidden until the page
+					 // shows it
 };
 
 struct FSampleMenuPage
@@ -148,11 +151,13 @@ void WriteSampleSkirmishMenuTexts(FConfigCache& Cache);
 // "MenuOptionsController" with its legend, "MenuOptionsGame").
 void WriteSampleOptionsMenuTexts(FConfigCache& Cache);
 // The in-game pages' texts in "NewLocalize.int": the pauses ("MenuPause",
-// "MenuSkrPause"), the cheat switches ("MenuCheat"), "LOADING" in "Menu"
+// "MenuSkrPause"), the cheat switches ("MenuCheat"), the mission complete
+// page ("MenuCompleted", "MenuSkrCompletedorFailed"), "LOADING" in "Menu"
 // and "POP_RESTARTMISSION" in "PopMsg".
 void WriteSampleInGameMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
-// that need one ("P_Difficulty").
+// that need one ("P_Difficulty"), and keeps "P_Completed"'s skirmish line
+// out of its story lines' links.
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);
 
 // Saves the two picture packages and the two sound packages through the

@@ -117,13 +117,11 @@ INT FMainMenuPage::Update(DWORD Milliseconds)
 	return Result;
 }
 
-void FMainMenuPage::PlayCredits()
+UAudioSubsystem* PlayCreditsMovie()
 {
-	if (!GMenuManager)
-		return;
-	const FOptionsRecord& Options = GMenuManager->Options;
 	MissionEndLink->FinishFrame();
-	FrontEndHost->SetMovieVolume(Options.MusicVolume);
+	if (GMenuManager)
+		FrontEndHost->SetMovieVolume(GMenuManager->Options.MusicVolume);
 	UAudioSubsystem* Audio = MenuAudio();
 	if (Audio)
 		Audio->Destroy();
@@ -134,6 +132,15 @@ void FMainMenuPage::PlayCredits()
 	default: break;
 	}
 	MissionEndLink->RestoreDrawing();
+	return Audio;
+}
+
+void FMainMenuPage::PlayCredits()
+{
+	if (!GMenuManager)
+		return;
+	const FOptionsRecord& Options = GMenuManager->Options;
+	UAudioSubsystem* Audio = PlayCreditsMovie();
 	GMenuManager->OpenPage("P_SkirmishMission", false, false);
 	GMenuManager->Draw();
 	GMenuManager->OpenPage("P_MainMenu", false, false);

@@ -35,6 +35,15 @@ private:
 	void PlayCredits();
 };
 
+class UAudioSubsystem;
+
+// The credits movie as the main menu and the mission complete page play
+// it: the frame finished, the movie volume from the record, the sound
+// shut down, the movie of the data source (none from the memory stick),
+// the drawing state put back. Answers the shut-down sound, which the
+// caller starts again, or null without one.
+UAudioSubsystem* PlayCreditsMovie();
+
 // The main menu's items and focus bar.
 constexpr DWORD MAIN_MENU_SINGLE_PLAYER_ID = 0xA79CE948;
 constexpr DWORD MAIN_MENU_MULTIPLAYER_ID = 0xC6E6D295;

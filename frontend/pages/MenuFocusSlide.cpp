@@ -1,20 +1,9 @@
 #include "frontend/pages/MenuFocusSlide.h"
 #include "frontend/pages/MenuPage.h"
+#include "frontend/pages/PageInstances.h"
+#include "ui/base/Geometry.h"
 #include "ui/document/Page.h"
-#include "ui/element/Element.h"
-#include "ui/element/Visual.h"
 #include "ui/timeline/Instance.h"
-
-namespace
-{
-	OrvelPoint InstancePosition(OrvelInstance* Instance)
-	{
-		OrvelPoint Point;
-		if (Instance && Instance->Element && Instance->Element->Visual)
-			Instance->Element->Visual->GetPosition(Point);
-		return Point;
-	}
-}
 
 void FMenuFocusSlide::Update(DWORD Milliseconds)
 {

@@ -19,6 +19,7 @@
 #include "frontend/pages/OptionsPage.h"
 // The in-game pages.
 #include "frontend/pages/CheatPage.h"
+#include "frontend/pages/CompletedPage.h"
 #include "frontend/pages/LoadPage.h"
 #include "frontend/pages/ObservePage.h"
 #include "frontend/pages/PausePage.h"
@@ -67,6 +68,8 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FObservePage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_LOAD") == 0)
 		return new FLoadPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Completed") == 0)
+		return new FCompletedPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Cheat") == 0)
 		return new FCheatPage(Row.Section);
 	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))

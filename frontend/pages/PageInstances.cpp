@@ -2,6 +2,7 @@
 #include "frontend/pages/MenuPage.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
+#include "ui/base/Geometry.h"
 #include "ui/element/AreaElement.h"
 #include "ui/element/ElementKind.h"
 #include "ui/timeline/Instance.h"
@@ -57,4 +58,16 @@ void SetFocusLook(OrvelInstance* Instance, bool bFocused)
 		Interactive->SetFocus();
 	else
 		Interactive->KillFocus();
+}
+
+OrvelPoint InstancePosition(OrvelInstance* Instance)
+{
+	OrvelElement* Element = GetInstanceElement(Instance);
+	return Element ? Element->GetPosition() : OrvelPoint{};
+}
+
+void MoveInstance(OrvelInstance* Instance, const OrvelPoint& Point)
+{
+	if (OrvelElement* Element = GetInstanceElement(Instance))
+		Element->SetPosition(Point);
 }

@@ -17,6 +17,11 @@ void SetInstanceText(OrvelInstance* Instance, const char16_t* Text);
 // The same for a narrow text, each byte one character (Latin-1).
 void SetInstanceNarrowText(OrvelInstance* Instance, const char* Text);
 std::u16string WidenLatin1(const char* Text);
+// An instance's element position in the page's pixels (the origin for
+// an instance without an element), and the element moved there.
+struct OrvelPoint;
+OrvelPoint InstancePosition(OrvelInstance* Instance);
+void MoveInstance(OrvelInstance* Instance, const OrvelPoint& Point);
 // The focused look of an instance on or off (nothing for an instance that
 // takes no focus).
 void SetFocusLook(OrvelInstance* Instance, bool bFocused);

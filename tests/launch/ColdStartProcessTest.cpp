@@ -15,6 +15,7 @@
 #include "platform/VolatileMemory.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/WavTones.h"
 
 #include <sys/wait.h>
 #include <chrono>
@@ -294,25 +295,8 @@ TEST_F(FColdStartProcessTest, SquareOnTheMainMenuPlaysTheCreditsMovieAfterTheMen
 	ASSERT_EQ(States.size(), 330u);
 	for (size_t Line = ColdStartMainMenuFrame; Line <= States.size(); Line++)
 		EXPECT_NE(States[Line - 1].find("; menu P_MainMenu, profile Credits Dora"), std::string::npos) << Line;
-	// Each quarter second of the left channel: its level and its pitch by
-	// the zero crossings.
-	const std::string Sound = ReadWholeFile(Wav);
-	constexpr size_t Quarter = 44100 / 4;
-	std::vector<std::pair<double, int>> Parts;
-	for (size_t At = 44; At + Quarter * 4 <= Sound.size(); At += Quarter * 4)
-	{
-		double Sum = 0;
-		int Crossings = 0;
-		int16_t Last = 0;
-		for (size_t i = At; i < At + Quarter * 4; i += 4)
-		{
-			const int16_t S = (int16_t)((uint8_t)Sound[i] | ((uint8_t)Sound[i + 1] << 8));
-			Sum += (double)S * S;
-			Crossings += (i > At && (S < 0) != (Last < 0)) ? 1 : 0;
-			Last = S;
-		}
-		Parts.push_back({std::sqrt(Sum / Quarter), Crossings * 2});
-	}
+	// Each quarter second of the left channel: its level and its pitch.
+	const std::vector<std::pair<double, int>> Parts = QuarterSecondTones(ReadWholeFile(Wav));
 	const auto Find = [&](size_t From, int Low, int High) {
 		for (size_t i = From; i < Parts.size(); i++)
 			if (Parts[i].first > 1000 && Parts[i].second >= Low && Parts[i].second <= High)

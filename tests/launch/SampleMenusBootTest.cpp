@@ -166,7 +166,8 @@ namespace
 			MENU_IDS(Page, MenuText, 0x8EFD67A5u, 0x5E4214EFu, 0x9C4FF55Eu, 0xA0AB9BCAu, 0x18D0ECBDu, 0x6CDAC43Eu, 0x9596E003u);
 			MENU_IDS(Page, MenuRect, 0xBB8AD014u, 0xCC8DE082u, 0x87897C97u, 0x7CADF362u, 0x856192E2u, 0xF266A274u, 0xDC8EF798u, 0x4E834B2Cu);
 		}
-		MENU_IDS("P_Completed", MenuText, 0x25EE45B7u, 0xBCE7140Du, 0x5584B138u, 0x98D28943u);
+		MENU_IDS("P_Completed", MenuButton, 0x25EE45B7u, 0xBCE7140Du, 0x5584B138u);
+		MENU_IDS("P_Completed", MenuText, 0x98D28943u);
 		MENU_IDS("P_Completed", MenuArea, 0x41169568u, 0x3611A5FEu, 0xAF18F444u, 0xD81FC4D2u, 0x467B5171u);
 		MENU_IDS("P_Failed", MenuText, 0xA514CB63u, 0x28441B9Bu, 0xE39878ABu, 0xD2CFD087u);
 		MENU_IDS("P_Failed", MenuRect, 0x8AE7635Bu);
@@ -182,13 +183,14 @@ namespace
 #undef MENU_IDS
 #undef MENU_NAMES
 
-	// Where a page's focus starts (0: the page has no item) and how many
-	// items the arrows reach from there.
+	// Where a page's focus starts (0: the page has no item), how many items
+	// it has and how many of them the arrows reach from there (-1: all).
 	struct FExpectedMenuFocus
 	{
 		const char* Page;
 		DWORD First;
 		INT Items;
+		INT Reached = -1;
 	};
 	const FExpectedMenuFocus ExpectedMenuFocus[] = {
 		{"P_MainMenu", 0xA79CE948u, 4},
@@ -204,6 +206,9 @@ namespace
 		{"P_SkrPause", 0, 5},
 		{"P_SkrCoopPause", 0, 5},
 		{"P_CntFailed", 0x25EE45B7u, 1},
+		// The story's two lines; the skirmish's enemies line, which the
+		// page focuses itself, no arrow reaches.
+		{"P_Completed", 0x25EE45B7u, 3, 2},
 		{"P_SkirmishStart", 0, 1},
 	};
 
@@ -449,7 +454,7 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 						Open.push_back(To);
 				}
 			}
-			EXPECT_EQ(Reached.size(), Items.size());
+			EXPECT_EQ(Reached.size(), Expected->Reached >= 0 ? (size_t)Expected->Reached : Items.size());
 			Runtime->PageStack.PopPage(false, 0);
 		}
 

@@ -1,0 +1,97 @@
+// The mission complete page as a player reaches it: qoron on the sample's
+// first mission as a story start at NORMAL carries it
+// ('M01_BEACH.jexmap?Diff=1?QTP=1'), playing the stored Completed.input:
+// the mission's winning walk, then on the page the medal panel's QUIT
+// (Circle), YES on "POP_QUIT" and YES on "MC_SAVE". "P_Completed" opens
+// with the "succeed" music's own tone (392 Hz), the save writes the stick,
+// whose record then holds NORMAL's medal for the mission and its title,
+// and the menu map boots with the story page on top (the sample's list
+// names one story mission, so the page leaves for the menu map).
+//
+// The input is the winning walk's (M01_BEACH_win.input) followed by the
+// page's keys; until it is stored the test is skipped.
+#include "tests/launch/LaunchFixture.h"
+#include "frontend/options/OptionsRecord.h"
+#include "frontend/saves/ProfileStore.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/WavTones.h"
+
+#include <sys/wait.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	// The mission-completed music's tone and the frames the run may take.
+	constexpr int SucceedToneHz = 392;
+	constexpr int CompletedRunFrames = 3000;
+
+	class FCompletedProcessTest : public FLaunchTest
+	{
+	protected:
+		FRemovedFolder QuietDisc;
+
+		// Whether a quarter second of the sound holds a loud tone between
+		// Low and High Hz.
+		static bool HoldsTone(const std::string& Sound, int Low, int High)
+		{
+			for (const auto& [Level, Pitch] : QuarterSecondTones(Sound))
+				if (Level > 1000 && Pitch >= Low && Pitch <= High)
+					return true;
+			return false;
+		}
+
+		// The record of the stick's one save (bytes 36 on of the record).
+		FOptionsRecord StickRecord() const
+		{
+			FOptionsRecord Record{};
+			const fs::path Data = fs::path(MsDir) / "PSP/SAVEDATA" / (std::string(PROFILE_TITLE_ID) + "0") / "DATA.BIN";
+			const std::string Bytes = ReadWholeFile(Data);
+			if (Bytes.size() == sizeof(Record) - 36)
+				memcpy(reinterpret_cast<BYTE*>(&Record) + 36, Bytes.data(), Bytes.size());
+			return Record;
+		}
+	};
+}
+
+TEST_F(FCompletedProcessTest, TheWonMissionsPageSavesTheMedalAndLeavesForTheStoryPage)
+{
+	const std::string Input = std::string(QOR_REPLAY_DIR) + "/Completed.input";
+	if (!fs::exists(Input))
+		GTEST_SKIP() << "Completed.input (the winning walk, then Circle, Cross, Cross on the page) is not stored yet";
+	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_completed_disc");
+	ASSERT_FALSE(QuietDisc.Path.empty());
+	const std::string Out = Root + "/completed.txt", Wav = Root + "/completed.wav";
+	const std::vector<std::string> Settings = {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_MS0=" + MsDir, "QOR_INPUT=" + Input,
+		"QOR_STATE_EVERY=1", "QOR_RUN_FRAMES=" + std::to_string(CompletedRunFrames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=",
+		"QOR_INPUT_RESUME=", "QOR_AUDIO_WAV=" + Wav, ReplayNoWaitSetting()};
+	const int Pid = SpawnModule(BuiltProgram("qoron"), {"M01_BEACH.jexmap?Diff=1?QTP=1"}, Settings, Out);
+	ASSERT_GT(Pid, 0);
+	int Status = -1;
+	waitpid(Pid, &Status, 0);
+	const std::string Output = ReadWholeFile(Out);
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Output;
+	// The page, then after the save the menu map's story page.
+	bool Completed = false, Story = false;
+	std::istringstream Lines(Output);
+	for (std::string Line; std::getline(Lines, Line);)
+		if (Line.rfind("Frame ", 0) == 0)
+		{
+			Completed = Completed || Line.find("; menu P_Completed") != std::string::npos;
+			Story = Story || (Completed && Line.find("; menu P_Story") != std::string::npos);
+		}
+	EXPECT_TRUE(Completed) << Output;
+	EXPECT_TRUE(Story) << "the menu map's story page after the save";
+	EXPECT_TRUE(HoldsTone(ReadWholeFile(Wav), SucceedToneHz - 20, SucceedToneHz + 20)) << "the succeed music";
+	const FOptionsRecord Saved = StickRecord();
+	EXPECT_EQ(Saved.ChapterDifficulty[0], 1);
+	EXPECT_EQ(Saved.LastMission, 0);
+	EXPECT_NE(Saved.LastMissionTitle[0], 0);
+}

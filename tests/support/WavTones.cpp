@@ -1,0 +1,25 @@
+#include "tests/support/WavTones.h"
+
+#include <cmath>
+#include <cstdint>
+
+std::vector<std::pair<double, int>> QuarterSecondTones(const std::string& Sound)
+{
+	constexpr size_t Quarter = 44100 / 4;
+	std::vector<std::pair<double, int>> Parts;
+	for (size_t At = 44; At + Quarter * 4 <= Sound.size(); At += Quarter * 4)
+	{
+		double Sum = 0;
+		int Crossings = 0;
+		int16_t Last = 0;
+		for (size_t i = At; i < At + Quarter * 4; i += 4)
+		{
+			const int16_t S = (int16_t)((uint8_t)Sound[i] | ((uint8_t)Sound[i + 1] << 8));
+			Sum += (double)S * S;
+			Crossings += (i > At && (S < 0) != (Last < 0)) ? 1 : 0;
+			Last = S;
+		}
+		Parts.push_back({std::sqrt(Sum / Quarter), Crossings * 2});
+	}
+	return Parts;
+}
