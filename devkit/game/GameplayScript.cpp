@@ -8,6 +8,7 @@
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/game/SampleWeaponToggle.h"
 #include "devkit/game/PlayerHudScript.h"
+#include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/game/WargameControllerScript.h"
@@ -76,6 +77,7 @@ bool AddJexGameplayScript(UObject* Package)
 	// The player's soldier carries a second weapon for Select's toggle.
 	UFunction* Arm = AddArmSamplePlayer(Story, Inventory, Rifles);
 	if (!Arm || !AddSampleWeaponToggle(AjexPlayerPawn::GetClassObject()) || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddSampleTitleCardTimer(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+		!AddSampleShotAtCount(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleSoldierGrenades.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
@@ -14,6 +15,7 @@
 #include "game/weapons/JexWeapon.h"
 
 const char SampleSoldierFiringName[] = "SampleSoldierFiring";
+const char SampleShotAtCountName[] = "ShotAtCount";
 
 namespace
 {
@@ -221,8 +223,9 @@ namespace
 	//         FiringController = F;
 	//     }
 	//     if (FiringController.Target != Enemy) FiringController.SetTarget(Enemy);
+	//     SampleSoldierGrenades();
 	// }
-	void AddMindFiring(UClass* MindClass, const FFiringMembers& M)
+	void AddMindFiring(UClass* MindClass, const FFiringMembers& M, UFunction* Grenades)
 	{
 		UFunction* F = MakeFunction(MindClass, SampleSoldierFiringName, 0);
 		UProperty* Spawned = AddGameLocal(F, ObjectKind(), "F", AFiringControllerInfantry::GetClassObject());
@@ -273,6 +276,8 @@ namespace
 		Code.EndMember(Call);
 		for (INT Hole : {NoPawn, Unarmed, NoSpawn, Same})
 			Code.PatchHere(Hole);
+		// The grenades follow the firing controller.
+		Code.FinalCall(Grenades).EndParms();
 		FinishGameScript(Code, F);
 	}
 }
@@ -294,7 +299,9 @@ bool AddSampleSoldierFiring(UObject* Package)
 		Imported->SetFlags(OF_Importable);
 	AddSetTarget(Infantry, M);
 	AddTick(Infantry, M);
-	AddMindFiring(MindClass, M);
+	if (!AddSampleSoldierGrenades(Package))
+		return false;
+	AddMindFiring(MindClass, M, FindObject<UFunction>(MindClass, SampleSoldierGrenadesName));
 	FPlainTestArchive Plain;
 	Infantry->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, FiringDefaults, (INT)(sizeof(FiringDefaults) / sizeof(FiringDefaults[0])));
@@ -321,5 +328,28 @@ bool AddSampleGunnerMindRequest(UClass* Gun)
 	FPlainTestArchive Plain;
 	Gun->Link(Plain, 1);
 	Gun->Bind();
+	return !Plain.IsError;
+}
+
+// var int ShotAtCount;
+// event IShotAtYou(Pawn Shooter, bool bForcedMiss) { ShotAtCount++; }
+bool AddSampleShotAtCount(UClass* PlayerPawn)
+{
+	if (!PlayerPawn)
+		return false;
+	if (FindObject<UFunction>(PlayerPawn, "IShotAtYou"))
+		return true;
+	UProperty* Count = FindScriptMember(PlayerPawn, SampleShotAtCountName);
+	if (!Count)
+		Count = AddScriptProperty(PlayerPawn, IntKind(), SampleShotAtCountName);
+	UFunction* F = MakeFunction(PlayerPawn, "IShotAtYou", FF_Event);
+	AddGameParm(F, ObjectKind(), "Shooter", 0, APawn::GetClassObject());
+	AddGameParm(F, BoolKind(), "bForcedMiss");
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.Native(GameNative::PostIncrementInt).Instance(Count).EndParms();
+	FinishGameScript(Code, F);
+	FPlainTestArchive Plain;
+	PlayerPawn->Link(Plain, 1);
 	return !Plain.IsError;
 }

@@ -28,3 +28,9 @@ extern const char SampleSoldierFiringName[];
 // The MG42's answer to "RequiresSpecialMind": true, with the MG42 gunner's
 // mind ("jexAI.MindMG42Gunner", loaded by name) in MindClass.
 bool AddSampleGunnerMindRequest(UClass* Gun);
+
+// The player's soldier counts the shots fired at him: each "IShotAtYou" a
+// firing controller raises on him (a purposeful miss too) adds one to his
+// script's ShotAtCount, which the state line shows.
+extern const char SampleShotAtCountName[];
+bool AddSampleShotAtCount(UClass* PlayerPawn);

@@ -1,5 +1,6 @@
 #include "game/weapons/WeaponReport.h"
 #include "core/containers/CString.h"
+#include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/Level.h"
@@ -107,6 +108,12 @@ void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT O
 	{
 		FormatToBufferSized(Part, sizeof(Part), ", player health %d", Player->Pawn->Health);
 		StrCatBounded(Out, Part, OutSize);
+		// The shots fired at him, where his script counts them.
+		if (UIntProperty* Count = FindField<UIntProperty>(Player->Pawn->GetClass(), "ShotAtCount"))
+		{
+			FormatToBufferSized(Part, sizeof(Part), " shot at %d", *(INT*)((BYTE*)Player->Pawn + Count->Offset));
+			StrCatBounded(Out, Part, OutSize);
+		}
 	}
 	if (ALevelInfo* Info = Level->GetLevelInfo())
 	{

@@ -71,15 +71,52 @@ namespace
 		return Count;
 	}
 
-	// The thrown grenade in a pair's state lines: on the host the count
-	// falls from 2 to 1 and its flight lasts the fuse (2.5 s from the
-	// throw, give or take a line); the client sees one grenade at a
-	// time, its last place where the host's came to rest.
+	// The first grenade in flight a state line places, from the line that
+	// first places one until another takes its place: once it has come to
+	// rest (two lines in one place), a line that places a grenade elsewhere
+	// or none ends its run. The line names only the first of the level's
+	// grenades, so a German's thrown later shows once this one is gone.
+	struct FGrenadeRun
+	{
+		INT First = -1, Gone = -1, Lines = 0;
+		std::string FirstLine;
+		JoinLines::FPlace Rest;
+	};
+	FGrenadeRun NetPlayFirstGrenade(const std::vector<std::string>& Lines)
+	{
+		FGrenadeRun Run;
+		bool bRested = false;
+		for (const std::string& Line : Lines)
+		{
+			const INT N = JoinLines::FrameOf(Line);
+			JoinLines::FPlace At;
+			const bool Flying = JoinLines::PlaceAfter(Line, "grenade at ", At);
+			if (Run.First < 0)
+			{
+				if (Flying)
+					Run.First = N, Run.FirstLine = Line, Run.Rest = At, Run.Lines = 1;
+				continue;
+			}
+			if (!Flying || (bRested && NetPlayDistance(At, Run.Rest) > NetPlayAgreement))
+			{
+				Run.Gone = N;
+				break;
+			}
+			bRested = NetPlayDistance(At, Run.Rest) < 0.5;
+			Run.Rest = At;
+			Run.Lines++;
+		}
+		return Run;
+	}
+
+	// The host's thrown grenade in a pair's state lines: on the host the
+	// count falls from 2 to 1 and its flight lasts the fuse (2.5 s from the
+	// throw, give or take a line); the client sees it for most of its
+	// flight, its last place where the host's came to rest. (A German may
+	// throw one of his own meanwhile, at the client's player.)
 	void NetPlayExpectOneGrenadeSeen(const std::string& HostText, const std::string& ClientText)
 	{
 		constexpr INT FuseFrames = 150, LineEvery = 4;
-		INT FirstSeen = -1, Gone = -1;
-		JoinLines::FPlace HostRest, ClientRest;
 		for (const std::string& Line : NetPlayStateLines(HostText))
 		{
 			const INT N = JoinLines::FrameOf(Line);
@@ -87,29 +124,16 @@ namespace
 				EXPECT_NE(Line.find(" grenades 2"), std::string::npos) << Line;
 			else if (N > NetPlayThrowFrame + LineEvery)
 				EXPECT_NE(Line.find(" grenades 1"), std::string::npos) << Line;
-			const bool Flying = JoinLines::PlaceAfter(Line, "grenade at ", HostRest);
-			if (Flying && FirstSeen < 0)
-				FirstSeen = N;
-			if (!Flying && FirstSeen >= 0 && Gone < 0)
-				Gone = N;
 		}
-		ASSERT_GE(FirstSeen, NetPlayThrowFrame) << "the host's grenade flies";
-		ASSERT_GT(Gone, FirstSeen) << "and is gone after its fuse";
-		EXPECT_NEAR(Gone - NetPlayThrowFrame, FuseFrames, 2 * LineEvery);
-		INT Seen = 0;
-		bool Found = false;
-		for (const std::string& Line : NetPlayStateLines(ClientText))
-		{
-			EXPECT_EQ(Line.find(" grenades seen 2"), std::string::npos) << Line;
-			if (Line.find(" grenades seen 1") != std::string::npos && JoinLines::PlaceAfter(Line, "grenade at ", ClientRest))
-			{
-				Seen++;
-				Found = true;
-			}
-		}
-		EXPECT_GE(Seen, (FuseFrames - 4 * LineEvery) / LineEvery) << "the client sees the grenade for most of its flight";
-		ASSERT_TRUE(Found);
-		EXPECT_LE(NetPlayDistance(HostRest, ClientRest), NetPlayAgreement) << "the client's copy rests where the host's does";
+		const FGrenadeRun Host = NetPlayFirstGrenade(NetPlayStateLines(HostText));
+		ASSERT_GE(Host.First, NetPlayThrowFrame) << "the host's grenade flies";
+		ASSERT_GT(Host.Gone, Host.First) << "and is gone after its fuse";
+		EXPECT_NEAR(Host.Gone - NetPlayThrowFrame, FuseFrames, 2 * LineEvery);
+		const FGrenadeRun Client = NetPlayFirstGrenade(NetPlayStateLines(ClientText));
+		ASSERT_GE(Client.First, 0) << "the client sees a grenade";
+		EXPECT_NE(Client.FirstLine.find(" grenades seen 1"), std::string::npos) << "the thrown one alone, not the held one too: " << Client.FirstLine;
+		EXPECT_GE(Client.Lines, (FuseFrames - 4 * LineEvery) / LineEvery) << "the client sees the grenade for most of its flight";
+		EXPECT_LE(NetPlayDistance(Host.Rest, Client.Rest), NetPlayAgreement) << "the client's copy rests where the host's does";
 	}
 
 	class NetworkPlayOwnProcess : public FJoinTest
@@ -344,6 +368,14 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		4 * JoinLines::DeadlineSeconds))
 		<< Logs();
 	ASSERT_TRUE(Running(HostPid) && Running(ClientPid)) << Logs();
+	// Where the host's player rests once the walk has ended: the line of
+	// its frame 500 (resting in room B, German2's MG42 may kill him later).
+	for (const std::string& Line : NetPlayStateLines(ReadWholeFile(HostLog)))
+		if (JoinLines::FrameOf(Line) >= Seen && Line.find("; listening") != std::string::npos)
+		{
+			HostLine = Line;
+			break;
+		}
 	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "player at ", Host)) << HostLine;
 	EXPECT_GE(NetPlayDistance(Host, NetPlayFirstStart), 100.0) << "the host's player walks\n"
 															   << HostLine;

@@ -221,11 +221,12 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		SCOPED_TRACE("TheSquadHudShowsTheHealthFigureAndTheSubUnitsOnTheRing");
 		auto HealthyGreen = [](int R, int G, int B) { return G > 180 && R < 60 && B < 40; };
 		auto WoundedGreen = [](int R, int G, int B) { return R > 120 && G > 180 && B < 60; };
-		// No German sees the player on this walk (the ramp and the pillar
-		// beside German1 and German2): unhurt at frame 420, the figure keeps
-		// its green.
+		// German2 fires at the player from his gun on this walk: his shots
+		// from afar miss, so the figure keeps its green, until near the gun
+		// in room B they wound him (by frame 420 the figure is the wounded
+		// colour).
 		EXPECT_GT(Share(Walk, 66, 214, 82, 244, HealthyGreen), 0.8) << "the health figure";
-		EXPECT_GT(Share(Fogged, 66, 214, 82, 244, HealthyGreen), 0.8) << "the unhurt player's health figure";
+		EXPECT_GT(Share(Fogged, 66, 214, 82, 244, WoundedGreen), 0.8) << "the wounded player's health figure";
 		// Room B's grey floor (room A's is green) leaves the icons' colours
 		// alone.
 		EXPECT_GT(Share(Fogged, 0, 170, 64, Height, HealthyGreen), 0.01) << "the first sub-unit's icon";

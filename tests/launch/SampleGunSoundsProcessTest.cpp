@@ -39,8 +39,8 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	ASSERT_TRUE(Loop && Stop);
 	const std::string Wav = Root + "/guns.wav";
 	const std::string Output = Root + "/guns.txt";
-	// The whole stored fire input: German2 fires at the player from frame
-	// 960 on. What it checks is the sound: the frames go undrawn.
+	// The whole stored fire input: German2 fires at the player from about
+	// frame 800 on, as the walk brings him into the view from the gun. What it checks is the sound: the frames go undrawn.
 	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_gun_sounds_disc");
 	ASSERT_FALSE(Disc.empty());
 	const FRemovedFolder Removal{Disc};
@@ -62,10 +62,10 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	const std::vector<std::pair<size_t, size_t>> Bursts = GunToneRuns(Loops, 0.25 * Loop->Amplitude);
 	const std::vector<std::pair<size_t, size_t>> Ends = GunToneRuns(Stops, 0.25 * Stop->Amplitude);
 	// German2's firing controller fires while he sees the player: one burst
-	// from about frame 960 (16 s) to the end of the input, its loop tone
+	// from about frame 800 (13 s) to the end of the input, its loop tone
 	// held all along; the burst never resets, so no stop tone sounds.
 	ASSERT_EQ(Bursts.size(), 1u) << "one burst while German2 sees the player";
-	EXPECT_GT(Bursts[0].first, 300u) << "no burst before German2 sees the player";
+	EXPECT_GT(Bursts[0].first, 200u) << "no burst before German2 sees the player";
 	EXPECT_GE(Bursts[0].second + 3, Loops.size()) << "held to the end of the run";
 	EXPECT_TRUE(Ends.empty()) << "no stop tone while the burst runs";
 }

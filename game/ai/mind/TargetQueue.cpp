@@ -5,7 +5,9 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/AIEvents.h"
+#include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
+#include "game/ai/units/UnitControllerAI.h"
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
@@ -174,11 +176,25 @@ void AMind::DecayTargetLevels()
 	}
 }
 
-// The unit AI controller's note of the targets' units and the firing
-// controller's grenade candidates come with their classes' code: until
-// then nobody takes the records.
+// Each record's pawn goes to the unit AI controller (its unit noted as
+// seen) and, with its priority as the value, to the firing controller as
+// a grenade candidate. A unit controller of another kind notes nothing.
 void AMind::ReportTargets()
-{}
+{
+	AUnit* Unit = SoldierPawn ? SoldierPawn->Unit : nullptr;
+	AUnitControllerAI* UnitAI = Unit ? Cast<AUnitControllerAI>(Unit->UnitController) : nullptr;
+	for (INT i = 0; i < TargetQueue.Num; i++)
+	{
+		APawn* Target = TargetQueue[i].Target;
+		const FLOAT Priority = TargetQueue[i].Priority;
+		if (UnitAI)
+			UnitAI->NoteTargetUnit(Target);
+		// The hand-in runs script ("CalculateEffect"), which may change
+		// the queue: the next record is taken as it then stands.
+		if (FiringController)
+			FiringController->AddGrenadeCandidate(Target, Priority);
+	}
+}
 
 // FindTargetInQueue (Pawn Target) -> int.
 DWORD AMind::execFindTargetInQueue(UObject* Context, FFrame& Stack, void* Result)

@@ -112,7 +112,11 @@ UBOOL USeeAndSuppressCache::CanSeeOrSuppress(AjexPawn* Viewer, AjexPawn* Target,
 	UBOOL bFound = 0;
 	if (FindRecord(Viewer, Target, Posture, Record, bFound))
 	{
-		const UBOOL bResult = SeeOrSuppressFromPoint(Viewer->Location, Viewer, Target, Out, Posture);
+		// A controller that moves its soldier's eyes (a gunner sees from
+		// just ahead of his gun's muzzle) has its point looked from.
+		const FVector Moved = Viewer->Controller ? Viewer->Controller->GetEyeLocationOverride() : FVector(0.f, 0.f, 0.f);
+		const UBOOL bResult = Moved != FVector(0.f, 0.f, 0.f) ? TraceSeeOrSuppress(Moved, Viewer, Target, Out)
+															  : SeeOrSuppressFromPoint(Viewer->Location, Viewer, Target, Out, Posture);
 		FSeeAndSuppressRecord Fresh;
 		Fresh.TimeStamp = LevelTimeOf(Viewer);
 		const bool bHasSeePoint = Out.SeePoint != FVector(0.f, 0.f, 0.f);

@@ -10,6 +10,7 @@
 #include "core/script/Script.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSoldierFiring.h"
+#include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/Level.h"
@@ -17,6 +18,7 @@
 #include "engine/pawn/Controllers.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
+#include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/rules/PlayerPawn.h"
 #include "game/rules/WargamePlayerController.h"
 #include "game/weapons/FireModes.h"
@@ -202,6 +204,30 @@ TEST_F(SampleMountedGun, ABurstAtTheSeenEnemyTurnsTheGunAndHitsHim)
 	Beat(T + 0.5f);
 	EXPECT_EQ(GunnerMind->bWantsFireMode0, 0) << "without an enemy the burst ends";
 	EXPECT_FALSE(Gun->MG42Flags & AWeapDEMG42_::bBurstRunning);
+}
+
+// His sight questions are asked from just ahead of the muzzle, past the
+// ramp he stands behind: a foe across the doorway in the first room is
+// seen, where the same question from his own eyes ends on the ramp, too
+// near him to suppress from.
+TEST_F(SampleMountedGun, HisSightIsTakenFromTheGunNotFromBehindTheRamp)
+{
+	auto* Game = Cast<AGameInfo>(World.Info->Game);
+	ASSERT_NE(Game, nullptr);
+	UISeeAndSuppressCache* CacheBefore = Game->SeeAndSuppressCache;
+	auto* Cache = (USeeAndSuppressCache*)UObject::ConstructObject(USeeAndSuppressCache::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	Cache->Initialize();
+	Game->SeeAndSuppressCache = Cache;
+	AjexPawn* Foe = Pawn("MG42FarFoe", FVector(150.f, 256.f, 46.f), 1);
+	ASSERT_NE(Foe, nullptr);
+	Foe->CacheIndex = 120;
+	ASSERT_TRUE(GunnerMind->RefreshSoldierPawn());
+	FSeeOrSuppressAnswer FromGun, FromEyes;
+	EXPECT_TRUE(GunnerMind->CanSeeOrSuppress(Foe, FromGun, -1));
+	EXPECT_TRUE(FromGun.bCanSee) << "seen through the doorway";
+	EXPECT_FALSE(Cache->SeeOrSuppressFromPoint(Gunner->Location, Gunner, Foe, FromEyes, -1));
+	EXPECT_LT((FromEyes.BlockedPoint - Gunner->Location).Size(), Cache->MinObstacleDistance) << "his own eyes meet the ramp";
+	Game->SeeAndSuppressCache = CacheBefore;
 }
 
 TEST_F(SampleMountedGun, AnEnemyBeyondTheMountsYawLimitLeavesTheGunOnTheLimit)

@@ -5,11 +5,13 @@
 // controller's.
 #include "core/containers/Name.h"
 #include "devkit/game/SampleSoldierFiring.h"
+#include "devkit/game/SampleSoldierGrenades.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/weapons/Grenades.h"
 #include "game/weapons/JexWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 
@@ -177,4 +179,115 @@ TEST_F(SoldierFiring, TheEnemyHandedOnIsFiredAtWhileSeen)
 	Tick(Firing);
 	EXPECT_EQ(Mind->bWantsFireMode0, 0) << "without a target the burst ends";
 	Mind->Enemy = EnemyBefore;
+}
+
+// Each armed German beside the gunner gets a grenade controller wired to
+// his pawn and firing controller, with the sample's defaults; an American
+// gets none.
+TEST_F(SoldierFiring, TheGermansGetGrenadeControllers)
+{
+	const struct
+	{
+		const TCHAR* Soldier;
+		bool bGrenades;
+	} Cases[] = {{"German0", true}, {"German1", true}, {"Rifleman0", false}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Soldier);
+		auto* Soldier = Cast<AjexPawn>(World.Find(Case.Soldier));
+		ASSERT_NE(Soldier, nullptr);
+		AMind* Mind = MindOf(Soldier);
+		ASSERT_NE(Mind, nullptr);
+		ASSERT_TRUE(Arm(Soldier, "jexInventory.WeapDEK98_", "jexInventory.FireDEK98_"));
+		Beat(Mind);
+		AFiringControllerInfantry* Firing = Mind->FiringController;
+		ASSERT_NE(Firing, nullptr);
+		AGrenadeFiringController* Grenades = Firing->GrenadeController;
+		ASSERT_EQ(Grenades != nullptr, Case.bGrenades);
+		if (!Grenades)
+			continue;
+		Made.push_back(Grenades);
+		EXPECT_EQ(Grenades->Pawn, Soldier);
+		EXPECT_EQ(Grenades->FiringController, Firing);
+		EXPECT_FLOAT_EQ(Grenades->LobDistance, 1500.f);
+		EXPECT_FLOAT_EQ(Grenades->LobHeight, 400.f);
+		EXPECT_FLOAT_EQ(Grenades->CeilingClearance, 32.f);
+		EXPECT_FLOAT_EQ(Grenades->GravityScale, 1.f);
+		EXPECT_FLOAT_EQ(Grenades->RerateInterval, 1.f);
+		EXPECT_FLOAT_EQ(Grenades->CandidateLifetime, 5.f);
+		EXPECT_FLOAT_EQ(Grenades->CurrentTargetBonus, 1.5f);
+		Beat(Mind);
+		EXPECT_EQ(Firing->GrenadeController, Grenades) << "one controller";
+	}
+}
+
+// A German's mind hands his targets in as candidates (their priority the
+// value); one beyond the blast's reach with a score above 0.5 and an arc
+// draws one sample grenade, which lands beside him; one within reach
+// draws none.
+TEST_F(SoldierFiring, AGermanThrowsAtACandidateBeyondTheBlastAndTheGrenadeLandsBesideIt)
+{
+	AjexPawn* Thrower = Pawn("GrenadeGerman", FVector(680.f, 300.f, 46.f), SampleGrenadeTeam);
+	ASSERT_NE(Thrower, nullptr);
+	auto* Mind = (AMind*)World.Possess(Thrower, AMind::GetClassObject());
+	ASSERT_NE(Mind, nullptr);
+	Made.push_back(Mind);
+	Minds.push_back(Mind);
+	ASSERT_TRUE(Arm(Thrower, "jexInventory.WeapDEK98_", "jexInventory.FireDEK98_"));
+	World.Info->TimeSeconds = 30.f;
+	Beat(Mind);
+	ASSERT_NE(Mind->FiringController, nullptr);
+	AGrenadeFiringController* Grenades = Mind->FiringController->GrenadeController;
+	ASSERT_NE(Grenades, nullptr);
+	Made.push_back(Grenades);
+	auto ThrownGrenades = [&] {
+		std::vector<AjexGrenade*> Out;
+		for (INT i = 0; i < World.Level->Actors.Num; i++)
+			if (auto* G = Cast<AjexGrenade>(World.Level->Actors[i]); G && !G->IsPendingDelete() && G->Instigator == Thrower)
+				Out.push_back(G);
+		return Out;
+	};
+	const struct
+	{
+		const char* What;
+		FVector At;
+		FLOAT Priority;
+		bool bThrown;
+	} Cases[] = {
+		{"within the blast's reach", FVector(1060.f, 300.f, 46.f), 0.8f, false},
+		{"a low score", FVector(1100.f, 300.f, 46.f), 0.4f, false},
+		{"beyond the blast, scored above 0.5", FVector(1100.f, 300.f, 46.f), 0.8f, true},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		AjexPawn* Foe = Pawn(*FString::Printf("GrenadeFoe%d", ++SoldierFiringSpawns), Case.At, 1);
+		ASSERT_NE(Foe, nullptr);
+		Mind->TargetQueue.Empty();
+		const INT At = Mind->TargetQueue.AddZeroed();
+		Mind->TargetQueue[At].Target = Foe;
+		Mind->TargetQueue[At].Priority = Case.Priority;
+		Mind->ReportTargets();
+		ASSERT_EQ(Grenades->Candidates.Num, 1);
+		EXPECT_EQ(Grenades->Candidates[0].Target, Foe);
+		EXPECT_FLOAT_EQ(Grenades->Candidates[0].Value, Case.Priority);
+		Tick(Grenades);
+		Tick(Grenades);
+		const std::vector<AjexGrenade*> Thrown = ThrownGrenades();
+		for (AjexGrenade* G : Thrown)
+			Made.push_back(G);
+		Mind->TargetQueue.Empty();
+		Grenades->Candidates.Empty();
+		ASSERT_EQ(Thrown.size(), Case.bThrown ? 1u : 0u) << "one grenade a candidate";
+		if (!Case.bThrown)
+			continue;
+		AjexGrenade* G = Thrown[0];
+		EXPECT_EQ(G->Physics, AActor::PHYS_Falling);
+		EXPECT_GT(G->Velocity.Z, 0.f) << "lobbed";
+		// The flight, a frame at a time, until it comes to rest.
+		for (INT Frame = 0; Frame < 600 && G->Physics == AActor::PHYS_Falling && !G->IsPendingDelete(); Frame++)
+			G->PerformPhysics(1.f / 60.f);
+		const FVector Off = G->Location - Case.At;
+		EXPECT_LT(FVector(Off.X, Off.Y, 0.f).Size(), 200.f) << "landed at (" << G->Location.X << ", " << G->Location.Y << ", " << G->Location.Z << ")";
+	}
 }

@@ -1,0 +1,129 @@
+// The Germans' fire at the player as qoroff boots and plays the stored
+// walk (M01_BEACH.input) with QOR_AUDIO_WAV set: German2, under the MG42
+// gunner's mind and with the machine-gunner's firing controller, sees
+// the player from his gun through the doorway and fires at him; every
+// shot at him is counted on his pawn, each one from beyond the close-aim
+// range a purposeful miss that leaves his health as it was; once the walk
+// brings him within 400 units of the gun, the shots wound him. The MG42's
+// loop tone sounds from the first shots on.
+#include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SampleSoldierFiring.h"
+#include "devkit/sound/SampleSound.h"
+#include "core/object/Property.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "game/ai/firing/FiringControllers.h"
+#include "game/ai/mind/Mind.h"
+#include "game/pawns/JexPawn.h"
+#include "game/weapons/MountedGuns.h"
+#include "tests/sound/TonePeak.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+	// The player after a frame: how far from the MG42's muzzle, his health
+	// and the shots counted at him.
+	struct FUnderFire
+	{
+		INT Frame = 0;
+		FLOAT Distance = 0.f;
+		INT Health = 0;
+		INT ShotsAt = 0;
+	};
+
+	using FSampleSoldierFireBootTest = FSampleRunTest;
+}
+
+TEST_F(FSampleSoldierFireBootTest, GermanTwoFiresAtThePlayerMissingFromAfarAndWoundingHimNear)
+{
+	const FSampleSoundEvent* Loop = FindSampleSoundEvent("MG42Loop");
+	ASSERT_NE(Loop, nullptr);
+	constexpr INT Frames = 600;
+	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
+	const std::string Wav = (std::filesystem::temp_directory_path() / ("qor-soldier-fire-" + std::to_string(getpid()) + ".wav")).string();
+	// What it checks is the game's state and the sound: the frames go
+	// undrawn.
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
+	struct FFireWatch : FRunFrameWatch
+	{
+		std::vector<FUnderFire> Seen;
+		void AfterFrame(INT Frame) override
+		{
+			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+			UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
+			if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor)
+				return;
+			APawn* Own = Client->Viewports[0]->Actor->Pawn;
+			auto* Gunner = Cast<AjexPawn>(FindActor(Level, "German2"));
+			auto* Gun = Gunner ? Cast<AWeapDEMG42_>(Gunner->MountedGun) : nullptr;
+			UIntProperty* Count = Own ? FindField<UIntProperty>(Own->GetClass(), SampleShotAtCountName) : nullptr;
+			if (!Gun || !Count)
+				return;
+			Seen.push_back({Frame, (Own->Location - Gun->GetFireOrigin()).Size(), Own->Health, *(INT*)((BYTE*)Own + Count->Offset)});
+		}
+	} Watch;
+	SetRunFrameWatch(&Watch);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
+	SetRunFrameWatch(nullptr);
+	unsetenv("QOR_AUDIO_WAV");
+	const std::vector<int16_t> Samples = WavFileSamples(Wav);
+	std::remove(Wav.c_str());
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	auto* Gunner = Cast<AjexPawn>(FindActor(Level, "German2"));
+	ASSERT_TRUE(Gunner && Gunner->Controller);
+	auto* Mind = Cast<AMindMG42Gunner>(Gunner->Controller);
+	ASSERT_NE(Mind, nullptr) << "German2 under the gunner's mind";
+	ASSERT_NE(Mind->FiringController, nullptr);
+	EXPECT_EQ(Mind->FiringController->GetClass(), AFiringControllerMG::GetClassObject());
+	EXPECT_EQ(Mind->FiringController->GrenadeController, nullptr) << "the gunner keeps to his gun";
+	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
+
+	// Far from the gun (through the doorway, in room A) the shots come and
+	// miss; his health holds until the walk brings him within the close-aim
+	// range.
+	const INT Start = Watch.Seen.front().Health;
+	INT FarShots = 0, NearFrame = -1;
+	for (size_t i = 1; i < Watch.Seen.size(); i++)
+	{
+		const FUnderFire& Now = Watch.Seen[i];
+		SCOPED_TRACE(Now.Frame);
+		if (Now.Distance > Mind->CloseAimRange)
+		{
+			FarShots += Now.ShotsAt - Watch.Seen[i - 1].ShotsAt;
+			EXPECT_EQ(Now.Health, Start) << "a shot from beyond " << Mind->CloseAimRange << " hurt him";
+		}
+		else if (NearFrame < 0 && Now.Distance < 400.f)
+			NearFrame = (INT)i;
+	}
+	EXPECT_GT(FarShots, 5) << "German2 fires at him from afar";
+	ASSERT_GE(NearFrame, 0) << "the walk brings him within 400 units of the gun";
+	EXPECT_LT(Watch.Seen.back().Health, Start) << "near the gun the shots wound him";
+	EXPECT_GT(Watch.Seen.back().ShotsAt, FarShots);
+
+	// The shots are heard: the MG42's loop tone from the first shot on.
+	size_t FirstShot = 0;
+	while (FirstShot < Watch.Seen.size() && Watch.Seen[FirstShot].ShotsAt == 0)
+		FirstShot++;
+	ASSERT_LT(FirstShot, Watch.Seen.size());
+	const size_t Window = 2205;
+	const std::vector<double> Levels = ToneByWindow(Samples, Loop->Tone, Window);
+	ASSERT_GT(Levels.size(), 150u) << "the run's sound was written";
+	// Frames of 1/60 s, windows of 1/20 s.
+	const size_t From = FirstShot / 3 + 4;
+	double Quiet = 0, Heard = 0;
+	for (size_t w = 0; w < From - 8 && w < Levels.size(); w++)
+		Quiet = std::max(Quiet, Levels[w]);
+	for (size_t w = From; w < Levels.size(); w++)
+		Heard = std::max(Heard, Levels[w]);
+	EXPECT_GT(Heard, 0.25 * Loop->Amplitude) << "the loop tone sounds while he fires";
+	EXPECT_LT(Quiet, 0.25 * Loop->Amplitude) << "and not before";
+}
