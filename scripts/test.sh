@@ -83,10 +83,23 @@ for i in "${!configs[@]}"; do
     [ "$config" = asan ] && column=3
     { awk -v c="$column" '!/^#/ && NF == 3 { print $1, 1, $c }' tests/test-costs.txt; echo ---; } > "build/$config/$costs"
   fi
-  if [ -n "$next" ]; then next_build "$next"; fi
+  # While the release tests run, the next build takes the cores they leave
+  # idle. Nothing follows the last configuration's tests: they run one job
+  # more than there are cores, the extra one only for an entry that mostly
+  # waits (each of the others takes one of the "cores", of which there are
+  # as many as jobs; tests/test-waits.txt and tests/CMakeLists.txt).
+  test_jobs="$jobs"
+  slots=()
+  if [ -n "$next" ]; then
+    next_build "$next"
+  else
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$jobs" > "build/$config/test-cores.json"
+    test_jobs=$((jobs + 1))
+    slots=(--resource-spec-file "$PWD/build/$config/test-cores.json")
+  fi
   # A failing test does not stop the run: the other configuration still
   # runs, and the script fails at the end.
-  phase "$config tests" ctest --test-dir "build/$config" --output-on-failure -j"$jobs" --timeout 600 || failed=1
+  phase "$config tests" ctest --test-dir "build/$config" --output-on-failure -j"$test_jobs" "${slots[@]}" --timeout 600 || failed=1
   notes[-1]="$(ran "$config" 2>/dev/null || true)"
 done
 echo

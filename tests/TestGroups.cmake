@@ -31,11 +31,13 @@ function(qor_write_test_groups Executable CtestFile WorkingDir)
   string(REGEX REPLACE " +#[^\n]*" "" listed "${listed}")
   string(REPLACE "\n" ";" lines "${listed}")
   set(script "")
+  set(entries "")
   set(suite "")
   set(count 0)
   # Adds the entry of the suite read so far.
   macro(flush_suite)
     if(suite AND NOT suite MATCHES "OwnProcess$" AND count GREATER 0)
+      string(APPEND entries " [==[${binary}.${suite}]==]")
       string(APPEND script
         "add_test([==[${binary}.${suite}]==] [==[${Executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${binary}.${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkingDir}]==]"
@@ -52,6 +54,7 @@ function(qor_write_test_groups Executable CtestFile WorkingDir)
       set(test "${CMAKE_MATCH_1}")
       math(EXPR count "${count} + 1")
       if(suite MATCHES "OwnProcess$")
+        string(APPEND entries " [==[${suite}.${test}]==]")
         string(APPEND script
           "add_test([==[${suite}.${test}]==] [==[${Executable}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
           "set_tests_properties([==[${suite}.${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkingDir}]==]"
@@ -60,6 +63,10 @@ function(qor_write_test_groups Executable CtestFile WorkingDir)
     endif()
   endforeach()
   flush_suite()
+  # The entries' names, for the processor slots (tests/CMakeLists.txt).
+  if(entries)
+    string(APPEND script "list(APPEND QOR_GROUP_ENTRIES${entries})\n")
+  endif()
   file(WRITE "${CtestFile}" "${script}")
 endfunction()
 
