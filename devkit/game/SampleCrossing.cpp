@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/SampleCrossingAI.h"
+#include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
@@ -143,6 +144,7 @@ namespace
 	// {
 	//     CheckAddToWheels(LeftTrack, true);
 	//     CheckAddToWheels(RightTrack, false);
+	//     (its two gun controllers spawned, devkit/game/SampleCrossingGuns.h)
 	// }
 	// event Tick(float DeltaTime)
 	// {
@@ -170,6 +172,8 @@ namespace
 		FScriptAssembler Register;
 		for (INT Track = 0; Track < 2; Track++)
 			Register.FinalCall(AddToWheels).Instance(Tracks[Track]).Token(Track == 0 ? Tok::True : Tok::False).EndParms();
+		if (!EmitSampleTankGunSpawns(Package, Class, Register))
+			return nullptr;
 		FinishGameScript(Register, Begin);
 		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
 		UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
@@ -378,7 +382,8 @@ namespace
 		for (INT Track = 0; Track < 2; Track++)
 			if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Sherman, SampleShermanTrackMembers[Track])))
 				*(AActor**)((BYTE*)Ours + Member->Offset) = Tracks[Track];
-		ATank* Parked = PlaceTank(ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
+		UClass* Panzer = AddSamplePanzerClass(Package);
+		ATank* Parked = PlaceTank(Panzer ? Panzer : ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
 			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u, false), Dust);
 		// Parked: its script runs no wheel job, and nothing hands it its
 		// tracks.

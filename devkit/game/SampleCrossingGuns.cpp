@@ -9,6 +9,8 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/vehicles/TankGuns.h"
 
+#include <tuple>
+
 namespace
 {
 	// The package's natives are called by name (it keeps its functions to
@@ -82,9 +84,18 @@ namespace
 		UProperty* BowTarget = FindScriptMember(Controller, "BowGunTarget");
 		if (!M.Complete() || !Track || !TankController || (Kind == EGunKind::Bow && !BowTarget))
 			return nullptr;
+		if (UClass* Found = FindObject<UClass>(Package, Name))
+			return Found;
 		UClass* Class = MakeScriptClass(Package, Name, Gun);
 		UProperty* Watched = AddScriptProperty(Class, ObjectKind(), "Watched");
 		((UObjectProperty*)Watched)->ObjectClass = AActor::GetClassObject();
+		{
+			UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Native(GameNative::SetTimer).FloatConst(GunTimerSeconds).Token(Tok::True).EndParms();
+			FinishGameScript(Code, F);
+		}
 		{
 			UFunction* F = MakeFunction(Class, "Timer", FF_Event);
 			LinkFunction(F);
@@ -142,24 +153,6 @@ namespace
 		return Class;
 	}
 
-	template<class TGun> TGun* PlaceGun(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, ATank* Tank,
-		ATankController* Driver, AActor* Watched)
-	{
-		if (!Class)
-			return nullptr;
-		auto* Gun = (TGun*)PlaceMapActor(Class, Package, Level, Info, Name, Tank->Location);
-		Gun->Tank = Tank;
-		Gun->SightController = Driver;
-		Gun->GunTank = (decltype(Gun->GunTank))Tank;
-		Gun->GunTankController = (decltype(Gun->GunTankController))Driver;
-		Gun->TimerInterval = GunTimerSeconds;
-		Gun->ActorFlags2 |= AActor::bLoopTimer;
-		if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Class, "Watched")))
-			*(AActor**)((BYTE*)Gun + Member->Offset) = Watched;
-		Gun->SetZone(0, 1);
-		return Gun;
-	}
-
 	// The turret turns 45 degrees a second, the gun 15, from 10 below the
 	// hull to 20 above; the bow gun 40 a second, 30 to each side.
 	void SetGunRates(ATank* Tank)
@@ -176,6 +169,75 @@ namespace
 		Tank->BowGunTurnRate = 40.f;
 		Tank->BowGunMaxAngle = SampleShermanBowGunMaxAngle;
 	}
+}
+
+bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& Code)
+{
+	if (!ATankGunController::PrivateStaticClass)
+		return true;
+	const bool bSherman = Tank->IsChildOf(ATankSherman::GetClassObject());
+	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), EGunKind::Coaxial,
+								   ATankShermanController::GetClassObject())
+							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), EGunKind::Main,
+								  ATankPanzerIVController::GetClassObject());
+	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), EGunKind::Bow,
+								  ATankShermanController::GetClassObject())
+						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), EGunKind::Bow,
+								 ATankPanzerIVController::GetClassObject());
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+	UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
+	UProperty* GunOf = FindScriptMember(ATankGunController::GetClassObject(), "Tank");
+	UProperty* SightOf = FindScriptMember(ATankGunController::GetClassObject(), "SightController");
+	UProperty* MainGunController = FindScriptMember(ATankShermanController::GetClassObject(), "MainGunController");
+	if (!Main || !Bow || !Location || !Rotation || !Controller || !GunOf || !SightOf || !MainGunController)
+		return false;
+	for (auto [Class, Slot, Enemy] : {std::tuple{Main, "MainGun", "MainGunEnemy"}, std::tuple{Bow, "BowGun", "BowGunEnemy"}})
+	{
+		UProperty* Gun = AddScriptProperty(Tank, ObjectKind(), Slot);
+		((UObjectProperty*)Gun)->ObjectClass = ATankGunController::GetClassObject();
+		UProperty* Watched = AddScriptProperty(Tank, ObjectKind(), Enemy);
+		((UObjectProperty*)Watched)->ObjectClass = AActor::GetClassObject();
+		UProperty* GunTank = FindScriptMember(Class, "GunTank");
+		UProperty* GunTankController = FindScriptMember(Class, "GunTankController");
+		UProperty* GunWatched = FindScriptMember(Class, "Watched");
+		Code.Token(Tok::Let).Instance(Gun).Native(GameNative::Spawn).ObjectConst(Class).Token(Tok::Nothing).Token(Tok::Nothing).Instance(Location);
+		Code.Instance(Rotation).EndParms();
+		const INT None = IfSet(Code, [&] { Code.Instance(Gun); });
+		for (auto [Member, Value] : {std::pair{GunOf, (UProperty*)nullptr}, std::pair{GunTank, (UProperty*)nullptr}, std::pair{SightOf, Controller},
+				 std::pair{GunTankController, Controller}, std::pair{GunWatched, Watched}})
+		{
+			Code.Token(Tok::Let);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Gun); }, Member);
+			if (Value)
+				Code.Instance(Value);
+			else
+				Code.Token(Tok::Self);
+		}
+		if (bSherman && Class == Main)
+		{
+			Code.Token(Tok::Let);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Controller); }, MainGunController);
+			Code.Instance(Gun);
+		}
+		Code.PatchHere(None);
+	}
+	return true;
+}
+
+UClass* AddSamplePanzerClass(UObject* Package)
+{
+	UClass* Class = MakeScriptClass(Package, "SamplePanzer", ATankPanzerIV::GetClassObject());
+	UFunction* Begin = MakeFunction(Class, "PostBeginPlay", FF_Event);
+	LinkFunction(Begin);
+	FScriptAssembler Code;
+	if (!EmitSampleTankGunSpawns(Package, Class, Code))
+		return nullptr;
+	FinishGameScript(Code, Begin);
+	FinishScriptClass(Class);
+	return Class;
 }
 
 void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank* Sherman, ATank* Panzer, ATankController* ShermanDriver,
@@ -207,18 +269,13 @@ void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 	SetBowGun((ATankPanzerIV*)Panzer);
 	ShermanModel->CoaxAimBoneName = ShermanModel->CoaxMuzzleBoneName = FName("Coax", FNAME_Add);
 
-	UClass* ShermanMain = AddGunClass(
-		Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), EGunKind::Coaxial, ATankShermanController::GetClassObject());
-	UClass* ShermanBow = AddGunClass(
-		Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), EGunKind::Bow, ATankShermanController::GetClassObject());
-	UClass* PanzerMain = AddGunClass(
-		Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), EGunKind::Main, ATankPanzerIVController::GetClassObject());
-	UClass* PanzerBow = AddGunClass(
-		Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), EGunKind::Bow, ATankPanzerIVController::GetClassObject());
-	auto* ShermanGun = PlaceGun<ATankShermanMainGunController>(ShermanMain, Package, Level, Info, "ShermanMainGun0", Sherman, ShermanDriver, Panzer);
-	PlaceGun<ATankShermanBowGunController>(ShermanBow, Package, Level, Info, "ShermanBowGun0", Sherman, ShermanDriver, German);
-	PlaceGun<ATankPanzerIVMainGunController>(PanzerMain, Package, Level, Info, "PanzerMainGun0", Panzer, PanzerDriver, Sherman);
-	PlaceGun<ATankPanzerIVBowGunController>(PanzerBow, Package, Level, Info, "PanzerBowGun0", Panzer, PanzerDriver, Friend);
-	if (auto* Driver = Cast<ATankShermanController>(ShermanDriver))
-		Driver->MainGunController = ShermanGun;
+	for (auto [Tank, Main, Bow] : {std::tuple{Sherman, (AActor*)Panzer, (AActor*)German}, std::tuple{Panzer, (AActor*)Sherman, (AActor*)Friend}})
+	{
+		if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Tank->GetClass(), "MainGunEnemy")))
+			*(AActor**)((BYTE*)Tank + Member->Offset) = Main;
+		if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Tank->GetClass(), "BowGunEnemy")))
+			*(AActor**)((BYTE*)Tank + Member->Offset) = Bow;
+	}
+	(void)ShermanDriver;
+	(void)PanzerDriver;
 }

@@ -8,8 +8,9 @@
 // map's tanks in the running level the physics step's cases (the least
 // steering that turns, rest without throttle, half the turn rate at top
 // speed, the ground drop that blocks, the track speeds of a standing tank)
-// and a turn order refused while the Sherman drives. Frame 240 is kept as
-// a picture.
+// and a turn order refused while the Sherman drives. The tanks' scripts
+// spawn their guns, whose turrets end turned toward their targets. Frame
+// 240 is kept as a picture.
 #include "tests/launch/SampleRunFixture.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 namespace
 {
@@ -350,12 +352,25 @@ TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTh
 				// Sherman's bow gun turns toward the soldier on the rise
 				// and stops at its limit as the tank drives past him.
 				auto Gun = [&](const char* Name) { return Cast<ATankGunController>(FindActor(Engine->CurrentLevel, Name)); };
-				ATankGunController* ShermanMain = Gun("ShermanMainGun0");
-				ATankGunController* ShermanBow = Gun("ShermanBowGun0");
-				ATankGunController* PanzerMain = Gun("PanzerMainGun0");
+				ATankGunController* ShermanMain = Gun("SampleShermanMainGun0");
+				ATankGunController* ShermanBow = Gun("SampleShermanBowGun0");
+				ATankGunController* PanzerMain = Gun("SamplePanzerMainGun0");
 				ASSERT_NE(ShermanMain, nullptr);
 				ASSERT_NE(ShermanBow, nullptr);
 				ASSERT_NE(PanzerMain, nullptr);
+				// Each tank's script spawned its guns and bound them to
+				// itself and its controller.
+				for (auto [T, Main, Bow] : {std::tuple{Sherman, ShermanMain, ShermanBow}, std::tuple{Panzer, PanzerMain, Gun("SamplePanzerBowGun0")}})
+				{
+					UProperty* MainSlot = FindScriptMember(T->GetClass(), "MainGun");
+					UProperty* BowSlot = FindScriptMember(T->GetClass(), "BowGun");
+					ASSERT_TRUE(MainSlot && BowSlot && Bow);
+					EXPECT_EQ(*(AActor**)((BYTE*)T + MainSlot->Offset), Main);
+					EXPECT_EQ(*(AActor**)((BYTE*)T + BowSlot->Offset), Bow);
+					EXPECT_EQ(Main->Tank, T);
+					EXPECT_EQ(Bow->SightController, T->Controller);
+				}
+				EXPECT_EQ(Cast<ATankShermanController>(Sherman->Controller)->MainGunController, ShermanMain);
 				AActor* Rise = FindActor(Engine->CurrentLevel, "GermanOnRise0");
 				EXPECT_EQ(ShermanMain->CurrentTarget, Panzer);
 				EXPECT_EQ(PanzerMain->CurrentTarget, Sherman);

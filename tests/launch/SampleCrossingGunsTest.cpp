@@ -142,9 +142,9 @@ namespace
 TEST_F(FSampleCrossingGunsTest, TheGunControllersQuestionsQueueAndAimStepsOnTheLoadedCrossing)
 {
 	const FFrameChecks Checks = {{GunsFrames, [&](UGameEngine* Engine) {
-									  auto* ShermanMain = Cast<ATankShermanMainGunController>(Find(Engine, "ShermanMainGun0"));
-									  auto* PanzerMain = Cast<ATankPanzerIVMainGunController>(Find(Engine, "PanzerMainGun0"));
-									  auto* PanzerBow = Cast<ATankPanzerIVBowGunController>(Find(Engine, "PanzerBowGun0"));
+									  auto* ShermanMain = Cast<ATankShermanMainGunController>(Find(Engine, "SampleShermanMainGun0"));
+									  auto* PanzerMain = Cast<ATankPanzerIVMainGunController>(Find(Engine, "SamplePanzerMainGun0"));
+									  auto* PanzerBow = Cast<ATankPanzerIVBowGunController>(Find(Engine, "SamplePanzerBowGun0"));
 									  auto* Sherman = Cast<ATankSherman>(Find(Engine, "Sherman0"));
 									  auto* Panzer = Cast<ATankPanzerIV>(Find(Engine, "PanzerIV0"));
 									  auto* German = Cast<APawn>(Find(Engine, "GermanOnRise0"));
