@@ -83,25 +83,15 @@ namespace
 		{"TankController", "NavigationPoint GetNearestTankFriendlyNavpoint(Actor A)"},
 		{"TankController", "NavigationPoint GetBestTankDestination(vector Point, float PreferredDistance)"},
 		{"UnitControllerAITank", "NavigationPoint GetAssaultDestination()"},
-		// The offline build's tank gun controllers.
-		{"TankGunController", "bool FriendlyInTheWayFromLocation(vector Location, out Actor Friend)"},
-		{"TankGunController", "bool ApproveShot(vector ShotOrigin, rotator Unused)"},
-		{"TankGunController", "bool HasClearShot(vector ShotOrigin)"},
-		{"TankGunController", "int GetNewRotation(int Current, int Desired, int Step)"},
+		// The offline build's tank gun controllers: the natives the sample's
+		// guns call (the others are bound by name when a disc's script
+		// declares them).
 		{"TankGunController", "void AddTarget(Actor A)"},
-		{"TankGunController", "bool DoDeadLock(float Seconds)"},
-		{"TankGunController", "float GetTargetExposureToTankNative(Actor A)"},
-		{"TankGunController", "bool TankGunControllerCanSee(rotator View, Actor A)"},
-		{"TankGunController", "int FindTargetInQueue(Actor A)"},
-		{"TankGunController", "void PrioritizeTargets()"},
 		{"TankGunController", "void TankGunControllerTimerNative()"},
-		{"TankM10MainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation)"},
 		{"TankPanzerIVMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation)"},
 		{"TankShermanMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation, bool bCoaxial)"},
-		{"TankStuartMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation, bool bCoaxial)"},
 		{"TankPanzerIVBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
 		{"TankShermanBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
-		{"TankStuartBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
 	};
 
 	const FScriptDefault JexAIDefaults[] = {
