@@ -177,11 +177,11 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 		return true;
 	const bool bSherman = Tank->IsChildOf(ATankSherman::GetClassObject());
 	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), EGunKind::Coaxial,
-								   ATankShermanController::GetClassObject())
+								  ATankShermanController::GetClassObject())
 							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), EGunKind::Main,
 								  ATankPanzerIVController::GetClassObject());
 	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), EGunKind::Bow,
-								  ATankShermanController::GetClassObject())
+								 ATankShermanController::GetClassObject())
 						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), EGunKind::Bow,
 								 ATankPanzerIVController::GetClassObject());
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
