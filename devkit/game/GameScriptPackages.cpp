@@ -91,7 +91,7 @@ namespace
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
 		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"},
 		{"jexHUD", "HUDIcon"}, {"jexHUD", "HUDGlyph"}, {"jexHUD", "GlyphWord"}, {"jexVehicles", "TankWheel"},
-		{"jexAI", "TimedFlag"}, {"jexAI", "TargetInfo"}, {"jexAI", "CoverCandidate"}, {"jexAI", "VantageCandidate"}, {"jexAI", "GrenadeCandidate"}, {"jexScripted", "ActorCacheEntry"}, {"jexScripted", "ScriptedMove"}};
+		{"jexAI", "TimedFlag"}, {"jexAI", "TargetInfo"}, {"jexAI", "CoverCandidate"}, {"jexAI", "VantageCandidate"}, {"jexAI", "GrenadeCandidate"}, {"jexAI", "TankTarget"}, {"jexScripted", "ActorCacheEntry"}, {"jexScripted", "ScriptedMove"}};
 }
 
 bool AddGameScriptParts()

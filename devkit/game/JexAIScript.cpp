@@ -83,6 +83,15 @@ namespace
 		{"TankController", "NavigationPoint GetNearestTankFriendlyNavpoint(Actor A)"},
 		{"TankController", "NavigationPoint GetBestTankDestination(vector Point, float PreferredDistance)"},
 		{"UnitControllerAITank", "NavigationPoint GetAssaultDestination()"},
+		// The offline build's tank gun controllers: the natives the sample's
+		// guns call (the others are bound by name when a disc's script
+		// declares them).
+		{"TankGunController", "void AddTarget(Actor A)"},
+		{"TankGunController", "void TankGunControllerTimerNative()"},
+		{"TankPanzerIVMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation)"},
+		{"TankShermanMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation, bool bCoaxial)"},
+		{"TankPanzerIVBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
+		{"TankShermanBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
 	};
 
 	const FScriptDefault JexAIDefaults[] = {
@@ -102,6 +111,42 @@ namespace
 		{"TankController", "DestLowSightBonus", "0.5"},
 		{"TankController", "DestHighSightBonus", "0.25"},
 		{"TankController", "DeadlockTime", "5"},
+		// A tank gun sees 60 degrees to each side and all round within 300;
+		// it ranks its queue every 2 s, a record staying ranked 10 s alone
+		// and 5 s against others; a target within 1.5 times the nearest
+		// distance is always scored again; the range is 5000 and the
+		// weights favour nearness, exposure and the current target.
+		{"TankGunController", "bHidden", "True"},
+		{"TankGunController", "CurrentTargetIndex", "-1"},
+		{"TankGunController", "ViewCos", "0.5"},
+		{"TankGunController", "NearSightRadius", "300"},
+		{"TankGunController", "AimDriftTolerance", "500"},
+		{"TankGunController", "LoneTargetMemory", "10"},
+		{"TankGunController", "SeeEnemyWindow", "5"},
+		{"TankGunController", "PoorExposureAging", "0.5"},
+		{"TankGunController", "FriendlyConeCos", "0.98"},
+		{"TankGunController", "FriendlyNearDistance", "200"},
+		{"TankGunController", "FriendlyBeyondDistance", "300"},
+		{"TankGunController", "PrioritizeInterval", "2"},
+		{"TankGunController", "RecentTimeWindow", "1"},
+		{"TankGunController", "ExposureRecheckInterval", "1"},
+		{"TankGunController", "ExposureNearFactor", "1.2"},
+		{"TankGunController", "RescoreNearFactor", "1.5"},
+		{"TankGunController", "MaxTargetRange", "5000"},
+		{"TankGunController", "ProximityWeight", "1"},
+		{"TankGunController", "LevelWeight", "0.5"},
+		{"TankGunController", "WeaponThreatWeight", "0.5"},
+		{"TankGunController", "CurrentTargetWeight", "0.5"},
+		{"TankGunController", "ExposureToMeWeight", "1"},
+		{"TankGunController", "ExposureToTargetWeight", "0.5"},
+		{"TankGunController", "EngagedUnitWeight", "0.5"},
+		{"TankGunController", "PlayerTargetWeight", "0.5"},
+		{"TankGunController", "Level1Decay", "0.05"},
+		{"TankGunController", "Level2Decay", "0.05"},
+		{"TankGunController", "CoverNearDistance", "100"},
+		{"TankGunController", "ReactionDelayMin", "1"},
+		{"TankGunController", "ReactionDelayMax", "2"},
+		{"TankGunController", "AntiTankThreatWindow", "5"},
 		// A tank unit attacks armour from 2500 and anything else from 1500.
 		{"UnitControllerAITank", "ArmourAssaultRange", "2500"},
 		{"UnitControllerAITank", "InfantryAssaultRange", "1500"},

@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/SampleCrossingAI.h"
+#include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
@@ -143,6 +144,7 @@ namespace
 	// {
 	//     CheckAddToWheels(LeftTrack, true);
 	//     CheckAddToWheels(RightTrack, false);
+	//     (its two gun controllers spawned, devkit/game/SampleCrossingGuns.h)
 	// }
 	// event Tick(float DeltaTime)
 	// {
@@ -170,6 +172,8 @@ namespace
 		FScriptAssembler Register;
 		for (INT Track = 0; Track < 2; Track++)
 			Register.FinalCall(AddToWheels).Instance(Tracks[Track]).Token(Track == 0 ? Tok::True : Tok::False).EndParms();
+		if (!EmitSampleTankGunSpawns(Package, Class, Register))
+			return nullptr;
 		FinishGameScript(Register, Begin);
 		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
 		UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
@@ -229,31 +233,67 @@ namespace
 	// The tanks' skeleton: the hull, the turret on it, the main gun on the
 	// turret and the bow gun (its bones chained as the skeleton builder
 	// chains them).
-	constexpr INT TankBoneCount = 4;
-	constexpr const TCHAR* TankBones[TankBoneCount] = {"Hull", "Turret", "Gun", "BowGun"};
+	constexpr INT TankBoneCount = 5;
+	constexpr const TCHAR* TankBones[TankBoneCount] = {"Hull", "Turret", "Gun", "BowGun", "Coax"};
+	// Each bone's parent and its joint in the parent's frame: the turret
+	// on the deck, the main gun at the turret's front, the bow gun low at
+	// the hull's front right, the coaxial gun beside the main gun.
+	struct FTankJoint
+	{
+		INT Parent;
+		FVector At;
+	};
+	constexpr FTankJoint TankJoints[TankBoneCount] = {
+		{0, FVector(0.f, 0.f, 0.f)},
+		{0, FVector(0.f, 0.f, 20.f)},
+		{1, FVector(50.f, 0.f, 20.f)},
+		{0, FVector(110.f, 25.f, 5.f)},
+		{1, FVector(50.f, 14.f, 20.f)},
+	};
+	// The Sherman's turret takes its yaw in the pitch slot and its gun the
+	// pitch in the yaw slot: its turret's frame is turned a quarter about
+	// the hull's length (its Y axis down, its Z axis to the left), and the
+	// turret's children sit in that frame.
+	constexpr FLOAT QuarterTurnHalfSin = 0.70710678f;
+	constexpr FVector ShermanGunAt(50.f, -20.f, 0.f);
+	constexpr FVector ShermanCoaxAt(50.f, -20.f, 14.f);
 
 	// A tank's skeletal hull: a box of one painted texture on each bone (the
 	// hull about the tank's centre, the turret on its deck, the gun ahead
 	// of the turret, the bow gun low at the hull's front right) and the tag
 	// "Eye" on the turret.
-	USkeletalMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
+	USkeletalMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour, bool bTurretYawInPitch)
 	{
 		USkeletalMesh* Skeleton = BuildSkeletalMesh(Package, *(FString(Name) + "Skeleton"), TankBoneCount, 1, 8);
 		if (!Skeleton)
 			return nullptr;
 		NameSkeletonBones(Skeleton, nullptr, TankBones, TankBoneCount);
+		for (INT i = 0; i < TankBoneCount; i++)
+		{
+			Skeleton->SkeletonBones[i].ParentIndex = TankJoints[i].Parent;
+			Skeleton->SkeletonBones[i].Joint.Position = TankJoints[i].At;
+		}
+		if (bTurretYawInPitch)
+		{
+			Skeleton->SkeletonBones[1].Joint.Orientation = FQuat(QuarterTurnHalfSin, 0.f, 0.f, QuarterTurnHalfSin);
+			Skeleton->SkeletonBones[2].Joint.Position = ShermanGunAt;
+			Skeleton->SkeletonBones[4].Joint.Position = ShermanCoaxAt;
+		}
 		const FBoneBox Boxes[] = {
 			{0, FVector(-110.f, -65.f, -40.f), FVector(110.f, 65.f, 20.f)},
 			{1, FVector(-40.f, -40.f, 20.f), FVector(50.f, 40.f, 60.f)},
 			{2, FVector(50.f, -6.f, 34.f), FVector(150.f, 6.f, 46.f)},
 			{3, FVector(110.f, 22.f, 2.f), FVector(135.f, 28.f, 8.f)},
+			{4, FVector(50.f, 12.f, 38.f), FVector(70.f, 16.f, 42.f)},
 		};
 		UExtendedSkeletalMesh* Mesh = BuildBoneBoxesMesh(Package, Name, Skeleton, Boxes, (INT)std::size(Boxes));
 		if (!Mesh)
 			return nullptr;
 		Mesh->AttachAliases.AddItem(FName("Eye", FNAME_Add));
 		Mesh->AttachBoneNames.AddItem(FName(TankBones[1], FNAME_Add));
-		Mesh->AttachCoords.AddItem(FCoords(SampleTankEyeAt - Skeleton->SkeletonBones[1].Joint.Position));
+		// In the turret's frame (the Sherman's turned a quarter).
+		const FVector Eye = SampleTankEyeAt - TankJoints[1].At;
+		Mesh->AttachCoords.AddItem(FCoords(bTurretYawInPitch ? FVector(Eye.X, -Eye.Z, Eye.Y) : Eye));
 		Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
 			Package, *(FString(Name) + "Paint"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 0 || y == 0) ? 1 : 0); },
 			[Colour](INT i) { return i ? 0xFF202018u : Colour; }));
@@ -335,15 +375,16 @@ namespace
 		List->AmericanClass = ATank::GetClassObject();
 		List->SetZone(0, 1);
 		UClass* Dust = AddSampleTankDustClass(Package);
-		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u), Dust);
+		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u, true), Dust);
 		Ours->MaxSpeed = SampleShermanMaxSpeed;
 		AActor* Tracks[2] = {};
 		PlaceTankTracks(Package, Level, Info, Ours, Tracks);
 		for (INT Track = 0; Track < 2; Track++)
 			if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Sherman, SampleShermanTrackMembers[Track])))
 				*(AActor**)((BYTE*)Ours + Member->Offset) = Tracks[Track];
-		ATank* Parked = PlaceTank(ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
-			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u), Dust);
+		UClass* Panzer = AddSamplePanzerClass(Package);
+		ATank* Parked = PlaceTank(Panzer ? Panzer : ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
+			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u, false), Dust);
 		// Parked: its script runs no wheel job, and nothing hands it its
 		// tracks.
 		PlaceTankTracks(Package, Level, Info, Parked, Tracks);

@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -33,10 +34,11 @@ namespace
 		FinishGameScript(Code, F);
 	}
 
-	// class SampleShermanController extends TankShermanController;
-	UClass* AddSampleShermanControllerClass(UObject* Package)
+	// class SampleShermanController extends TankShermanController; and
+	// class SamplePanzerController extends TankPanzerIVController;
+	UClass* AddSampleTankControllerClass(UObject* Package, const TCHAR* Name, UClass* Model)
 	{
-		UClass* Class = MakeScriptClass(Package, "SampleShermanController", ATankShermanController::GetClassObject());
+		UClass* Class = MakeScriptClass(Package, Name, Model);
 		AddJoinControllers(Class);
 		FinishScriptClass(Class);
 		return Class;
@@ -170,7 +172,7 @@ void PlaceCrossingCrew(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 	if (!ATankController::PrivateStaticClass || !FindObject<UFunction>(ATankController::GetClassObject(), "TankMoveToward"))
 		return;
 	auto* Goal = FindObject<AActor>(Package, "PathNodeGoal");
-	UClass* DriverClass = AddSampleShermanControllerClass(Package);
+	UClass* DriverClass = AddSampleTankControllerClass(Package, "SampleShermanController", ATankShermanController::GetClassObject());
 	auto* Driver = (ATankController*)PlaceMapActor(DriverClass, Package, Level, Info, "ShermanController0", Sherman->Location);
 	Driver->Rotation = Sherman->Rotation;
 	Driver->Pawn = Sherman;
@@ -221,4 +223,14 @@ void PlaceCrossingCrew(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 		Node->ClaimedBy = Cover;
 		Cover->ClaimedNavPoint = Node;
 	}
+
+	// The parked Panzer's controller, which only watches for its guns.
+	UClass* PanzerDriverClass = AddSampleTankControllerClass(Package, "SamplePanzerController", ATankPanzerIVController::GetClassObject());
+	auto* PanzerDriver = (ATankController*)PlaceMapActor(PanzerDriverClass, Package, Level, Info, "PanzerController0", Panzer->Location);
+	PanzerDriver->Rotation = Panzer->Rotation;
+	PanzerDriver->Pawn = Panzer;
+	PanzerDriver->Tank = Panzer;
+	Panzer->Controller = PanzerDriver;
+	PanzerDriver->SetZone(0, 1);
+	PlaceCrossingGuns(Package, Level, Info, Sherman, Panzer, Driver, PanzerDriver, Friend);
 }

@@ -215,6 +215,17 @@ namespace
 			{"LobVelocity", NMK_Struct, "Vector"}, {"ThrowCount", NMK_Int, nullptr}, {"Effect", NMK_Float, nullptr}, {"Score", NMK_Float, nullptr},
 			{"LastRatedTime", NMK_Float, nullptr}, {"FlightTime", NMK_Float, nullptr}, {"LastThrowTime", NMK_Float, nullptr},
 			{"ApexPoint", NMK_Struct, "Vector"}, {"LandPoint", NMK_Struct, "Vector"}};
+		// A tank gun's queued target.
+		const FRow TankTarget[] = {{"Target", NMK_Object, nullptr}, {"HiddenLocation", NMK_Struct, "Vector"}, {"AimLocation", NMK_Struct, "Vector"},
+			{"Priority", NMK_Float, nullptr}, {"Level1", NMK_Float, nullptr}, {"Level2", NMK_Float, nullptr}, {"NotBeforeTime", NMK_Float, nullptr},
+			{"ExposureCheckTime", NMK_Float, nullptr}, {"RecentTime", NMK_Float, nullptr}, {"SeenTime", NMK_Float, nullptr},
+			{"Distance", NMK_Float, nullptr}, {"ExposureToMe", NMK_Float, nullptr}, {"ExposureToTarget", NMK_Float, nullptr},
+			{"InArcFactor", NMK_Float, nullptr}, {"ProximityTerm", NMK_Float, nullptr}, {"LevelTerm", NMK_Float, nullptr},
+			{"WeaponThreatTerm", NMK_Float, nullptr}, {"EngagedUnitTerm", NMK_Float, nullptr}, {"CurrentTargetTerm", NMK_Float, nullptr},
+			{"PlayerTargetTerm", NMK_Float, nullptr}, {"ExposureToMeTerm", NMK_Float, nullptr}, {"ExposureToTargetTerm", NMK_Float, nullptr},
+			{"WeightSum", NMK_Float, nullptr}, {"ThreatStartTime", NMK_Float, nullptr}, {"ThreatEndTime", NMK_Float, nullptr},
+			{"bMainGunTarget", NMK_Byte, nullptr}, {"bAntiTankThreat", NMK_Byte, nullptr}, {"bExcluded", NMK_Byte, nullptr},
+			{"bHiddenLocationSet", NMK_Byte, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
@@ -233,7 +244,7 @@ namespace
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
 			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
-			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"GrenadeCandidate", GrenadeCandidate, 12}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"GrenadeCandidate", GrenadeCandidate, 12}, {"TankTarget", TankTarget, 29}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

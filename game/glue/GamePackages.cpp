@@ -30,6 +30,7 @@
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
 #include "game/vehicles/TankController.h"
+#include "game/vehicles/TankGuns.h"
 #include "game/vehicles/UnitControllerAITank.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/Grenades.h"
@@ -255,8 +256,16 @@ namespace
 		&RegisterGameClass<ATankShermanController>,
 		&RegisterGameClass<ATankStuartController>,
 		&RegisterGameClass<AUnitControllerAITank>,
+		&RegisterGameClass<ATankGunController>,
+		&RegisterGameClass<ATankM10MainGunController>,
+		&RegisterGameClass<ATankPanzerIVBowGunController>,
+		&RegisterGameClass<ATankPanzerIVMainGunController>,
+		&RegisterGameClass<ATankShermanBowGunController>,
+		&RegisterGameClass<ATankShermanMainGunController>,
+		&RegisterGameClass<ATankStuartBowGunController>,
+		&RegisterGameClass<ATankStuartMainGunController>,
 	};
-	const FNativeLookup JexAIOfflineLookups[] = {&FindNativeForATankController, &FindNativeForAUnitControllerAITank};
+	const FNativeLookup JexAIOfflineLookups[] = {&FindNativeForATankController, &FindNativeForAUnitControllerAITank, &FindNativeForATankGunController};
 	const FClassAccessor JexCharactersOfflineClasses[] = {
 		&RegisterGameClass<ATankCommanderPawn>,
 		&RegisterGameClass<ATankCommanderPawnHitCylinder>,

@@ -28,10 +28,22 @@ IMPLEMENT_CLASS_ADDING(ATankStuart, "jexVehicles", "TankStuart", CF_Config)
 #define NATIVE_MEMBER_FILE "game/vehicles/TankMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 
-NATIVE_EMPTY_MEMBER_LIST(ATankM10_, "TankM10_")
-NATIVE_EMPTY_MEMBER_LIST(ATankPanzerIV, "TankPanzerIV")
-NATIVE_EMPTY_MEMBER_LIST(ATankSherman, "TankSherman")
-NATIVE_EMPTY_MEMBER_LIST(ATankStuart, "TankStuart")
+#define NATIVE_MEMBER_CLASS ATankM10_
+#define NATIVE_MEMBER_NAME "TankM10_"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankM10Members.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS ATankPanzerIV
+#define NATIVE_MEMBER_NAME "TankPanzerIV"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankPanzerIVMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS ATankSherman
+#define NATIVE_MEMBER_NAME "TankSherman"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS ATankStuart
+#define NATIVE_MEMBER_NAME "TankStuart"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 
 namespace
 {

@@ -4,6 +4,7 @@
 class ATankCornerPoint;
 class UVariableTexPanner;
 class UVariableTexRotator;
+class AWeapon;
 
 // One wheel record of a tank: its size (the spin and the lift divide by
 // it), its last world place, its spin and its offset in the tank's frame.
@@ -121,29 +122,49 @@ public:
 
 // The four tanks of the game. All but the M10 see from their eye tag; the
 // Sherman and the Stuart count as aimed at only by a shooter whose weapon
-// threatens armour.
-#define DECLARE_TANK_MODEL(TClass, TMore) \
-	class TClass : public ATank \
-	{ \
-		DECLARE_CLASS(TClass, ATank, UObject) \
-	public: \
-		static const FNativeMemberList MemberList; \
-		TClass() \
-		{} \
-		TMore \
-	};
-#define TANK_EYE_AT_TAG \
+// threatens armour. Each model lists the gun fields its gun controllers
+// use.
+class ATankM10_ : public ATank
+{
+	DECLARE_CLASS(ATankM10_, ATank, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankM10Members.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankM10_()
+	{}
+};
+class ATankPanzerIV : public ATank
+{
+	DECLARE_CLASS(ATankPanzerIV, ATank, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankPanzerIVMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankPanzerIV()
+	{}
 	FVector GetEyeLocation() override { return GetTagEyeLocation(); }
-#define TANK_AIMED_AT_BY_ARMOUR_THREATS \
-	TANK_EYE_AT_TAG \
+};
+class ATankSherman : public ATank
+{
+	DECLARE_CLASS(ATankSherman, ATank, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankSherman()
+	{}
+	FVector GetEyeLocation() override { return GetTagEyeLocation(); }
 	UBOOL NotifyAimedAt(FVector HitLocation, APawn* Shooter, UBOOL bMarker) override;
-DECLARE_TANK_MODEL(ATankM10_, )
-DECLARE_TANK_MODEL(ATankPanzerIV, TANK_EYE_AT_TAG)
-DECLARE_TANK_MODEL(ATankSherman, TANK_AIMED_AT_BY_ARMOUR_THREATS)
-DECLARE_TANK_MODEL(ATankStuart, TANK_AIMED_AT_BY_ARMOUR_THREATS)
-#undef TANK_AIMED_AT_BY_ARMOUR_THREATS
-#undef TANK_EYE_AT_TAG
-#undef DECLARE_TANK_MODEL
+};
+class ATankStuart : public ATank
+{
+	DECLARE_CLASS(ATankStuart, ATank, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankStuart()
+	{}
+	FVector GetEyeLocation() override { return GetTagEyeLocation(); }
+	UBOOL NotifyAimedAt(FVector HitLocation, APawn* Shooter, UBOOL bMarker) override;
+};
 
 // "jexVehicles"'s natives: the tank's table.
 FNativeRow* FindNativeForATank(const TCHAR* Key);

@@ -26,11 +26,23 @@ IMPLEMENT_CLASS_ADDING(ATankStuartController, "jexAI", "TankStuartController", C
 #include "core/object/NativeMemberRows.inc"
 
 NATIVE_EMPTY_MEMBER_LIST(ATankControllerGerman, "TankControllerGerman")
-NATIVE_EMPTY_MEMBER_LIST(ATankPanzerIVController, "TankPanzerIVController")
 NATIVE_EMPTY_MEMBER_LIST(ATankControllerUS, "TankControllerUS")
-NATIVE_EMPTY_MEMBER_LIST(ATankM10Controller, "TankM10Controller")
-NATIVE_EMPTY_MEMBER_LIST(ATankShermanController, "TankShermanController")
-NATIVE_EMPTY_MEMBER_LIST(ATankStuartController, "TankStuartController")
+#define NATIVE_MEMBER_CLASS ATankPanzerIVController
+#define NATIVE_MEMBER_NAME "TankPanzerIVController"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankPanzerIVControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS ATankM10Controller
+#define NATIVE_MEMBER_NAME "TankM10Controller"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankM10ControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS ATankShermanController
+#define NATIVE_MEMBER_NAME "TankShermanController"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+#define NATIVE_MEMBER_CLASS ATankStuartController
+#define NATIVE_MEMBER_NAME "TankStuartController"
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 
 namespace
 {

@@ -2,6 +2,7 @@
 #include "game/ai/sight/JexAIController.h"
 
 class ATank;
+class ATankGunController;
 
 // The AI controller that drives one tank ("TankController" of "jexAI"): it
 // turns the tank on the spot toward a point or its enemy, drives it along
@@ -119,8 +120,7 @@ private:
 	FVector FlatFacing() const;
 };
 
-// The controllers of the tank models, each side's and each model's: they
-// add script properties only.
+// The controllers of each side: they add script properties only.
 #define DECLARE_TANK_CONTROLLER(TClass, TBase) \
 	class TClass : public TBase \
 	{ \
@@ -131,12 +131,47 @@ private:
 		{} \
 	};
 DECLARE_TANK_CONTROLLER(ATankControllerGerman, ATankController)
-DECLARE_TANK_CONTROLLER(ATankPanzerIVController, ATankControllerGerman)
 DECLARE_TANK_CONTROLLER(ATankControllerUS, ATankController)
-DECLARE_TANK_CONTROLLER(ATankM10Controller, ATankControllerUS)
-DECLARE_TANK_CONTROLLER(ATankShermanController, ATankControllerUS)
-DECLARE_TANK_CONTROLLER(ATankStuartController, ATankControllerUS)
 #undef DECLARE_TANK_CONTROLLER
+
+// The controllers of the tank models, with the gun targets their gun
+// controllers write.
+class ATankPanzerIVController : public ATankControllerGerman
+{
+	DECLARE_CLASS(ATankPanzerIVController, ATankControllerGerman, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankPanzerIVControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankPanzerIVController()
+	{}
+};
+class ATankM10Controller : public ATankControllerUS
+{
+	DECLARE_CLASS(ATankM10Controller, ATankControllerUS, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankM10ControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankM10Controller()
+	{}
+};
+class ATankShermanController : public ATankControllerUS
+{
+	DECLARE_CLASS(ATankShermanController, ATankControllerUS, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankShermanController()
+	{}
+};
+class ATankStuartController : public ATankControllerUS
+{
+	DECLARE_CLASS(ATankStuartController, ATankControllerUS, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankShermanControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATankStuartController()
+	{}
+};
 
 // The offline part of "jexAI"'s natives: the tank controller's and the
 // tank unit controller's tables.

@@ -3,6 +3,7 @@
 #include "engine/level/Level.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankController.h"
+#include "game/vehicles/TankGuns.h"
 
 void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize)
 {
@@ -24,6 +25,22 @@ void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize)
 			FormatToBufferSized(Part, sizeof(Part), " ai 0x%X claimed %d", Driver->TankFlags, Tank->ClaimedNavPoints.Num);
 			StrCatBounded(Out, Part, OutSize);
 		}
+		First = false;
+	}
+	First = true;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		ATankGunController* Gun = Cast<ATankGunController>(Level->Actors[i]);
+		if (!Gun || Gun->IsPendingDelete())
+			continue;
+		TCHAR Part[192];
+		const ATank* Tank = Gun->Tank;
+		const bool bBow = Gun->IsA(ATankPanzerIVBowGunController::GetClassObject()) || Gun->IsA(ATankShermanBowGunController::GetClassObject()) ||
+			Gun->IsA(ATankStuartBowGunController::GetClassObject());
+		FormatToBufferSized(Part, sizeof(Part), bBow ? "%s%s on %s bow %d/%d" : "%s%s on %s turret %d gun %d", First ? "; tank guns: " : ", ",
+			Gun->GetName(), Gun->CurrentTarget ? Gun->CurrentTarget->GetName() : "none", Tank ? (bBow ? Tank->BowGunYaw : Tank->TurretYaw) : 0,
+			Tank ? (bBow ? Tank->BowGunPitch : Tank->GunPitch) : 0);
+		StrCatBounded(Out, Part, OutSize);
 		First = false;
 	}
 }

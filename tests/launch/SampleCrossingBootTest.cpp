@@ -8,8 +8,9 @@
 // map's tanks in the running level the physics step's cases (the least
 // steering that turns, rest without throttle, half the turn rate at top
 // speed, the ground drop that blocks, the track speeds of a standing tank)
-// and a turn order refused while the Sherman drives. Frame 240 is kept as
-// a picture.
+// and a turn order refused while the Sherman drives. The tanks' scripts
+// spawn their guns, whose turrets end turned toward their targets. Frame
+// 240 is kept as a picture.
 #include "tests/launch/SampleRunFixture.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
@@ -24,6 +25,8 @@
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
 #include "game/vehicles/TankController.h"
+#include "game/vehicles/TankGuns.h"
+#include "game/rules/FireOrigins.h"
 #include "game/vehicles/UnitControllerAITank.h"
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -38,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 namespace
 {
@@ -71,6 +75,20 @@ namespace
 	}
 
 	FLOAT AlongGround(const FVector& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
+
+	// The yaw gap (rotation units, 0..32768) between where T's drawn
+	// turret points (its turret bone toward its gun bone, along the
+	// ground) and the way from the turret to At.
+	INT TurretGapTo(ATank* T, const FVector& At)
+	{
+		FCoords Turret, Gun;
+		EXPECT_TRUE(FindActorBoneCoords(T, T->TurretBoneName, Turret));
+		EXPECT_TRUE(FindActorBoneCoords(T, T->GunBoneName, Gun));
+		const INT Drawn = (Gun.Origin - Turret.Origin).ToRotator().Yaw & 0xFFFF;
+		const INT Wanted = (At - Turret.Origin).ToRotator().Yaw & 0xFFFF;
+		const INT D = std::abs(Drawn - Wanted);
+		return D > 32768 ? 65536 - D : D;
+	}
 
 	// Where At is in T's frame.
 	FVector PlaceOnTank(ATank* T, const FVector& At)
@@ -327,6 +345,39 @@ TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTh
 				EXPECT_LT(AlongGround(Sherman->Location - D->DriveGoal->Location), 150.f);
 				// The parked tank raises none.
 				EXPECT_EQ(DustOf(Engine->CurrentLevel, Panzer), 0);
+				// The guns chose their watched enemies, and the turrets
+				// are drawn turned toward them: the Sherman's to the
+				// Panzer, the Panzer's to the Sherman (within the few
+				// degrees its gun bone's offset from the turret makes); the
+				// Sherman's bow gun turns toward the soldier on the rise
+				// and stops at its limit as the tank drives past him.
+				auto Gun = [&](const char* Name) { return Cast<ATankGunController>(FindActor(Engine->CurrentLevel, Name)); };
+				ATankGunController* ShermanMain = Gun("SampleShermanMainGun0");
+				ATankGunController* ShermanBow = Gun("SampleShermanBowGun0");
+				ATankGunController* PanzerMain = Gun("SamplePanzerMainGun0");
+				ASSERT_NE(ShermanMain, nullptr);
+				ASSERT_NE(ShermanBow, nullptr);
+				ASSERT_NE(PanzerMain, nullptr);
+				// Each tank's script spawned its guns and bound them to
+				// itself and its controller.
+				for (auto [T, Main, Bow] : {std::tuple{Sherman, ShermanMain, ShermanBow}, std::tuple{Panzer, PanzerMain, Gun("SamplePanzerBowGun0")}})
+				{
+					UProperty* MainSlot = FindScriptMember(T->GetClass(), "MainGun");
+					UProperty* BowSlot = FindScriptMember(T->GetClass(), "BowGun");
+					ASSERT_TRUE(MainSlot && BowSlot && Bow);
+					EXPECT_EQ(*(AActor**)((BYTE*)T + MainSlot->Offset), Main);
+					EXPECT_EQ(*(AActor**)((BYTE*)T + BowSlot->Offset), Bow);
+					EXPECT_EQ(Main->Tank, T);
+					EXPECT_EQ(Bow->SightController, T->Controller);
+				}
+				EXPECT_EQ(Cast<ATankShermanController>(Sherman->Controller)->MainGunController, ShermanMain);
+				AActor* Rise = FindActor(Engine->CurrentLevel, "GermanOnRise0");
+				EXPECT_EQ(ShermanMain->CurrentTarget, Panzer);
+				EXPECT_EQ(PanzerMain->CurrentTarget, Sherman);
+				EXPECT_EQ(ShermanBow->CurrentTarget, Rise);
+				EXPECT_LT(TurretGapTo(Sherman, Panzer->Location), 1000);
+				EXPECT_LT(TurretGapTo(Panzer, Sherman->Location), 1000);
+				EXPECT_EQ(std::abs(Sherman->BowGunYaw), 5461);
 			}},
 	};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", CrossingFrames, Checks);

@@ -2,6 +2,7 @@
 #include "tests/support/TestMapActors.h"
 #include "engine/render/TexModifiers.h"
 #include "game/vehicles/Tank.h"
+#include "game/vehicles/TankGuns.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cmath>
@@ -57,6 +58,44 @@ std::string WriteTankMap(const char* Filename)
 	ATank* NoTopSpeed = PlaceOddTank(Map, "NoTopSpeed", FVector(320.f, 250.f, 100.f), 8, 20.f, 4, 4);
 	NoTopSpeed->MaxSpeed = 0.f;
 	NoTopSpeed->Steering = 1.f;
+	if (!ATankGunController::PrivateStaticClass)
+		return SavePackageToFile(Map.Package, Filename);
+	// The guns: a Sherman's main gun bound to a Panzer IV and its
+	// controller; the mesh-less TwoWheels's main and bow guns under its
+	// controller; and a main gun of a range of 0 with every weight 0.
+	auto* Panzer = Map.Place<ATankPanzerIV>("Panzer", FVector(440.f, 400.f, 100.f));
+	Panzer->Physics = 0;
+	Panzer->CollisionRadius = 40.f;
+	Panzer->CollisionHeight = 30.f;
+	auto* PanzerDriver = Map.Place<ATankPanzerIVController>("PanzerDriver", Panzer->Location);
+	PanzerDriver->Pawn = PanzerDriver->Tank = Panzer;
+	auto* Sherman = Cast<ATankSherman>(FindObject<AActor>(Map.Package, "TwoWheels"));
+	auto* ShermanDriver = Map.Place<ATankShermanController>("ShermanDriver", Sherman->Location);
+	ShermanDriver->Pawn = ShermanDriver->Tank = Sherman;
+	Sherman->TurretTurnRate = Sherman->GunElevationRate = Sherman->BowGunTurnRate = 90.f;
+	Sherman->MaxGunElevation = Sherman->BowGunMaxAngle = 30.f;
+	auto* Wrong = Map.Place<ATankShermanMainGunController>("WrongModelGun", Panzer->Location);
+	Wrong->Tank = Panzer;
+	Wrong->GunTank = (ATankSherman*)(ATank*)Panzer;
+	Wrong->SightController = PanzerDriver;
+	Wrong->GunTankController = (ATankShermanController*)(ATankController*)PanzerDriver;
+	auto* Main = Map.Place<ATankShermanMainGunController>("NoMeshMainGun", Sherman->Location);
+	auto* Bow = Map.Place<ATankShermanBowGunController>("NoMeshBowGun", Sherman->Location);
+	auto* Zero = Map.Place<ATankShermanMainGunController>("ZeroWeightsGun", Sherman->Location);
+	for (ATankGunController* Gun : {(ATankGunController*)Main, (ATankGunController*)Bow, (ATankGunController*)Zero})
+	{
+		Gun->Tank = Sherman;
+		Gun->SightController = ShermanDriver;
+		Gun->CurrentTargetIndex = -1;
+		Gun->LoneTargetMemory = 10.f;
+		Gun->MaxTargetRange = 5000.f;
+		Gun->ProximityWeight = 1.f;
+	}
+	Main->GunTank = Zero->GunTank = Bow->GunTank = Sherman;
+	Main->GunTankController = Zero->GunTankController = Bow->GunTankController = ShermanDriver;
+	ShermanDriver->MainGunController = Main;
+	Zero->MaxTargetRange = 0.f;
+	Zero->ProximityWeight = 0.f;
 	return SavePackageToFile(Map.Package, Filename);
 }
 
@@ -83,6 +122,51 @@ const char* ExerciseTanks(ULevel* Level)
 			return "a tank's track speed is no finite number";
 		if (!bFits && T->Location != Before)
 			return "a tank whose wheel counts do not fit its records moved";
+	}
+	return ExerciseTankGuns(Level);
+}
+
+const char* ExerciseTankGuns(ULevel* Level)
+{
+	for (INT i = 0; Level && i < Level->Actors.Num; i++)
+	{
+		auto* Gun = Cast<ATankGunController>(Level->Actors[i]);
+		if (!Gun || Gun->IsPendingDelete())
+			continue;
+		ATank* Tank = Gun->Tank;
+		const INT TurretBefore = Tank ? Tank->TurretYaw : 0, BowBefore = Tank ? Tank->BowGunYaw : 0;
+		// Every tank of the map (the gun's own at distance 0) queued and
+		// aimed at, the queue ranked on each beat.
+		for (INT j = 0; j < Level->Actors.Num; j++)
+			if (auto* T = Cast<ATank>(Level->Actors[j]); T && !T->IsPendingDelete())
+			{
+				Gun->AddTarget(T);
+				const INT Index = Gun->FindTargetInQueue(T);
+				if (Index >= 0)
+				{
+					Gun->Targets[Index].AimLocation = T->Location + FVector(0.f, 0.f, 1.f);
+					Gun->Targets[Index].SeenTime = Gun->LevelTime();
+				}
+			}
+		for (INT Step = 0; Step < 3 && !Gun->IsPendingDelete(); Step++)
+		{
+			Gun->LastPrioritizeTime = -100.f;
+			Gun->TankGunControllerTimerNative();
+			const FVector At = Gun->CurrentTarget ? Gun->CurrentTarget->Location : FVector(0.f, 0.f, 0.f);
+			if (auto* Main = Cast<ATankShermanMainGunController>(Gun))
+				Main->TrackMainGunTarget(0.5f, At, Step & 1);
+			else if (auto* Bow = Cast<ATankShermanBowGunController>(Gun))
+				Bow->TrackBowGunTarget(0.5f, At, Gun->CurrentTarget);
+		}
+		for (const FTankTarget& R : Gun->Targets)
+			if (!std::isfinite(R.Priority) || R.Priority < 0.f || R.Priority > 1.f)
+				return "a tank gun's priority is no number within 0..1";
+		if (!Tank)
+			continue;
+		if (Tank->TurretYaw < 0 || Tank->TurretYaw > 65535 || Tank->GunPitch < -32768 || Tank->GunPitch > 32767)
+			return "a tank's turret angles left their range";
+		if (!Tank->IsA(ATankSherman::GetClassObject()) && (Tank->TurretYaw != TurretBefore || Tank->BowGunYaw != BowBefore))
+			return "a gun turned a tank of another model";
 	}
 	return nullptr;
 }

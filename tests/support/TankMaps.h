@@ -7,7 +7,12 @@
 // 100 over eight records), "NegativeCounts" (-2 and 6 over eight),
 // "FlatWheels" (eight records of size 0), "NoDivisor" (a tread pan rate
 // divisor of 0, a tread panner and a wheel rotator a track) and
-// "NoTopSpeed" (a top speed of 0 and full steering and throttle).
+// "NoTopSpeed" (a top speed of 0 and full steering and throttle); a Panzer
+// IV "Panzer" with its controller; the gun controllers "WrongModelGun" (a
+// Sherman's main gun bound to the Panzer and its controller),
+// "NoMeshMainGun" and "NoMeshBowGun" (TwoWheels's, which has no mesh,
+// under its controller) and "ZeroWeightsGun" (a range of 0 and every
+// weight 0).
 #include <string>
 
 std::string WriteTankMap(const char* Filename);
@@ -18,3 +23,8 @@ class ULevel;
 // its track speeds are no finite numbers, or when a tank the map gave
 // counts that do not fit its records has moved, else null.
 const char* ExerciseTanks(ULevel* Level);
+// Then its gun controllers: every tank queued (the aim point and seen time
+// set), three beats of the timer each followed by an aim step toward the
+// current target; a fault when a priority is no number within 0..1, a
+// turret angle left its range, or a gun turned a tank not of its model.
+const char* ExerciseTankGuns(ULevel* Level);

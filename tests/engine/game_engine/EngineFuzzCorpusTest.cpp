@@ -9,6 +9,7 @@
 #include "engine/level/physics/KarmaParams.h"
 #include "game/props/SmallActors.h"
 #include "game/vehicles/Tank.h"
+#include "game/vehicles/TankGunController.h"
 #include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/WeaponPickups.h"
@@ -175,9 +176,10 @@ TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
 	EXPECT_EQ(Seeds, 2);
 }
 
-// The tanks' seed loads its six tanks as the target loads the map, and
-// each steps with its place finite and, where its counts do not fit its
-// records, unmoved.
+// The tanks' seed loads its seven tanks and four gun controllers as the
+// target loads the map; each tank steps with its place finite and, where
+// its counts do not fit its records, unmoved; each gun ranks and aims with
+// its priorities within 0..1, and turns no tank of another model.
 TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 {
 	INT Seeds = 0;
@@ -191,7 +193,11 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 		INT Tanks = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
 			Tanks += Cast<ATank>(Level->Actors[i]) ? 1 : 0;
-		EXPECT_EQ(Tanks, 6);
+		EXPECT_EQ(Tanks, 7);
+		INT Guns = 0;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			Guns += Cast<ATankGunController>(Level->Actors[i]) ? 1 : 0;
+		EXPECT_EQ(Guns, 4);
 		const char* Fault = ExerciseTanks(Level);
 		EXPECT_EQ(Fault, nullptr) << Fault;
 		StopPackageSystem();
@@ -419,11 +425,13 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	StopPackageSystem();
 	// A map of tanks with two wheels, counts of 100 over eight records,
 	// negative counts, wheels of size 0, a pan rate divisor of 0 and no top
-	// speed.
+	// speed, and gun controllers bound to the wrong model, on a tank
+	// without a mesh, and of a range and weights of 0.
 	ASSERT_NE(StartWithGamePackages(), nullptr);
 	UObject::BeginLoad();
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexVehicles", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexAI", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-tanks", 1, WriteTankMap("Fuzz.jexmap"));
 	StopPackageSystem();

@@ -10,6 +10,7 @@
 #include "game/ai/AIEvents.h"
 #include "game/ai/AIPackage.h"
 #include "game/vehicles/TankController.h"
+#include "game/vehicles/TankGunController.h"
 #include "game/vehicles/UnitControllerAITank.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
@@ -107,8 +108,8 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			Last++;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
-		// (Offline) the tank controllers' and the tank unit controller's
-		// follow; the scripted package's lookup comes next, then the
+		// (Offline) the tank controllers', the tank unit controller's and
+		// the tank gun controllers' follow; the scripted package's lookup comes next, then the
 		// inventory package's, the soldiers' (the squad HUD's), then
 		// (offline) the tanks' ("jexVehicles"), then the gameplay package's
 		// and the HUD package's.
@@ -117,6 +118,7 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		{
 			EXPECT_EQ(Slots[Next++], &FindNativeForATankController);
 			EXPECT_EQ(Slots[Next++], &FindNativeForAUnitControllerAITank);
+			EXPECT_EQ(Slots[Next++], &FindNativeForATankGunController);
 		}
 		EXPECT_EQ(Slots[Next++], &FindJexScriptedNative);
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);

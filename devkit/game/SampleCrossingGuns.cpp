@@ -1,0 +1,281 @@
+#include "devkit/game/SampleCrossingGuns.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/level/MapActors.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+#include "engine/render/Texture.h"
+#include "devkit/render/TextureBuilder.h"
+#include "game/pawns/InfantrySides.h"
+#include "game/vehicles/TankGuns.h"
+
+#include <tuple>
+
+namespace
+{
+	// The package's natives are called by name (it keeps its functions to
+	// itself). The guns' timer beat.
+	constexpr FLOAT GunTimerSeconds = 0.5f;
+	// LineOfSightTo's result (a bool) as a member call's size.
+	constexpr BYTE BoolResultBytes = 4;
+
+	enum class EGunKind
+	{
+		// TrackMainGunTarget(DeltaTime, Location)
+		Main,
+		// TrackMainGunTarget(DeltaTime, Location, false)
+		Coaxial,
+		// TrackBowGunTarget(DeltaTime, Location, Target)
+		Bow,
+	};
+
+	struct FGunMembers
+	{
+		UProperty* CurrentTarget = FindScriptMember(ATankGunController::GetClassObject(), "CurrentTarget");
+		UProperty* Sight = FindScriptMember(ATankGunController::GetClassObject(), "SightController");
+		UProperty* Targets = FindScriptMember(ATankGunController::GetClassObject(), "Targets");
+		UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
+		UFunction* AddTarget = FindObject<UFunction>(ATankGunController::GetClassObject(), "AddTarget");
+		UFunction* Timer = FindObject<UFunction>(ATankGunController::GetClassObject(), "TankGunControllerTimerNative");
+		UStruct* Record = FindObject<UStruct>(ATankGunController::GetClassObject()->GetOuter(), "TankTarget");
+		UProperty* RecordTarget = Record ? FindScriptMember(Record, "Target") : nullptr;
+		UProperty* RecordAim = Record ? FindScriptMember(Record, "AimLocation") : nullptr;
+		UProperty* RecordSeen = Record ? FindScriptMember(Record, "SeenTime") : nullptr;
+		bool Complete() const
+		{
+			return CurrentTarget && Sight && Targets && Location && Level && TimeSeconds && AddTarget && Timer && RecordTarget && RecordAim &&
+				RecordSeen;
+		}
+	};
+
+	// Targets[Index] of the record, then its Member.
+	void EmitRecordMember(FScriptAssembler& Code, const FGunMembers& M, UProperty* Index, UProperty* Member)
+	{
+		Code.Token(Tok::StructMember).Object(Member).Token(Tok::DynArrayElement).Local(Index).Instance(M.Targets);
+	}
+
+	// class <Name> extends <Gun>;
+	// var Actor Watched;
+	// event Timer()
+	// {
+	//     if (SightController.LineOfSightTo(Watched)) AddTarget(Watched);
+	//     TankGunControllerTimerNative();
+	// }
+	// event SetContactedTarget(int Index)
+	// {
+	//     Targets[Index].AimLocation = Targets[Index].Target.Location;
+	//     Targets[Index].SeenTime = Level.TimeSeconds;
+	// }
+	// event Tick(float DeltaTime)
+	// {
+	//     if (CurrentTarget != None)
+	//     {
+	//         (bow guns) GunTankController.BowGunTarget = CurrentTarget;
+	//         Track...(DeltaTime, CurrentTarget.Location[, false | , CurrentTarget]);
+	//     }
+	// }
+	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, EGunKind Kind, UClass* Controller)
+	{
+		const FGunMembers M;
+		UFunction* Track = FindObject<UFunction>(Gun, Kind == EGunKind::Bow ? "TrackBowGunTarget" : "TrackMainGunTarget");
+		UProperty* TankController = FindScriptMember(Gun, "GunTankController");
+		UProperty* BowTarget = FindScriptMember(Controller, "BowGunTarget");
+		if (!M.Complete() || !Track || !TankController || (Kind == EGunKind::Bow && !BowTarget))
+			return nullptr;
+		if (UClass* Found = FindObject<UClass>(Package, Name))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, Name, Gun);
+		UProperty* Watched = AddScriptProperty(Class, ObjectKind(), "Watched");
+		((UObjectProperty*)Watched)->ObjectClass = AActor::GetClassObject();
+		{
+			UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Native(GameNative::SetTimer).FloatConst(GunTimerSeconds).Token(Tok::True).EndParms();
+			FinishGameScript(Code, F);
+		}
+		{
+			UFunction* F = MakeFunction(Class, "Timer", FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			const INT Unseen = Code.JumpIfNotForward();
+			Code.Token(Tok::Context).Instance(M.Sight);
+			const INT Call = Code.BeginMember(BoolResultBytes);
+			Code.Native(GameNative::LineOfSightTo).Instance(Watched).EndParms();
+			Code.EndMember(Call);
+			Code.VirtualCall("AddTarget").Instance(Watched).EndParms();
+			Code.PatchHere(Unseen);
+			Code.VirtualCall("TankGunControllerTimerNative").EndParms();
+			FinishGameScript(Code, F);
+		}
+		{
+			UFunction* F = MakeFunction(Class, "SetContactedTarget", FF_Event);
+			UProperty* Index = AddGameParm(F, IntKind(), "Index");
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Token(Tok::Let);
+			EmitRecordMember(Code, M, Index, M.RecordAim);
+			EmitMemberOf(
+				Code, [&] { EmitRecordMember(Code, M, Index, M.RecordTarget); }, M.Location);
+			Code.Token(Tok::Let);
+			EmitRecordMember(Code, M, Index, M.RecordSeen);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(M.Level); }, M.TimeSeconds);
+			FinishGameScript(Code, F);
+		}
+		{
+			UFunction* F = MakeFunction(Class, "Tick", FF_Event);
+			UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
+			LinkFunction(F);
+			FScriptAssembler Code;
+			const INT None = IfSet(Code, [&] { Code.Instance(M.CurrentTarget); });
+			if (Kind == EGunKind::Bow)
+			{
+				Code.Token(Tok::Let);
+				EmitMemberOf(
+					Code, [&] { Code.Instance(TankController); }, BowTarget);
+				Code.Instance(M.CurrentTarget);
+			}
+			Code.VirtualCall(Kind == EGunKind::Bow ? "TrackBowGunTarget" : "TrackMainGunTarget").Local(DeltaTime);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(M.CurrentTarget); }, M.Location);
+			if (Kind == EGunKind::Coaxial)
+				Code.Token(Tok::False);
+			else if (Kind == EGunKind::Bow)
+				Code.Instance(M.CurrentTarget);
+			Code.EndParms();
+			Code.PatchHere(None);
+			FinishGameScript(Code, F);
+		}
+		FinishScriptClass(Class);
+		return Class;
+	}
+
+	// The turret turns 45 degrees a second, the gun 15, from 10 below the
+	// hull to 20 above; the bow gun 40 a second, 30 to each side.
+	void SetGunRates(ATank* Tank)
+	{
+		Tank->TurretTurnRate = 45.f;
+		Tank->GunElevationRate = 15.f;
+		Tank->MaxGunElevation = 20.f;
+		Tank->MaxGunDepression = 10.f;
+		Tank->TurretBoneName = FName("Turret", FNAME_Add);
+		Tank->GunBoneName = FName("Gun", FNAME_Add);
+	}
+	template<class TTank> void SetBowGun(TTank* Tank)
+	{
+		Tank->BowGunTurnRate = 40.f;
+		Tank->BowGunMaxAngle = SampleShermanBowGunMaxAngle;
+	}
+}
+
+bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& Code)
+{
+	if (!ATankGunController::PrivateStaticClass)
+		return true;
+	const bool bSherman = Tank->IsChildOf(ATankSherman::GetClassObject());
+	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), EGunKind::Coaxial,
+								  ATankShermanController::GetClassObject())
+							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), EGunKind::Main,
+								  ATankPanzerIVController::GetClassObject());
+	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), EGunKind::Bow,
+								 ATankShermanController::GetClassObject())
+						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), EGunKind::Bow,
+								 ATankPanzerIVController::GetClassObject());
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+	UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
+	UProperty* GunOf = FindScriptMember(ATankGunController::GetClassObject(), "Tank");
+	UProperty* SightOf = FindScriptMember(ATankGunController::GetClassObject(), "SightController");
+	UProperty* MainGunController = FindScriptMember(ATankShermanController::GetClassObject(), "MainGunController");
+	if (!Main || !Bow || !Location || !Rotation || !Controller || !GunOf || !SightOf || !MainGunController)
+		return false;
+	for (auto [Class, Slot, Enemy] : {std::tuple{Main, "MainGun", "MainGunEnemy"}, std::tuple{Bow, "BowGun", "BowGunEnemy"}})
+	{
+		UProperty* Gun = AddScriptProperty(Tank, ObjectKind(), Slot);
+		((UObjectProperty*)Gun)->ObjectClass = ATankGunController::GetClassObject();
+		UProperty* Watched = AddScriptProperty(Tank, ObjectKind(), Enemy);
+		((UObjectProperty*)Watched)->ObjectClass = AActor::GetClassObject();
+		UProperty* GunTank = FindScriptMember(Class, "GunTank");
+		UProperty* GunTankController = FindScriptMember(Class, "GunTankController");
+		UProperty* GunWatched = FindScriptMember(Class, "Watched");
+		Code.Token(Tok::Let).Instance(Gun).Native(GameNative::Spawn).ObjectConst(Class).Token(Tok::Nothing).Token(Tok::Nothing).Instance(Location);
+		Code.Instance(Rotation).EndParms();
+		const INT None = IfSet(Code, [&] { Code.Instance(Gun); });
+		for (auto [Member, Value] : {std::pair{GunOf, (UProperty*)nullptr}, std::pair{GunTank, (UProperty*)nullptr}, std::pair{SightOf, Controller},
+				 std::pair{GunTankController, Controller}, std::pair{GunWatched, Watched}})
+		{
+			Code.Token(Tok::Let);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Gun); }, Member);
+			if (Value)
+				Code.Instance(Value);
+			else
+				Code.Token(Tok::Self);
+		}
+		if (bSherman && Class == Main)
+		{
+			Code.Token(Tok::Let);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Controller); }, MainGunController);
+			Code.Instance(Gun);
+		}
+		Code.PatchHere(None);
+	}
+	return true;
+}
+
+UClass* AddSamplePanzerClass(UObject* Package)
+{
+	UClass* Class = MakeScriptClass(Package, "SamplePanzer", ATankPanzerIV::GetClassObject());
+	UFunction* Begin = MakeFunction(Class, "PostBeginPlay", FF_Event);
+	LinkFunction(Begin);
+	FScriptAssembler Code;
+	if (!EmitSampleTankGunSpawns(Package, Class, Code))
+		return nullptr;
+	FinishGameScript(Code, Begin);
+	FinishScriptClass(Class);
+	return Class;
+}
+
+void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank* Sherman, ATank* Panzer, ATankController* ShermanDriver,
+	ATankController* PanzerDriver, APawn* Friend)
+{
+	if (!ATankGunController::PrivateStaticClass || !Sherman || !Panzer || !ShermanDriver || !PanzerDriver || !Sherman->IsA(ATankSherman::GetClassObject()) ||
+		!Panzer->IsA(ATankPanzerIV::GetClassObject()))
+		return;
+	// The rise and the German on it.
+	UTexture* Earth = BuildP8Texture(
+		Package, "RiseEarth", 16, 16, [](INT x, INT y) { return (BYTE)(((x ^ y) & 4) ? 1 : 0); }, [](INT i) { return i ? 0xFF3A3020u : 0xFF4A4030u; });
+	PlaceMapBox(Package, Level, Info, "Rise0", SampleRiseMin, SampleRiseMax, Earth, 64.f);
+	APawn* German = nullptr;
+	if (AInfantryGermany::PrivateStaticClass)
+	{
+		const APawn* Defaults = (const APawn*)AInfantryGermany::GetClassObject()->GetDefaultObject();
+		const FLOAT Height = Defaults ? Defaults->CollisionHeight : 44.f;
+		German = (APawn*)PlaceMapActor(AInfantryGermany::GetClassObject(), Package, Level, Info, "GermanOnRise0",
+			FVector((SampleRiseMin.X + SampleRiseMax.X) * 0.5f, (SampleRiseMin.Y + SampleRiseMax.Y) * 0.5f, SampleRiseMax.Z + Height + 1.f));
+		German->PawnTeam = 2;
+		German->Health = 100;
+		German->Rotation = FRotator(0, 16384, 0);
+		German->SetZone(0, 1);
+	}
+	SetGunRates(Sherman);
+	SetGunRates(Panzer);
+	auto* ShermanModel = (ATankSherman*)Sherman;
+	SetBowGun(ShermanModel);
+	SetBowGun((ATankPanzerIV*)Panzer);
+	ShermanModel->CoaxAimBoneName = ShermanModel->CoaxMuzzleBoneName = FName("Coax", FNAME_Add);
+
+	for (auto [Tank, Main, Bow] : {std::tuple{Sherman, (AActor*)Panzer, (AActor*)German}, std::tuple{Panzer, (AActor*)Sherman, (AActor*)Friend}})
+	{
+		if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Tank->GetClass(), "MainGunEnemy")))
+			*(AActor**)((BYTE*)Tank + Member->Offset) = Main;
+		if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Tank->GetClass(), "BowGunEnemy")))
+			*(AActor**)((BYTE*)Tank + Member->Offset) = Bow;
+	}
+	(void)ShermanDriver;
+	(void)PanzerDriver;
+}
