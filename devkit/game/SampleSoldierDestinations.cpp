@@ -56,7 +56,6 @@ namespace
 		UProperty* Unit = nullptr;
 		UProperty* Leader = nullptr;
 		UFunction* TakeCover = nullptr;
-		UFunction* Maneuver = nullptr;
 		UFunction* CoverNoLongerValid = nullptr;
 		UFunction* BetterCover = nullptr;
 		UFunction* Anywhere = nullptr;
@@ -81,13 +80,12 @@ namespace
 			Unit = FindScriptMember(AjexPawn::GetClassObject(), "Unit");
 			Leader = FindScriptMember(AUnit::GetClassObject(), "Leader");
 			TakeCover = FindObject<UFunction>(Navigation, "TakeCover");
-			Maneuver = FindObject<UFunction>(Navigation, "ManeuverToActor");
 			CoverNoLongerValid = FindObject<UFunction>(Mind, "CoverNoLongerValid");
 			BetterCover = FindObject<UFunction>(Mind, "DecideDestBetterCover");
 			Anywhere = FindObject<UFunction>(Mind, "DecideDestAnywhere");
 			FindBest = FindObject<UFunction>(Mind, "FindBestDestination");
 			for (const void* Each : std::initializer_list<const void*>{MindNavigation, MindPawn, MindEnemy, MindTracker, LastKind, Location,
-					 Rotation, Threats, NumThreats, Maneuvering, SeekCover, PawnTeam, MountedGun, CoverPoint, Unit, Leader, TakeCover, Maneuver,
+					 Rotation, Threats, NumThreats, Maneuvering, SeekCover, PawnTeam, MountedGun, CoverPoint, Unit, Leader, TakeCover,
 					 CoverNoLongerValid, BetterCover, Anywhere, FindBest})
 				if (!Each)
 					return false;
@@ -268,8 +266,11 @@ namespace
 	//     if (Place == None) return;
 	//     P.ClaimNavPoint(Place);
 	//     P.CoverPoint = None;
-	//     NavigationController.ManeuverToActor(Place, false, false);
 	// }
+	// The walk there waits for reach edges the soldiers fit: with the
+	// sample's, their manoeuvre finds no way, ends at once and moves them
+	// off their start by a step that differs with the render threads in the
+	// sanitizer build.
 	void AddFormationPlace(UClass* Mind, UStruct* Vector, const FDestinationMembers& M)
 	{
 		UFunction* F = MakeFunction(Mind, "NotifyFormationCenterChange", FF_Event);
@@ -295,9 +296,6 @@ namespace
 		Code.Token(Tok::Let);
 		EmitLocalMember(Code, P, M.CoverPoint);
 		Code.Token(Tok::NoObject);
-		EmitCallOn(
-			Code, [&] { Code.Instance(M.MindNavigation); },
-			[&] { Code.FinalCall(M.Maneuver).Local(Place).Token(Tok::False).Token(Tok::False); }, (BYTE)sizeof(UBOOL));
 		for (INT Hole : Holes)
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);

@@ -11,7 +11,6 @@
 // wanted, culled, faded out). At frame 360 the walk has ended in room B,
 // with nothing between the view and the icon: shown again. At both the far
 // marker "FarIcon0" lies beyond the icons' 6000 units and is culled.
-#include "devkit/game/SampleGameActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -47,9 +46,9 @@ inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)
 		ASSERT_NE(Icon->Unit, nullptr);
 		EXPECT_EQ(Icon->Unit->UnitIcon, Icon);
 		// The unit AI keeps a shown icon over its unit's centroid (the
-		// German one); the player's own unit's, never shown, stays where the
-		// map put it, over its leader's start (the leader may step off it).
-		const FVector Anchor = Icon == GermanIcon ? Icon->Unit->Centroid : SampleRifleman0At;
+		// German one); the player's own unit's, never shown, stays over its
+		// leader where the map put it.
+		const FVector Anchor = Icon == GermanIcon ? Icon->Unit->Centroid : Icon->Unit->Leader->Location;
 		EXPECT_NEAR(Icon->Location.X, Anchor.X, 1.f) << "over the unit";
 		EXPECT_NEAR(Icon->Location.Y, Anchor.Y, 1.f);
 	}
