@@ -101,6 +101,18 @@ template<class FEmit> void EmitMemberOf(FScriptAssembler& Code, FEmit&& EmitObje
 		Code.Instance(Member);
 	Code.EndMember(Hole);
 }
+// Object.Function(Args...): EmitObject writes the object, EmitCall the
+// call and its arguments; ResultBytes is the size of what the call
+// answers (0 for a statement).
+template<class FObject, class FCall> void EmitCallOn(FScriptAssembler& Code, FObject&& EmitObject, FCall&& EmitCall, BYTE ResultBytes = 0)
+{
+	Code.Token(Tok::Context);
+	EmitObject();
+	const INT Call = Code.BeginMember(ResultBytes);
+	EmitCall();
+	Code.EndParms();
+	Code.EndMember(Call);
+}
 // Local.Member.
 void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member);
 // Local.Array.Length as a value.

@@ -1,6 +1,7 @@
 #include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleSoldierDestinations.h"
 #include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/game/MindTickScript.h"
 #include "devkit/script/ClassBuilder.h"
@@ -9,6 +10,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/mind/Mind.h"
+#include "game/ai/navigation/NavigationController.h"
 #include "game/squads/UnitController.h"
 
 namespace
@@ -216,6 +218,9 @@ namespace
 			Code.PatchHere(Hole);
 		// The mind's global timer: the targets, the enemy and the decisions.
 		EmitNativeGlobalTimerCall(Code, Mind);
+		// Where to go next, in the state the timer left the mind in.
+		if (FindObject<UFunction>(Mind, DecideCombatDestinationName))
+			Code.VirtualCall(DecideCombatDestinationName).EndParms();
 		FinishGameScript(Code, F);
 	}
 }
@@ -253,7 +258,7 @@ bool AddMindScript(UObject* Package)
 	UState* InCombat = MakeState(Mind, "InCombat");
 	MakeState(Mind, "Melee", 0, InCombat);
 	AddSeePlayer(Mind, M);
-	if (!AddSampleSoldierFiring(Package))
+	if (!AddSampleSoldierFiring(Package) || !AddSampleSoldierDestinations(Package, Mind, ANavigationController::GetClassObject()))
 		return false;
 	AddTimer(Mind, M);
 	if (!AddTargetRemovedCount(Mind) || !AddMindTickScript(Package, Mind))

@@ -16,7 +16,8 @@ class UProperty;
 // - "Timer": the look of the game AI controller (its parent's Timer) for
 //   a soldier of another side than the local player's (the others keep
 //   their own look-around), then the mind's NativeGlobalTimer (which
-//   prioritises the targets and sets the enemy, MindTickScript.h);
+//   prioritises the targets and sets the enemy, MindTickScript.h), then
+//   its DecideCombatDestination (SampleSoldierDestinations.h);
 // - "NotifyTargetRemovedFromQueue": counts the records the queue lost in
 //   the script-only int MindTargetsRemovedName, until the decisions that
 //   answer it come.

@@ -29,18 +29,6 @@ namespace
 		return true;
 	}
 
-	// Object.Function(Args...) as a statement: EmitObject writes the
-	// object, EmitCall the call and its arguments.
-	template<class FObject, class FCall> void EmitCallOn(FScriptAssembler& Code, FObject&& EmitObject, FCall&& EmitCall)
-	{
-		Code.Token(Tok::Context);
-		EmitObject();
-		const INT Call = Code.BeginMember(0);
-		EmitCall();
-		Code.EndParms();
-		Code.EndMember(Call);
-	}
-
 	// "if (int(Object.PawnTeam) != Team) return;"
 	template<class FObject> void EmitReturnUnlessTeam(FScriptAssembler& Code, UProperty* PawnTeam, FObject&& EmitObject, BYTE Team)
 	{

@@ -5,8 +5,8 @@ class UClass;
 class UProperty;
 
 // How the sample's soldiers move: each AI soldier's navigation controller
-// and the script that asks it for manoeuvres until the minds' destination
-// decisions come.
+// and the script that asks it for manoeuvres at first contact (the minds'
+// destination decisions are SampleSoldierDestinations.h's).
 //
 // In JEXBASE.U (AddSampleSoldierClaims, on the game pawn):
 // - "ClaimNavPoint" (NavigationPoint P): the pawn lets its earlier claim go
