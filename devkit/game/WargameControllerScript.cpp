@@ -4,6 +4,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/SampleMountedGuns.h"
+#include "devkit/game/SampleControllerButtons.h"
 #include "devkit/game/SamplePauseMenu.h"
 #include "devkit/game/WargameViewScript.h"
 #include "devkit/level/SampleAmbience.h"
@@ -52,6 +53,10 @@ bool AddWargameControllerScript(UObject* Package)
 	AddSampleUseKey(AWargamePlayerController::GetClassObject());
 	// START's pause menu, and the game standing still under it.
 	if (!AddSamplePauseMenu(AWargamePlayerController::GetClassObject()))
+		return false;
+	// The mission script's pause, the buttons' held bytes and Square's
+	// squad command.
+	if (!AddSampleControllerButtons(AWargamePlayerController::GetClassObject()))
 		return false;
 	// The aiming overlay's icon comes from the HUD's sheet; the zoom's
 	// sounds are the mission bank's events "ZoomIn" and "ZoomOut".

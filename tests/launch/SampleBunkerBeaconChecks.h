@@ -24,6 +24,8 @@ struct FSampleBeaconSeen
 	FLOAT MarkerYaw = 0.f;
 };
 
+// bReached: the bunker's objective is completed (the squad was ordered and
+// the player reached the bunker).
 inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, FSampleBeaconSeen& Seen, AActor* (*Find)(ULevel*, const char*))
 {
 	ASSERT_TRUE(Engine && Engine->CurrentLevel);
@@ -35,16 +37,21 @@ inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, FSampleB
 	ASSERT_NE(Beacon, nullptr);
 	EXPECT_EQ(HUD->Beacons[0], Beacon) << "the beacon lists itself first";
 	EXPECT_TRUE(Beacon->BeaconFlags & AjexBeacons::bBeaconEnabled);
+	// The mission's script shows the bunker's objective open from its start
+	// and completed for a while once the player reaches the bunker.
+	EXPECT_EQ(std::string(*HUD->ObjectiveMessage), SampleBunkerObjectiveText);
+	EXPECT_GT(HUD->ObjectiveStart, 0.f);
 	if (bReached)
 	{
-		EXPECT_EQ(std::string(*HUD->ObjectiveMessage), SampleBunkerObjectiveText);
 		EXPECT_EQ(HUD->ObjectiveKind, 2) << "objective completed";
 		EXPECT_FLOAT_EQ(HUD->ObjectiveDuration, SampleObjectivePanelSeconds);
-		EXPECT_GT(HUD->ObjectiveStart, 0.f);
 		EXPECT_LT(Engine->CurrentLevel->GetLevelInfo()->TimeSeconds - HUD->ObjectiveStart, SampleObjectivePanelSeconds) << "still shown";
 	}
 	else
-		EXPECT_EQ(HUD->ObjectiveKind, 0) << "no panel before the bunker";
+	{
+		EXPECT_EQ(HUD->ObjectiveKind, 1) << "objective open";
+		EXPECT_FLOAT_EQ(HUD->ObjectiveDuration, 0.f) << "shown until it changes";
+	}
 	auto* Marker = Cast<AInWorldObjectiveIcon>(Find(Engine->CurrentLevel, "BunkerIcon0"));
 	ASSERT_NE(Marker, nullptr);
 	EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Marker));

@@ -181,7 +181,9 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	}
 	{
 		SCOPED_TRACE("TheCompassMarksTheBunkerAndItsMarkerTurnsWithThePlayer");
-		CheckSampleBunkerBeacon(Engine, true, BeaconAt360, &FindActor);
+		// The stored walk never orders the squad: the script still waits
+		// for Square, and the bunker's objective stays open.
+		CheckSampleBunkerBeacon(Engine, false, BeaconAt360, &FindActor);
 		if (BeaconAt120.Heading != BeaconAt360.Heading)
 			EXPECT_NE(BeaconAt120.MarkerYaw, BeaconAt360.MarkerYaw) << "the marker turned";
 	}
