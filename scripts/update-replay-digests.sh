@@ -29,6 +29,10 @@ replays=tests/launch/replay
 for module in qoroff qoron; do
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_fire.input" "$replays/M01_BEACH_fire.$module.digests"
+  # The mission's two ends (tests/launch/replay/make-win-lose.py).
+  for end in win lose; do
+    scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_$end.input" "$replays/M01_BEACH_$end.$module.digests"
+  done
   # START's pause in the mission, its pages, and the quit with its save.
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/Pause.input" "$replays/Pause.$module.digests"
   # The start without arguments (the title screen and the stick's load).

@@ -297,23 +297,31 @@ namespace
 		// reach), R fires while it is held ("Fire", the
 		// first fire mode's wish, set on the press and cleared on the
 		// release), L zooms in and out again, Select changes weapons, Triangle
-		// throws a hand grenade (the third fire mode's wish), START opens the
-		// pause menu.
-		const TCHAR* Controls[][2] = {{"Joy1Up", "OnHold Axis ForwardAxisInput Speed=400"},
-			{"Joy1Down", "Button bCrouchInput | OnRelease Button bCrouchInput"}, {"Joy1Left", "OnHold Axis TurnAxisInput Speed=-512"},
-			{"Joy1Right", "OnHold Axis TurnAxisInput Speed=512"}, {"Joy1X", "Axis TurnAxisInput SpeedBase=512 DeadZone=0.2"},
-			{"Joy1Y", "Axis ForwardAxisInput SpeedBase=400 DeadZone=0.2"}, {"Joy1Cross", "Jump"},
-			{"Joy1Circle", "WarGameUseKey | OnRelease WarGameUseKeyRelease"}, {"Joy1R", "Fire | OnRelease Fire"},
-			{"Joy1L", "Zoom"}, {"Joy1Select", "ToggleWeapon"}, {"Joy1Start", "ShowMenu"},
-			{"Joy1Triangle", "ThrowGrenade | OnRelease ThrowGrenade"}, {"Joy1Square", "CommandPressd"}, {"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"},
-			{"Aliases[1]", "(Command=\"Button bWantsFireMode2\",Alias=ThrowGrenade)"}};
+		// throws a hand grenade (the third fire mode's wish), Square commands
+		// the squad ("CommandPressd"), START opens the pause menu. Each
+		// button also keeps its byte of the controller's twelve ButtonHeld
+		// (ButtonDown on the press, ButtonUp on the release;
+		// devkit/game/SampleControllerButtons.h gives the order).
+		const TCHAR* Bindings[][3] = {{"Joy1Up", "OnHold Axis ForwardAxisInput Speed=400", "4"},
+			{"Joy1Down", "Button bCrouchInput | OnRelease Button bCrouchInput", "6"}, {"Joy1Left", "OnHold Axis TurnAxisInput Speed=-512", "7"},
+			{"Joy1Right", "OnHold Axis TurnAxisInput Speed=512", "5"}, {"Joy1Cross", "Jump", "2"},
+			{"Joy1Circle", "WarGameUseKey | OnRelease WarGameUseKeyRelease", "1"}, {"Joy1R", "Fire | OnRelease Fire", "9"}, {"Joy1L", "Zoom", "8"},
+			{"Joy1Select", "ToggleWeapon", "10"}, {"Joy1Start", "ShowMenu", "11"}, {"Joy1Triangle", "ThrowGrenade | OnRelease ThrowGrenade", "0"},
+			{"Joy1Square", "CommandPressd", "3"}};
+		std::vector<std::pair<std::string, std::string>> Controls;
+		for (const auto& B : Bindings)
+			Controls.emplace_back(B[0], std::string(B[1]) + " | ButtonDown " + B[2] + " | OnRelease ButtonUp " + B[2]);
+		const TCHAR* Others[][2] = {{"Joy1X", "Axis TurnAxisInput SpeedBase=512 DeadZone=0.2"}, {"Joy1Y", "Axis ForwardAxisInput SpeedBase=400 DeadZone=0.2"},
+			{"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"}, {"Aliases[1]", "(Command=\"Button bWantsFireMode2\",Alias=ThrowGrenade)"}};
+		for (const auto& O : Others)
+			Controls.emplace_back(O[0], O[1]);
 		for (const auto& C : Controls)
-			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C[0], C[1]);
+			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C.first.c_str(), C.second.c_str());
 		// The template of a new profile: the player's name, which the new
 		// profile replaces with its own, and the same controls.
 		AddIniValue(*Cache, "DefUser.ini", "DefaultPlayer", "Name", "Player");
 		for (const auto& C : Controls)
-			AddIniValue(*Cache, "DefUser.ini", "Engine.Input", C[0], C[1]);
+			AddIniValue(*Cache, "DefUser.ini", "Engine.Input", C.first.c_str(), C.second.c_str());
 		// The engine's error texts that a network login shows (English:
 		// the language's localisation file of the package "Engine").
 		const TCHAR* Errors[][2] = {{"ConnectionFailed", "Connection failed"}, {"ServerOutdated", "The host runs an older version of the game"},

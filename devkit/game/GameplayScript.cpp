@@ -15,6 +15,8 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
 #include "game/rules/GameInfos.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
@@ -63,6 +65,38 @@ namespace
 		FinishGameScript(Code, F);
 		return true;
 	}
+
+	// event Killed(Controller Killer, Controller Killed, Pawn KilledPawn)
+	// {
+	//     Super.Killed(Killer, Killed, KilledPawn);
+	//     if (PlayerController(Killed) != None) Level.bPlayerDead = true;
+	// }
+	// The mission's script watches the flag (its death state).
+	bool AddStoryKilled(UClass* Game)
+	{
+		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+		UProperty* PlayerDead = FindScriptMember(ALevelInfo::GetClassObject(), "bPlayerDead");
+		UFunction* Parent = FindParentFunction(Game, "Killed");
+		if (!Level || !PlayerDead || !Parent)
+			return false;
+		if (FindObject<UFunction>(Game, "Killed"))
+			return true;
+		UFunction* F = MakeFunction(Game, "Killed", FF_Event);
+		UProperty* Parms[3] = {AddGameParm(F, ObjectKind(), "Killer", 0, AController::GetClassObject()),
+			AddGameParm(F, ObjectKind(), "Killed", 0, AController::GetClassObject()),
+			AddGameParm(F, ObjectKind(), "KilledPawn", 0, APawn::GetClassObject())};
+		LinkFunction(F);
+		FScriptAssembler Code;
+		EmitCallWithParms(Code, Parent, Parms, 3);
+		const INT NotPlayer = IfSet(Code, [&] { Code.Token(Tok::DynamicCast).Object(APlayerController::GetClassObject()).Local(Parms[1]); });
+		Code.Token(Tok::LetBool);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(Level); }, PlayerDead);
+		Code.Token(Tok::True);
+		Code.PatchHere(NotPlayer);
+		FinishGameScript(Code, F);
+		return true;
+	}
 }
 
 bool AddJexGameplayScript(UObject* Package)
@@ -76,7 +110,7 @@ bool AddJexGameplayScript(UObject* Package)
 	UFunction* Rifles = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
 	// The player's soldier carries a second weapon for Select's toggle.
 	UFunction* Arm = AddArmSamplePlayer(Story, Inventory, Rifles);
-	if (!Arm || !AddSampleWeaponToggle(AjexPlayerPawn::GetClassObject()) || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddSampleTitleCardTimer(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+	if (!Arm || !AddSampleWeaponToggle(AjexPlayerPawn::GetClassObject()) || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddStoryKilled(Story) || !AddSampleTitleCardTimer(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
 		!AddSampleShotAtCount(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{

@@ -9,7 +9,10 @@ class UObject;
 //   from the digit after "?Diff=" in Options (left alone without one);
 // - "PostLogin" (PlayerController NewPlayer) spawns the player's own
 //   soldier ("jexPlayerPawn") at the level's first player start, which the
-//   new player possesses.
+//   new player possesses;
+// - "Killed" (Controller Killer, Controller Killed, Pawn KilledPawn) keeps
+//   the engine game's and sets the level's bPlayerDead when the killed
+//   controller is a player's.
 // The player controller comes from the engine's game info's "Login". The
 // engine's script package must be in memory. False when a member is
 // missing.

@@ -21,29 +21,16 @@ namespace
 {
 	// The beacon's ring is whole within this distance of the bunker.
 	constexpr float BunkerBeaconRadius = 64.f;
-	constexpr BYTE ObjectiveCompleted = 2;
 
 	struct FPanelMembers
 	{
 		UProperty* Beacons = nullptr;
-		UProperty* Message = nullptr;
-		UProperty* Kind = nullptr;
-		UProperty* Start = nullptr;
-		UProperty* Duration = nullptr;
-		UProperty* Level = nullptr;
-		UProperty* TimeSeconds = nullptr;
 
 		bool Find()
 		{
 			UClass* HUD = AWargameHUD::GetClassObject();
 			Beacons = FindScriptMember(HUD, "Beacons");
-			Message = FindScriptMember(HUD, "ObjectiveMessage");
-			Kind = FindScriptMember(HUD, "ObjectiveKind");
-			Start = FindScriptMember(HUD, "ObjectiveStart");
-			Duration = FindScriptMember(HUD, "ObjectiveDuration");
-			Level = FindScriptMember(AActor::GetClassObject(), "Level");
-			TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
-			return Beacons && Message && Kind && Start && Duration && Level && TimeSeconds;
+			return Beacons != nullptr;
 		}
 	};
 
@@ -52,44 +39,6 @@ namespace
 	{
 		Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AWargameHUD::GetClassObject()).Local(HUD).EndParms(); },
 			std::forward<FBody>(Body));
-	}
-
-	// event Trigger(Actor Other, Pawn EventInstigator)
-	// {
-	//     local WargameHUD H;
-	//     foreach AllActors(class'WargameHUD', H)
-	//     {
-	//         H.ObjectiveMessage = "Reach the bunker";
-	//         H.ObjectiveKind = 2;
-	//         H.ObjectiveStart = Level.TimeSeconds;
-	//         H.ObjectiveDuration = SampleObjectivePanelSeconds;
-	//     }
-	// }
-	void AddObjectiveDone(UClass* Class, const FPanelMembers& M)
-	{
-		UFunction* F = MakeFunction(Class, "Trigger", FF_Event);
-		AddGameParm(F, ObjectKind(), "Other", 0, AActor::GetClassObject());
-		AddGameParm(F, ObjectKind(), "EventInstigator", 0, APawn::GetClassObject());
-		UProperty* HUD = AddGameLocal(F, ObjectKind(), "H", AWargameHUD::GetClassObject());
-		LinkFunction(F);
-		FScriptAssembler Code;
-		ForEachWargameHUD(Code, HUD,
-			[&] {
-				Code.Token(Tok::Let);
-				EmitLocalMember(Code, HUD, M.Message);
-				Code.StringConst(SampleBunkerObjectiveText);
-				Code.Token(Tok::Let);
-				EmitLocalMember(Code, HUD, M.Kind);
-				Code.ByteConst(ObjectiveCompleted);
-				Code.Token(Tok::Let);
-				EmitLocalMember(Code, HUD, M.Start);
-				EmitMemberOf(
-					Code, [&] { Code.Instance(M.Level); }, M.TimeSeconds);
-				Code.Token(Tok::Let);
-				EmitLocalMember(Code, HUD, M.Duration);
-				Code.FloatConst(SampleObjectivePanelSeconds);
-			});
-		FinishGameScript(Code, F);
 	}
 }
 
@@ -124,7 +73,6 @@ bool AddSampleBunkerBeacon(UObject* Package)
 			Code.Token(Tok::Self);
 		});
 	FinishGameScript(Code, F);
-	AddObjectiveDone(Class, M);
 	FinishScriptClass(Class);
 	Class->Flags |= OF_Importable;
 	return true;
@@ -141,7 +89,5 @@ void PlaceSampleBunkerBeacon(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	// It marks a place: it touches and blocks nothing.
 	Beacon->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
 		AActor::bBlockExtentTraces);
-	// The bunker trigger's event reaches it too.
-	Beacon->Tag = FName(SampleBunkerEventName, FNAME_Add);
 	Beacon->SetZone(0, 1);
 }

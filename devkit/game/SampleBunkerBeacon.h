@@ -8,10 +8,9 @@ class UObject;
 // The bunker's beacon: "BunkerBeacon", a beacon class ("jexBeacons") of
 // the HUD package whose Tick lists the beacon in the first entry of every
 // wargame HUD's Beacons (the compass marks it), and "BunkerBeacon0" of it
-// in room B at the bunker trigger, enabled from the start. Its Tag is the
-// bunker trigger's event: when the player reaches the bunker its Trigger
-// shows the objective panel of every wargame HUD, objective completed with
-// the text below, for SampleObjectivePanelSeconds.
+// in room B at the bunker trigger, enabled from the start. The mission's
+// script (devkit/game/SampleMissionStory.h) shows the bunker's objective
+// with the text below, once reached for SampleObjectivePanelSeconds.
 extern const char SampleBunkerBeaconClassName[];
 extern const char SampleBunkerObjectiveText[];
 constexpr float SampleObjectivePanelSeconds = 4.f;

@@ -3,11 +3,13 @@
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMissionStory.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/TriggerScript.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Triggers.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/rules/MissionManager.h"
 #include "game/scripts/TriggeredScript.h"
@@ -18,30 +20,10 @@ const char SampleBunkerObjectiveName[] = "ReachBunker";
 
 namespace
 {
-	struct FMissionMembers
-	{
-		UProperty* Tag = nullptr;
-		UProperty* SavedTag = nullptr;
-		UProperty* Records = nullptr;
-		UProperty* RecordName = nullptr;
-		UProperty* RecordValue = nullptr;
-		UFunction* NativeTickTS = nullptr;
-		UFunction* WaitForEvent = nullptr;
-
-		bool Find(UClass* Script)
-		{
-			Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
-			SavedTag = FindScriptMember(Script, "SavedTag");
-			Records = FindScriptMember(AjexMissionMan::GetClassObject(), "Records");
-			UArrayProperty* Array = Records && Records->IsA(UArrayProperty::GetClassObject()) ? (UArrayProperty*)Records : nullptr;
-			UStructProperty* Element = Array ? Cast<UStructProperty>(Array->ElementProperty) : nullptr;
-			RecordName = Element ? FindScriptMember(Element->StructType, "Name") : nullptr;
-			RecordValue = Element ? FindScriptMember(Element->StructType, "Value") : nullptr;
-			NativeTickTS = FindObject<UFunction>(Script, "NativeTickTS");
-			WaitForEvent = FindObject<UFunction>(Script, "ACTION_WaitForEvent");
-			return Tag && SavedTag && RecordName && RecordValue && NativeTickTS && WaitForEvent;
-		}
-	};
+	constexpr INT NATIVE_LessIntInt = 150;
+	constexpr INT NATIVE_EqualEqualStringString = 122;
+	constexpr float UnpauseStampFloor = 0.001f;
+	static_assert(SampleRequestStampFloor - UnpauseStampFloor > 0.f, "an unpause stamp older than any request's");
 
 	// Manager.Records[Index] as a variable.
 	// function SetObjective(string ObjectiveName, int Value)
@@ -49,11 +31,16 @@ namespace
 	//     local jexMissionMan M; local int i;
 	//     foreach AllActors(class'jexMissionMan', M) break;
 	//     if (M == None) return;
-	//     i = M.Records.Length;
-	//     M.Records.Length = i + 1;
-	//     M.Records[i].Name = ObjectiveName;
+	//     for (i = 0; i < M.Records.Length; i++)
+	//         if (M.Records[i].Name == ObjectiveName) break;
+	//     if (i == M.Records.Length)
+	//     {
+	//         M.Records.Length = i + 1;
+	//         M.Records[i].Name = ObjectiveName;
+	//     }
 	//     M.Records[i].Value = Value;
 	// }
+	// One record a name: a later change of the objective rewrites its value.
 	UFunction* AddSetObjective(UClass* Class, const FMissionMembers& M)
 	{
 		UFunction* F = MakeFunction(Class, "SetObjective", 0);
@@ -64,14 +51,28 @@ namespace
 		LinkFunction(F);
 		FScriptAssembler Code;
 		const INT NoManager = EmitFindMissionManager(Code, Manager);
-		Code.Token(Tok::Let).Local(Index);
+		Code.Token(Tok::Let).Local(Index).Token(Tok::IntZero);
+		const INT Top = Code.Here();
+		const INT Append = Code.JumpIfNotForward();
+		Code.Native(NATIVE_LessIntInt).Local(Index);
 		EmitLocalArrayLength(Code, Manager, M.Records);
+		Code.EndParms();
+		const INT Other = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualStringString).Token(Tok::StructMember).Object(M.RecordName);
+		EmitMissionRecord(Code, Manager, M.Records, Index);
+		Code.Local(ObjectiveName).EndParms();
+		const INT Found = Code.JumpForward();
+		Code.PatchHere(Other);
+		Code.Native(GameNative::PostIncrementInt).Local(Index).EndParms();
+		Code.Jump(Top);
+		Code.PatchHere(Append);
 		Code.Token(Tok::Let);
 		EmitLocalArrayLength(Code, Manager, M.Records);
 		Code.Native(GameNative::AddIntInt).Local(Index).Token(Tok::IntOne).EndParms();
 		Code.Token(Tok::Let).Token(Tok::StructMember).Object(M.RecordName);
 		EmitMissionRecord(Code, Manager, M.Records, Index);
 		Code.Local(ObjectiveName);
+		Code.PatchHere(Found);
 		Code.Token(Tok::Let).Token(Tok::StructMember).Object(M.RecordValue);
 		EmitMissionRecord(Code, Manager, M.Records, Index);
 		Code.Local(Value);
@@ -79,28 +80,20 @@ namespace
 		FinishGameScript(Code, F);
 		return F;
 	}
-}
 
-namespace
-{
 	// The waits' questions: function float GetAbsoluteTime() { return
 	// Level.TimeSeconds; } (the mission's time line is the level's), and
 	// function bool IsMyVoiceOverFinished() { return true; } (the sample
 	// mission speaks no voice-over).
-	bool AddTimeLineAnswers(UClass* Class)
+	void AddTimeLineAnswers(UClass* Class, const FMissionMembers& M)
 	{
-		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
-		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
-		if (!Level || !TimeSeconds)
-			return false;
 		{
 			UFunction* F = MakeFunction(Class, "GetAbsoluteTime", 0);
 			AddGameReturn(F, FloatKind());
 			LinkFunction(F);
 			FScriptAssembler Code;
 			Code.Return();
-			EmitMemberOf(
-				Code, [&] { Code.Instance(Level); }, TimeSeconds);
+			EmitLevelTime(Code, M);
 			FinishGameScript(Code, F);
 		}
 		{
@@ -111,8 +104,89 @@ namespace
 			Code.Return().Token(Tok::True);
 			FinishGameScript(Code, F);
 		}
-		return true;
 	}
+
+	// function ACTION_ConsoleCommand(string Command)
+	// {
+	//     local PlayerController PC;
+	//     PC = Level.GetLocalPlayerController();
+	//     if (PC != None) PC.ConsoleCommand(Command);
+	// }
+	UFunction* AddConsoleCommand(UClass* Class, const FMissionMembers& M)
+	{
+		UFunction* F = MakeFunction(Class, "ACTION_ConsoleCommand", 0);
+		UProperty* Command = AddGameParm(F, UStrProperty::GetClassObject(), "Command");
+		UProperty* PC = AddGameLocal(F, ObjectKind(), "PC", APlayerController::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		EmitLetLocalPlayerController(Code, M.Level, PC);
+		const INT NoPlayer = IfLocalSet(Code, PC);
+		Code.Token(Tok::Context).Local(PC);
+		const INT Call = Code.BeginMember((BYTE)sizeof(FString));
+		Code.FinalCall(M.ConsoleCommand).Local(Command).EndParms();
+		Code.EndMember(Call);
+		Code.PatchHere(NoPlayer);
+		FinishGameScript(Code, F);
+		return F;
+	}
+
+	// The checkpoint requests' answers, called by the service once a
+	// request is half a second old:
+	//     function ACTION_Save_KVO()
+	//     {
+	//         ACTION_ConsoleCommand("CHECKPOINT_SAVE_KVO");
+	//         SaveRequestTime = 0;
+	//         UnpauseRequestTime = FMax(Level.TimeSeconds - 1, 0.001);
+	//     }
+	// and ACTION_Load_KVO2 the same with the load. The unpause stamp lies a
+	// second back, so the same service call lifts the pause it set: a
+	// stamp of the paused level's time would never age. In the level's
+	// first second that stamp would be 0 or less, which asks for nothing,
+	// and the mission would stay paused for good: it is kept at
+	// UnpauseStampFloor, which the request's own age (over half a second
+	// after a stamp of at least SampleRequestStampFloor) leaves old enough.
+	void AddCheckpointAnswer(UClass* Class, const FMissionMembers& M, UFunction* ConsoleCommand, const TCHAR* Name, const TCHAR* Command,
+		UProperty* Request)
+	{
+		UFunction* F = MakeFunction(Class, Name, 0);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(ConsoleCommand).StringConst(Command).EndParms();
+		Code.Token(Tok::Let).Instance(Request).FloatConst(0.f);
+		Code.Token(Tok::Let).Instance(M.UnpauseRequestTime).Native(GameNative::FMax).Native(GameNative::SubtractFloatFloat);
+		EmitLevelTime(Code, M);
+		Code.FloatConst(1.f).EndParms().FloatConst(UnpauseStampFloor).EndParms();
+		FinishGameScript(Code, F);
+	}
+}
+
+bool FMissionMembers::Find(UClass* Script)
+{
+	Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
+	Level = FindScriptMember(AActor::GetClassObject(), "Level");
+	TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
+	SavedTag = FindScriptMember(Script, "SavedTag");
+	SaveRequestTime = FindScriptMember(Script, "SaveRequestTime");
+	LoadRequestTime = FindScriptMember(Script, "LoadRequestTime");
+	UnpauseRequestTime = FindScriptMember(Script, "UnpauseRequestTime");
+	Records = FindScriptMember(AjexMissionMan::GetClassObject(), "Records");
+	UArrayProperty* Array = Records && Records->IsA(UArrayProperty::GetClassObject()) ? (UArrayProperty*)Records : nullptr;
+	UStructProperty* Element = Array ? Cast<UStructProperty>(Array->ElementProperty) : nullptr;
+	RecordName = Element ? FindScriptMember(Element->StructType, "Name") : nullptr;
+	RecordValue = Element ? FindScriptMember(Element->StructType, "Value") : nullptr;
+	NativeTickTS = FindObject<UFunction>(Script, "NativeTickTS");
+	WaitForEvent = FindObject<UFunction>(Script, "ACTION_WaitForEvent");
+	SetAlwaysTick = FindObject<UFunction>(Script, "ACTION_SetAlwaysTick");
+	ConsoleCommand = FindObject<UFunction>(APlayerController::GetClassObject(), "ConsoleCommand");
+	OpenMenu = FindObject<UFunction>(APlayerController::GetClassObject(), "AOpenMenu");
+	return Tag && Level && TimeSeconds && SavedTag && SaveRequestTime && LoadRequestTime && UnpauseRequestTime && RecordName && RecordValue &&
+		NativeTickTS && WaitForEvent && SetAlwaysTick && ConsoleCommand && OpenMenu;
+}
+
+void EmitLevelTime(FScriptAssembler& Code, const FMissionMembers& M)
+{
+	EmitMemberOf(
+		Code, [&] { Code.Instance(M.Level); }, M.TimeSeconds);
 }
 
 bool AddSampleMissionScript(UObject* Package)
@@ -137,6 +211,15 @@ bool AddSampleMissionScript(UObject* Package)
 		EmitCallWithParms(Code, M.NativeTickTS, &DeltaTime, 1);
 		FinishGameScript(Code, F);
 	}
+	// event BeginPlay() { ACTION_SetAlwaysTick(true); }: the service runs
+	// while the mission stands paused, so that it can lift the pause.
+	{
+		UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(M.SetAlwaysTick).Token(Tok::True).EndParms();
+		FinishGameScript(Code, F);
+	}
 	// event Trigger(Actor Other, Pawn EventInstigator) { Tag = SavedTag; }
 	{
 		UFunction* F = MakeFunction(Class, "Trigger", FF_Event);
@@ -147,20 +230,13 @@ bool AddSampleMissionScript(UObject* Package)
 		Code.Token(Tok::Let).Instance(M.Tag).Instance(M.SavedTag);
 		FinishGameScript(Code, F);
 	}
-	UFunction* SetObjective = AddSetObjective(Class, M);
-	if (!AddTimeLineAnswers(Class))
+	M.SetObjective = AddSetObjective(Class, M);
+	AddTimeLineAnswers(Class, M);
+	UFunction* ConsoleCommand = AddConsoleCommand(Class, M);
+	AddCheckpointAnswer(Class, M, ConsoleCommand, "ACTION_Save_KVO", "CHECKPOINT_SAVE_KVO", M.SaveRequestTime);
+	AddCheckpointAnswer(Class, M, ConsoleCommand, "ACTION_Load_KVO2", "CHECKPOINT_LOAD_KVO", M.LoadRequestTime);
+	if (!AddSampleMissionStory(Class, M))
 		return false;
-
-	// state Mission
-	// {
-	// Begin:
-	//     ACTION_WaitForEvent('BunkerReached');
-	//     SetObjective("ReachBunker", 2);
-	// }
-	FScriptAssembler Code;
-	Code.FinalCall(M.WaitForEvent).NameConst(SampleBunkerEventName).EndParms();
-	Code.FinalCall(SetObjective).StringConst(SampleBunkerObjectiveName).IntConst(SampleBunkerObjectiveValue).EndParms();
-	MakeStartingState(Class, "Mission", Code);
 	FinishScriptClass(Class);
 	Class->Flags |= OF_Importable;
 	return true;

@@ -5,14 +5,20 @@ class ALevelInfo;
 class ULevel;
 class UObject;
 
-// The sample mission's own script, its first form: "BeachMissionScript",
-// a triggered script of the scripted-event package. Its Tick runs the
-// service (NativeTickTS), its Trigger sets its Tag back to SavedTag (which
-// ends an event wait), and its state code, from the level's start, waits
-// for the event "BunkerReached" and then writes the record "ReachBunker"
-// with the value 2 into the level's mission manager (SetObjective). Its
-// time line is the level's (GetAbsoluteTime) and it speaks no voice-over
-// (IsMyVoiceOverFinished answers true).
+// The sample mission's own script: "BeachMissionScript", a triggered
+// script of the scripted-event package. Its Tick runs the service
+// (NativeTickTS), its BeginPlay keeps it ticking while the mission stands
+// paused, its Trigger sets its Tag back to SavedTag (which ends an event
+// wait). Its ACTION_ConsoleCommand runs a command through the local
+// player's controller; its checkpoint answers (ACTION_Save_KVO,
+// ACTION_Load_KVO2) send "CHECKPOINT_SAVE_KVO" or "CHECKPOINT_LOAD_KVO",
+// clear their request and ask for the unpause a second back, so that the
+// same service call lifts the pause it set. SetObjective writes one
+// record a name into the level's mission manager ("ReachBunker" 1 while
+// the bunker is the open objective, 2 once reached). Its time line is the
+// level's (GetAbsoluteTime) and it speaks no voice-over
+// (IsMyVoiceOverFinished answers true). The state code and the death
+// state: devkit/game/SampleMissionStory.h.
 extern const char SampleMissionScriptClassName[];
 extern const char SampleBunkerEventName[];
 extern const char SampleBunkerObjectiveName[];

@@ -22,6 +22,7 @@ const char SampleObjectiveIconClassName[] = "BunkerObjectiveIcon";
 namespace
 {
 	constexpr INT NATIVE_EqualEqualStringString = 122;
+	constexpr INT NATIVE_EqualEqualIntInt = 154;
 	// The marker stands this high over the trigger's centre.
 	constexpr float ObjectiveIconHeight = 64.f;
 
@@ -107,7 +108,7 @@ namespace
 //     foreach AllActors(class'jexMissionMan', M) break;
 //     if (M != None)
 //         for (i = 0; i < M.Records.Length; i++)
-//             if (M.Records[i].Name == "ReachBunker")
+//             if (M.Records[i].Name == "ReachBunker" && M.Records[i].Value == 2)
 //                 return false;
 //     return true;
 // }
@@ -117,7 +118,8 @@ bool AddSampleObjectiveIcon(UObject* Package)
 	auto* Array = Records && Records->IsA(UArrayProperty::GetClassObject()) ? (UArrayProperty*)Records : nullptr;
 	UStructProperty* Element = Array ? Cast<UStructProperty>(Array->ElementProperty) : nullptr;
 	UProperty* RecordName = Element ? FindScriptMember(Element->StructType, "Name") : nullptr;
-	if (!RecordName)
+	UProperty* RecordValue = Element ? FindScriptMember(Element->StructType, "Value") : nullptr;
+	if (!RecordName || !RecordValue)
 	{
 		GlobalWarn->Logf("The bunker's objective marker lacks the mission manager's records");
 		return false;
@@ -143,7 +145,12 @@ bool AddSampleObjectiveIcon(UObject* Package)
 	Code.Native(NATIVE_EqualEqualStringString).Token(Tok::StructMember).Object(RecordName);
 	EmitMissionRecord(Code, Manager, Records, Index);
 	Code.StringConst(SampleBunkerObjectiveName).EndParms();
+	const INT Open = Code.JumpIfNotForward();
+	Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::StructMember).Object(RecordValue);
+	EmitMissionRecord(Code, Manager, Records, Index);
+	Code.IntConst(SampleBunkerObjectiveValue).EndParms();
 	Code.Return().Token(Tok::False);
+	Code.PatchHere(Open);
 	Code.PatchHere(Other);
 	Code.Token(Tok::Let).Local(Index);
 	Code.Native(GameNative::AddIntInt).Local(Index).Token(Tok::IntOne).EndParms();

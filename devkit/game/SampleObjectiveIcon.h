@@ -6,9 +6,9 @@ class UObject;
 
 // The bunker's objective marker: "BunkerObjectiveIcon", an objective icon
 // class ("InWorldObjectiveIcon") of the HUD package whose
-// ShouldDrawForPlayer answers true while the bunker objective is open (the
-// level's mission manager holds no record of it, devkit/game/
-// SampleMissionScript.h), in gold and hidden by walls, and
+// ShouldDrawForPlayer answers true while the bunker objective is not
+// completed (the level's mission manager's record of it, devkit/game/
+// SampleMissionScript.h, is missing or not 2), in gold and hidden by walls, and
 // "BunkerIcon0" of it over the bunker trigger in room B, the icon of
 // "BunkerBeacon0" (its MyInWorldIcon) and marking it; the wargame HUD
 // lists it among its in-world icons as it lists every placed icon. The

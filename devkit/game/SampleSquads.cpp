@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSquads.h"
+#include "devkit/game/SampleMissionStory.h"
 #include "devkit/level/MapActors.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
@@ -18,10 +19,12 @@ namespace
 		bool bWaypoints;
 		const TCHAR* Members[AUnit::MaxMembers];
 		const TCHAR* Destination;
+		// The Tag the mission's script finds the unit by, or none.
+		const TCHAR* Tag;
 	};
 	const FSampleSquad SampleSquads[] = {
-		{"UnitUSA0", "UnitCtrlUSA0", false, true, {"Rifleman0", "Rifleman1"}, "PathNodeA1"},
-		{"UnitGerman0", "UnitCtrlGerman0", true, false, {"German0", "German1", "German2"}, "PathNodeB2"},
+		{"UnitUSA0", "UnitCtrlUSA0", false, true, {"Rifleman0", "Rifleman1"}, "PathNodeA1", nullptr},
+		{"UnitGerman0", "UnitCtrlGerman0", true, false, {"German0", "German1", "German2"}, "PathNodeB2", SampleGermanSquadTag},
 	};
 	// The American controller's waypoints: through the doorway into room B.
 	const TCHAR* const SampleWaypoints[] = {"PathNodeDoor", "PathNodeB1"};
@@ -38,6 +41,8 @@ void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		UClass* Class = S.bStandsOnCentroid ? AUnitCentroid::GetClassObject() : AUnit::GetClassObject();
 		auto* Unit = (AUnit*)PlaceMapActor(Class, Package, Level, Info, S.Name, Destination ? Destination->Location : FVector(0.f, 0.f, 0.f));
 		Unit->SetZone(0, 1);
+		if (S.Tag)
+			Unit->Tag = FName(S.Tag, FNAME_Add);
 		// The unit AI's infantry controller once its package's script part
 		// is in memory.
 		UClass* ControllerClass = FindObject<UFunction>(AUnitControllerAI::GetClassObject(), "TickNative2") ? AUnitControllerAIInfantry::GetClassObject()

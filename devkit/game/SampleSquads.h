@@ -7,7 +7,7 @@ class UObject;
 // the unit's part: "UnitUSA0" (an ordinary unit of the two riflemen, led
 // by Rifleman0, bound for PathNodeA1) and "UnitGerman0" (a unit that
 // stands on its centroid: German0 to German2, led by German0, bound for
-// PathNodeB2), each with its controller ("UnitCtrlUSA0",
+// PathNodeB2, Tag "GermanSquad" for the mission's script), each with its controller ("UnitCtrlUSA0",
 // "UnitCtrlGerman0": the unit AI's infantry controller once the AI
 // package's script part is in memory, else a plain one); the American one
 // queues the doorway node and then PathNodeB1. The members' Unit names

@@ -6,6 +6,7 @@
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleSquadOrders.h"
 #include "game/hud/WargameHUD.h"
+#include "devkit/game/SampleControllerButtons.h"
 #include "devkit/game/SamplePauseMenu.h"
 #include "devkit/game/WargameViewScript.h"
 #include "devkit/level/SampleAmbience.h"
@@ -57,6 +58,9 @@ bool AddWargameControllerScript(UObject* Package)
 		return false;
 	// START's pause menu, and the game standing still under it.
 	if (!AddSamplePauseMenu(AWargamePlayerController::GetClassObject()))
+		return false;
+	// The mission script's pause and the buttons' held bytes.
+	if (!AddSampleControllerButtons(AWargamePlayerController::GetClassObject()))
 		return false;
 	// The aiming overlay's icon comes from the HUD's sheet; the zoom's
 	// sounds are the mission bank's events "ZoomIn" and "ZoomOut".

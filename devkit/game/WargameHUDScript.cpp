@@ -1,4 +1,5 @@
 #include "devkit/game/WargameHUDScript.h"
+#include "devkit/game/SampleMissionPanels.h"
 #include "core/config/ConfigCache.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/ButtonTextScript.h"
@@ -77,7 +78,7 @@ bool AddWargameHUDScript(UObject* Package)
 	HUD->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, WargameHUDDefaults, (INT)(sizeof(WargameHUDDefaults) / sizeof(WargameHUDDefaults[0]))) &&
 		AddSampleSquadHudDefaults(Package) &&
-		AddButtonTextScript(Package) && AddSampleBunkerBeacon(Package) && AddSampleObjectiveIcon(Package);
+		AddButtonTextScript(Package) && AddSampleMissionPanels(HUD) && AddSampleBunkerBeacon(Package) && AddSampleObjectiveIcon(Package);
 }
 
 void WriteWargameHUDTexts(FConfigCache& Cache)

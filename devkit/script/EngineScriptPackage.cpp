@@ -442,6 +442,20 @@ namespace
 		LinkFunction(F);
 	}
 
+	// native function string ConsoleCommand(string Command): a command run
+	// as the player typed it. The game's script calls it.
+	void AddPlayerConsoleScript(UClass* PC)
+	{
+		if (FindObject<UFunction>(PC, "ConsoleCommand"))
+			return;
+		UClass* Str = UStrProperty::GetClassObject();
+		UFunction* F = MakeFunction(PC, "ConsoleCommand", FF_Native);
+		F->SetFlags(OF_Importable);
+		AddParmOf(F, Str, "Command");
+		AddParmOf(F, Str, "ReturnValue", PF_OutParm | PF_ReturnParm);
+		LinkFunction(F);
+	}
+
 	// native final function SetLookAtPoint(vector Point, optional bool
 	// bEyes, optional bool bHead): the animated pawn's look at a point
 	// (both channels when left out). Other packages' script calls it.
@@ -472,6 +486,7 @@ bool AddEngineScriptParts()
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	AddClientTravelScript(APlayerController::GetClassObject());
 	AddPlayerMenuScript(APlayerController::GetClassObject());
+	AddPlayerConsoleScript(APlayerController::GetClassObject());
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;

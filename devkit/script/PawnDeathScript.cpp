@@ -1,4 +1,5 @@
 #include "devkit/script/PawnDeathScript.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
@@ -45,11 +46,13 @@ namespace
 	}
 
 	// event Killed(Controller Killer, Controller Killed, Pawn KilledPawn) {}
+	// (the game's rules call it as their parent's)
 	void AddKilled(UClass* GameInfo)
 	{
 		if (FindObject<UFunction>(GameInfo, "Killed"))
 			return;
 		UFunction* F = MakeFunction(GameInfo, "Killed", FF_Event);
+		F->SetFlags(OF_Importable);
 		UClass* Object = UObjectProperty::GetClassObject();
 		AddParm(F, Object, "Killer", AController::GetClassObject());
 		AddParm(F, Object, "Killed", AController::GetClassObject());

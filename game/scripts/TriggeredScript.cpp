@@ -169,7 +169,9 @@ void ATriggeredScript::ServiceTick()
 	RegisterJexScriptedNames();
 	if (!Level)
 		return;
-	if ((Level->LevelFlags & ALevelInfo::bPlayerDead) && Level->NetMode == ALevelInfo::NM_Standalone)
+	// Stand-alone play is the game's network play (the offline build's
+	// level serves, but its game plays alone), not the level's net mode.
+	if ((Level->LevelFlags & ALevelInfo::bPlayerDead) && Level->NetPlayMode == ALevelInfo::NM_Standalone)
 	{
 		GotoState(FName("PlayerIsDead", FNAME_Add));
 		return;

@@ -3,7 +3,9 @@
 // checkpoint saved into the memory image, a second one too large for the
 // image's bound, the first loaded back, and again through the story pause's
 // RELOAD; then a travel to a map whose file was cut short, which leaves the
-// mission running.
+// mission running. And the sample mission lost by its recorded input (the
+// mission's script saves its checkpoint once the squad is ordered), then
+// its checkpoint loaded as the failed page's RELOAD loads it.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -17,8 +19,14 @@
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
 #include "core/base/HeapAllocator.h"
+#include "platform/Clock.h"
+#include "platform/InputRecording.h"
 #include "platform/MemoryMap.h"
+#include "game/rules/MissionManager.h"
+#include "game/scripts/TriggeredScript.h"
+#include "game/squads/Unit.h"
 #include "tests/support/FreshProcess.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/pages/PageInstances.h"
@@ -35,6 +43,7 @@
 namespace
 {
 	const char CheckpointChildSetting[] = "QOR_CHECKPOINT_CHILD";
+	const char LostMissionChildSetting[] = "QOR_LOST_MISSION_CHILD";
 	const char CutMapFile[] = "CUTBEACH.JEXMAP";
 
 	// A story mission is in play: the checkpoint commands are taken.
@@ -186,6 +195,122 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		EXPECT_NE(Out.find("the running level is kept"), std::string::npos);
 		if (testing::Test::HasFailure())
 			fprintf(stderr, "%s\n", Out.c_str());
+	}
+	SetMissionListLink(nullptr);
+}
+
+namespace
+{
+	AActor* FindActorNamed(ULevel* Level, const char* Name)
+	{
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (Level->Actors[i] && std::string(Level->Actors[i]->GetName()) == Name)
+				return Level->Actors[i];
+		return nullptr;
+	}
+
+	// The mission manager's records as the state line shows them.
+	std::string MissionRecords(ULevel* Level)
+	{
+		std::string Out;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (auto* Manager = Cast<AjexMissionMan>(Level->Actors[i]))
+				for (INT r = 0; r < Manager->Records.Num; r++)
+					Out += std::string(" ") + *Manager->Records[r].Name + " " + std::to_string(Manager->Records[r].Value);
+		return Out;
+	}
+
+	// The frames of the lost mission's input played: the player dies in
+	// the Germans' fire, and the failed end follows two seconds later.
+	constexpr INT LostMissionFrames = 1560;
+}
+
+TEST(CheckpointProcess, TheLostMissionsCheckpointGoesBackToTheStart)
+{
+	const std::filesystem::path Dir =
+		std::filesystem::temp_directory_path() / ("qor_lost_mission_" + std::to_string(getpid()));
+	std::filesystem::remove_all(Dir);
+	std::filesystem::create_directories(Dir);
+	const int Status = RunThisTestProgram("CheckpointProcess.ChildLosesTheMissionAndReloads", Dir.string(),
+		{std::string(LostMissionChildSetting) + "=1", "QOR_DISC0=" + std::string(QOR_SAMPLE_DISC0), "QOR_EDRAM_FD=", "QOR_TEST_ENGINE_HEAP_MB=20"});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	EXPECT_EQ(Status, 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+}
+
+// The fresh process's half of the test above, in the online module: the
+// lose input played as QOR_INPUT plays it, then "CHECKPOINT_LOAD_KVO". (The
+// offline module's load after the player's death does not survive yet: it
+// fails in the skeletal meshes' animation records, docs/status.md.)
+TEST(CheckpointProcess, ChildLosesTheMissionAndReloads)
+{
+	if (!getenv(LostMissionChildSetting))
+		GTEST_SKIP() << "run by TheLostMissionsCheckpointGoesBackToTheStart in a fresh process";
+	SetMissionListLink(&CheckpointMissions);
+	for (EBuildConfig Config : {BUILD_Online})
+	{
+		const bool Online = Config == BUILD_Online;
+		SCOPED_TRACE(Online ? "qoron" : "qoroff");
+		BuildConfig = Config;
+		EngineHeapSize = ComputeModuleMemory((INT)PlatformUserMemorySize(), !Online).EngineHeapBytes;
+		setenv("QOR_RUN_FRAMES", std::to_string(LostMissionFrames).c_str(), 1);
+		std::string Why;
+		ASSERT_TRUE(PlatformInputStartReplay(QOR_REPLAY_DIR "/M01_BEACH_lose.input", Why)) << Why;
+		PlatformSetManualClock(true, 1000000);
+		PlatformSetManualDelays(true);
+		const TCHAR* Args[] = {Online ? "qoron" : "qoroff", "M01_BEACH.jexmap", "-nosound"};
+		testing::internal::CaptureStdout();
+		const int Result = RunUserMain(3, Args, &LaunchMain);
+		const std::string Out = testing::internal::GetCapturedStdout();
+		PlatformSetManualDelays(false);
+		PlatformSetManualClock(false);
+		PlatformInputStop();
+		unsetenv("QOR_RUN_FRAMES");
+		ASSERT_EQ(Result, 0) << Out;
+		UGameEngine* Engine = GameEngineObject;
+		ASSERT_TRUE(Engine && Engine->CurrentLevel) << Out;
+		ULevel* Level = Engine->CurrentLevel;
+		ALevelInfo* Info = Level->GetLevelInfo();
+		auto* Script = Cast<ATriggeredScript>(FindActorNamed(Level, "MissionScript0"));
+		auto* Squad = Cast<AUnit>(FindActorNamed(Level, "UnitGerman0"));
+		ASSERT_TRUE(Script && Squad && Script->StateFrame);
+
+		// Lost: the player fell in the Germans' fire while the squad was the
+		// open objective, and the failed end came after the fade.
+		EXPECT_TRUE(Info->LevelFlags & ALevelInfo::bPlayerDead);
+		EXPECT_TRUE(Script->IsInState(FName("PlayerIsDead", FNAME_Find)));
+		EXPECT_EQ(MissionRecords(Level), " ReachBunker 2 TakeSquad 3 Mission 3") << Out;
+		EXPECT_EQ(Info->ScreenFadeState, 3) << "faded to black";
+		EXPECT_LT(Squad->CountLivingMembers(false), 3) << "the sentry fell on the way";
+
+		// The failed page's RELOAD: the checkpoint the script saved once the
+		// squad was ordered, the player still at the start.
+		UViewport* Viewport = FirstViewportOf(Engine->Client);
+		ASSERT_TRUE(Viewport && Viewport->Actor);
+		testing::internal::CaptureStdout();
+		RunCheckpoint(Engine, "CHECKPOINT_LOAD_KVO");
+		const std::string LoadOut = testing::internal::GetCapturedStdout();
+		Level = Engine->CurrentLevel;
+		Info = Level->GetLevelInfo();
+		Script = Cast<ATriggeredScript>(FindActorNamed(Level, "MissionScript0"));
+		Squad = Cast<AUnit>(FindActorNamed(Level, "UnitGerman0"));
+		APlayerController* Player = FirstViewportOf(Engine->Client)->Actor;
+		ASSERT_TRUE(Script && Squad && Script->StateFrame && Player && Player->Pawn) << LoadOut;
+		EXPECT_FALSE(Info->LevelFlags & ALevelInfo::bPlayerDead);
+		EXPECT_EQ(Squad->CountLivingMembers(false), 3) << "the three Germans alive";
+		EXPECT_LT((Player->Pawn->Location - FVector(96.f, 96.f, 45.f)).Size(), 8.f) << "the player at the start";
+		EXPECT_TRUE(Script->IsInState(FName("Mission", FNAME_Find))) << "the mission's state code";
+		EXPECT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForEvent) << "waiting for the bunker";
+		EXPECT_EQ(MissionRecords(Level), " ReachBunker 1");
+		EXPECT_EQ(Info->ScreenFadeState, 0);
+		EXPECT_TRUE(Info->Pauser == nullptr) << "the checkpoint's pause was lifted before the save";
+		// The mission plays on: its time runs.
+		const FLOAT Before = Info->TimeSeconds;
+		TickFrames(Engine, 30);
+		EXPECT_GT(Info->TimeSeconds, Before + 0.4f);
+		if (testing::Test::HasFailure())
+			fprintf(stderr, "%s\n%s\n", Out.c_str(), LoadOut.c_str());
 	}
 	SetMissionListLink(nullptr);
 }

@@ -59,6 +59,12 @@ void CheckHintAndContextFrames(UGameEngine* Engine, APlayerController* Player, c
 	auto* HUD = Cast<AWargameHUD>(Player->HUD);
 	ASSERT_NE(HUD, nullptr) << "the story rules give the player the wargame HUD";
 	ASSERT_NE(HUD->Level, nullptr);
+	// The mission's script shows the same hint until the squad is ordered:
+	// the frame before is taken without it.
+	EXPECT_GE(HUD->HintDuration, 0.f) << "the mission's hint is up";
+	HUD->HintDuration = -1.f;
+	HUD->HintText = FString();
+	TickMissionFrames(Engine, HintPipelineFrames + 2);
 	const std::vector<uint8_t> Before = LastMissionFrame(FrameDir);
 
 	// The script's hint: converted, as the hint's script does, and shown

@@ -420,7 +420,9 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// The local player's compass (the top right corner, which the joined
 	// client's HUD, without the local player's gameplay layers, does not
 	// draw) and squad HUD (the bottom left corner: the joined client's
-	// pawn leads no squad) are left out of the comparison.
+	// pawn leads no squad) are left out of the comparison, and so are the
+	// local mission script's hint (the top middle) and objective panel (the
+	// bottom middle), which the host's script shows its own player only.
 	auto WithoutCompass = [&](std::vector<uint8_t> Rgb) {
 		auto Clear = [&](int X0, int Y0, int X1, int Y1) {
 			for (int Y = Y0; Y < Y1 && Y < NetPlayFrameHeight; Y++)
@@ -430,6 +432,8 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		};
 		Clear(414, 40, NetPlayFrameWidth, 116);
 		Clear(0, 170, 128, NetPlayFrameHeight);
+		Clear(100, 0, 380, 45);
+		Clear(100, 200, 380, NetPlayFrameHeight);
 		return Rgb;
 	};
 	EXPECT_LT(NetPlayDifferingPixels(WithoutCompass(Last), WithoutCompass(Frame(Local, LocalPicture))), Pixels / 16)

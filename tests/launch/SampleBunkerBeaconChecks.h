@@ -24,7 +24,10 @@ struct FSampleBeaconSeen
 	FLOAT MarkerYaw = 0.f;
 };
 
-inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, FSampleBeaconSeen& Seen, AActor* (*Find)(ULevel*, const char*))
+// bReached: the bunker's objective is completed (the squad was ordered and
+// the player reached the bunker); Panel: the objective panel's kind then (1
+// open, 2 completed, 0 ended).
+inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, INT Panel, FSampleBeaconSeen& Seen, AActor* (*Find)(ULevel*, const char*))
 {
 	ASSERT_TRUE(Engine && Engine->CurrentLevel);
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
@@ -35,16 +38,24 @@ inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, FSampleB
 	ASSERT_NE(Beacon, nullptr);
 	EXPECT_EQ(HUD->Beacons[0], Beacon) << "the beacon lists itself first";
 	EXPECT_TRUE(Beacon->BeaconFlags & AjexBeacons::bBeaconEnabled);
-	if (bReached)
+	// The mission's script shows the bunker's objective open from its start
+	// (until the title card's end takes the panel down) and completed for a
+	// while once the player reaches the bunker.
+	EXPECT_EQ(HUD->ObjectiveKind, Panel) << "the objective panel's kind";
+	if (Panel == 0)
+		EXPECT_LT(HUD->ObjectiveDuration, 0.f) << "the panel ended";
+	else
 	{
 		EXPECT_EQ(std::string(*HUD->ObjectiveMessage), SampleBunkerObjectiveText);
-		EXPECT_EQ(HUD->ObjectiveKind, 2) << "objective completed";
-		EXPECT_FLOAT_EQ(HUD->ObjectiveDuration, SampleObjectivePanelSeconds);
 		EXPECT_GT(HUD->ObjectiveStart, 0.f);
+	}
+	if (Panel == 2)
+	{
+		EXPECT_FLOAT_EQ(HUD->ObjectiveDuration, SampleObjectivePanelSeconds);
 		EXPECT_LT(Engine->CurrentLevel->GetLevelInfo()->TimeSeconds - HUD->ObjectiveStart, SampleObjectivePanelSeconds) << "still shown";
 	}
-	else
-		EXPECT_EQ(HUD->ObjectiveKind, 0) << "no panel before the bunker";
+	else if (Panel == 1)
+		EXPECT_FLOAT_EQ(HUD->ObjectiveDuration, 0.f) << "shown until it changes";
 	auto* Marker = Cast<AInWorldObjectiveIcon>(Find(Engine->CurrentLevel, "BunkerIcon0"));
 	ASSERT_NE(Marker, nullptr);
 	EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Marker));

@@ -169,7 +169,7 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 			{120,
 				[&](UGameEngine* At) {
 					CheckSampleUnitIcons(At, 120, &FindActor);
-					CheckSampleBunkerBeacon(At, false, BeaconAt120, &FindActor);
+					CheckSampleBunkerBeacon(At, false, 1, BeaconAt120, &FindActor);
 				}}});
 	{
 		SCOPED_TRACE("TheSoldiersStandTheirGroundLookAndHeal");
@@ -181,7 +181,10 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	}
 	{
 		SCOPED_TRACE("TheCompassMarksTheBunkerAndItsMarkerTurnsWithThePlayer");
-		CheckSampleBunkerBeacon(Engine, true, BeaconAt360, &FindActor);
+		// The stored walk never orders the squad: the script still waits
+		// for Square, and the bunker's objective stays open (its panel is
+		// gone with the title card's end).
+		CheckSampleBunkerBeacon(Engine, false, 0, BeaconAt360, &FindActor);
 		if (BeaconAt120.Heading != BeaconAt360.Heading)
 			EXPECT_NE(BeaconAt120.MarkerYaw, BeaconAt360.MarkerYaw) << "the marker turned";
 	}

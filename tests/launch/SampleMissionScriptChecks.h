@@ -1,11 +1,12 @@
 #pragma once
 // The sample mission's script on the stored walk (the sight boot test's
-// run of M01_BEACH.input): the watch notes after every frame whether the
-// player's pawn touches the bunker trigger and whether the state line
-// carries the mission script's objective record; the check then asks
-// for no record while the player walks room A and the record from the
-// script's tick after the pawn first touches the trigger on, with the
-// script's event wait over and its Tag given back.
+// run of M01_BEACH.input), which never presses Square: the watch notes
+// after every frame whether the player's pawn touches the bunker trigger
+// and which of the bunker objective's records the state line carries; the
+// check then asks for the open objective from the script's first tick on
+// and never the completed one, although the walk crosses the trigger: the
+// script still waits for the squad's command (Fire blocked), so it awaits
+// no bunker yet.
 #include "engine/actor/Actor.h"
 #include "engine/actor/Triggers.h"
 #include "engine/game_engine/Client.h"
@@ -28,7 +29,8 @@ struct FMissionScriptWatch : FRunFrameWatch
 	struct FFrame
 	{
 		bool bTouching = false;
-		bool bRecord = false;
+		bool bOpen = false;
+		bool bReached = false;
 		FLOAT PlayerX = 0.f;
 	};
 	std::vector<FFrame> Frames;
@@ -57,7 +59,8 @@ struct FMissionScriptWatch : FRunFrameWatch
 		}
 		TCHAR Line[2048];
 		DescribeStateLine(Line, sizeof(Line));
-		F.bRecord = std::string(Line).find(", objective ReachBunker 2") != std::string::npos;
+		F.bOpen = std::string(Line).find(", objective ReachBunker 1") != std::string::npos;
+		F.bReached = std::string(Line).find(", objective ReachBunker 2") != std::string::npos;
 	}
 };
 
@@ -70,22 +73,22 @@ inline void ExpectSampleMissionScriptRan(const FMissionScriptWatch& Watch, ULeve
 		Touch++;
 	ASSERT_LT(Touch, Frames.size()) << "the walk reaches the bunker trigger";
 	EXPECT_GT(Frames[Touch].PlayerX, 640.f) << "in room B, past the doorway";
-	// The touch comes in the player's move, after the script's own tick of
-	// that frame: the trigger gives the script its Tag back at once, and
-	// the script's next tick (the next frame) ends the wait and writes the
-	// record.
-	for (size_t i = 0; i <= Touch; i++)
-		EXPECT_FALSE(Frames[i].bRecord) << "no record up to the touch, frame " << i;
-	for (size_t i = Touch + 1; i < Frames.size(); i++)
-		EXPECT_TRUE(Frames[i].bRecord) << "the record from the script's tick after the touch on, frame " << i << " (touch at " << Touch << ")";
+	// The script's first tick (in the first frame) opens the objective.
+	for (size_t i = 0; i < Frames.size(); i++)
+	{
+		EXPECT_TRUE(Frames[i].bOpen) << "the open objective's record, frame " << i;
+		EXPECT_FALSE(Frames[i].bReached) << "no bunker before the squad's command, frame " << i << " (touch at " << Touch << ")";
+	}
 	INT Records = 0;
 	for (INT i = 0; i < Level->Actors.Num; i++)
 		if (auto* Manager = Cast<AjexMissionMan>(Level->Actors[i]))
 			Records += Manager->Records.Num;
-	EXPECT_EQ(Records, 1) << "the script writes its record once";
+	EXPECT_EQ(Records, 1) << "one record a name";
 	auto* Script = Cast<ATriggeredScript>(FMissionScriptWatch::FindNamed(Level, "MissionScript0"));
 	ASSERT_NE(Script, nullptr);
-	EXPECT_EQ(Script->Tag, Script->SavedTag) << "the trigger gave the script its Tag back";
+	EXPECT_NE(Script->Tag, FName("BunkerReached", FNAME_Find)) << "no event awaited";
 	ASSERT_NE(Script->StateFrame, nullptr);
-	EXPECT_EQ(Script->StateFrame->LatentAction, 0) << "the event wait is over";
+	EXPECT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForInterceptedKeys) << "the wait for the squad's command";
+	EXPECT_EQ(Script->InterceptKeys, 0x40) << "the command's key, not yet pressed";
+	EXPECT_LE(Script->SaveRequestTime, 0.f) << "no checkpoint before the command";
 }

@@ -119,6 +119,9 @@ TEST_F(FScriptedInputRunTest, ActionKeysAndButtonsBlockAndWaitThroughThePlayersI
 		// Blocking by mask: 0x8 both alternate-fire names, -1 all 31, and
 		// back; waits for no named action start none; -1 asks nothing.
 		Keys.Call("ACTION_ClearInterceptedActionKeys");
+		// The mission's own script blocks Fire until the squad's command.
+		EXPECT_TRUE(PC->IsActionBlocked(Action("Fire")));
+		Keys.Call("ACTION_UnblockActionKeys", [](FScriptAssembler& C) { C.IntConst(0x80); });
 		Keys.Call("ACTION_BlockActionKeys", [](FScriptAssembler& C) { C.IntConst(0x8); });
 		EXPECT_TRUE(PC->IsActionBlocked(Action("AltFirePress")));
 		EXPECT_TRUE(PC->IsActionBlocked(Action("AltFireRelease")));

@@ -118,10 +118,13 @@ TEST_F(TriggeredScriptService, TheDeathStateIsEnteredOnceInStandAlonePlayOnly)
 	World.Info->LevelFlags |= ALevelInfo::bPlayerDead;
 	Script->LoadRequestTime = 50.f;
 	World.Info->NetMode = ALevelInfo::NM_ListenServer;
+	World.Info->NetPlayMode = ALevelInfo::NM_ListenServer;
 	Script->ServiceTick();
 	EXPECT_FALSE(Script->IsInState(FName("PlayerIsDead", FNAME_Add))) << "network play ignores the flag";
 	EXPECT_EQ(Count(Counters.Loads), 1);
-	World.Info->NetMode = ALevelInfo::NM_Standalone;
+	// The offline build's level serves but its game plays alone (the
+	// game's network play): its player's death is taken.
+	World.Info->NetPlayMode = ALevelInfo::NM_Standalone;
 	for (INT i = 0; i < 10; i++)
 		Script->ServiceTick();
 	EXPECT_TRUE(Script->IsInState(FName("PlayerIsDead", FNAME_Add)));

@@ -1,0 +1,264 @@
+#include "devkit/game/SampleMissionStory.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/Class.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleBunkerBeacon.h"
+#include "devkit/game/SampleMissionPanels.h"
+#include "devkit/game/SampleMissionScript.h"
+#include "devkit/script/ClassBuilder.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/framework/HUD.h"
+#include "game/squads/Unit.h"
+
+#include <utility>
+
+
+const char SampleSquadObjectiveName[] = "TakeSquad";
+const char SampleSquadObjectiveText[] = "Take out the German squad";
+const char SampleCommandHintText[] = "Press %actionCommandPressd to command your squad";
+const char SampleGermanSquadTag[] = "GermanSquad";
+const char SampleMissionRecordName[] = "Mission";
+
+namespace
+{
+	constexpr INT NATIVE_GreaterIntInt = 151;
+	// The action keys' mask: Fire, and the squad's command.
+	constexpr INT FireActionKeys = 0x80;
+	constexpr INT CommandActionKeys = 0x40;
+	constexpr BYTE ObjectiveOpen = 1, ObjectiveCompleted = 2, ObjectiveFailed = 3;
+	// A completed objective's panel shows this long before the next one.
+	constexpr float CompletedPanelSeconds = SampleObjectivePanelSeconds;
+	// From the squad's end to the mission's.
+	constexpr float WonAfterSeconds = 3.f;
+	constexpr float SquadCountSeconds = 0.5f;
+	// Menu codes of the mission's end pages.
+	constexpr INT MenuWon = 0, MenuLost = 1;
+
+	struct FStoryMembers
+	{
+		UProperty* FadeState = nullptr;
+		UProperty* FadeStart = nullptr;
+		UProperty* FadeDuration = nullptr;
+		UProperty* OpenName = nullptr;
+		UProperty* OpenText = nullptr;
+		UFunction* BlockKeys = nullptr;
+		UFunction* UnblockKeys = nullptr;
+		UFunction* ClearKeys = nullptr;
+		UFunction* WaitForKeys = nullptr;
+		UFunction* WaitForTime = nullptr;
+		UFunction* GetUnit = nullptr;
+		UFunction* GetAbsoluteTime = nullptr;
+
+		bool Find(UClass* Class)
+		{
+			UClass* Info = ALevelInfo::GetClassObject();
+			UClass* Base = Class->GetSuperClass();
+			FadeState = FindScriptMember(Info, "ScreenFadeState");
+			FadeStart = FindScriptMember(Info, "ScreenFadeStart");
+			FadeDuration = FindScriptMember(Info, "ScreenFadeDuration");
+			OpenName = FindScriptMember(Class, "StringSlotA");
+			OpenText = FindScriptMember(Class, "StringSlotB");
+			BlockKeys = FindObject<UFunction>(Base, "ACTION_BlockActionKeys");
+			UnblockKeys = FindObject<UFunction>(Base, "ACTION_UnblockActionKeys");
+			ClearKeys = FindObject<UFunction>(Base, "ACTION_ClearInterceptedActionKeys");
+			WaitForKeys = FindObject<UFunction>(Base, "ACTION_WaitForInterceptedActionKeys");
+			WaitForTime = FindObject<UFunction>(Base, "WaitForAbsoluteTime");
+			GetUnit = FindObject<UFunction>(Base, "GetUnit");
+			GetAbsoluteTime = FindObject<UFunction>(Class, "GetAbsoluteTime");
+			return FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
+				WaitForTime && GetUnit && GetAbsoluteTime &&
+				FindObject<UFunction>(AUnit::GetClassObject(), "GetNumLivingMembers");
+		}
+	};
+
+	// "foreach AllActors(class'HUD', H) Body", H a local: the player's HUD
+	// is a wargame HUD, which answers the mission by name (devkit/game/
+	// SampleMissionPanels.h).
+	template<class FBody> void ForEachHUD(FScriptAssembler& Code, UProperty* HUD, FBody&& Body)
+	{
+		Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AHUD::GetClassObject()).Local(HUD).EndParms(); },
+			std::forward<FBody>(Body));
+	}
+
+	// "H.Function(Parms...);", H a local.
+	template<class FParms> void EmitHUDCall(FScriptAssembler& Code, UProperty* HUD, const TCHAR* Function, FParms&& Parms)
+	{
+		Code.Token(Tok::Context).Local(HUD);
+		const INT Call = Code.BeginMember(0);
+		Code.VirtualCall(Function);
+		Parms();
+		Code.EndParms();
+		Code.EndMember(Call);
+	}
+
+	// function ShowObjective(string RecordName, string Text, byte Kind, float Duration)
+	// {
+	//     local HUD H;
+	//     foreach AllActors(class'HUD', H) H.MissionObjective(Text, Kind, Duration);
+	//     SetObjective(RecordName, Kind);
+	//     StringSlotA = RecordName; StringSlotB = Text;
+	// }
+	UFunction* AddShowObjective(UClass* Class, const FMissionMembers& M, const FStoryMembers& S)
+	{
+		UFunction* F = MakeFunction(Class, "ShowObjective", 0);
+		UProperty* RecordName = AddGameParm(F, UStrProperty::GetClassObject(), "RecordName");
+		UProperty* Text = AddGameParm(F, UStrProperty::GetClassObject(), "Text");
+		UProperty* Kind = AddGameParm(F, UByteProperty::GetClassObject(), "Kind");
+		UProperty* Duration = AddGameParm(F, FloatKind(), "Duration");
+		UProperty* HUD = AddGameLocal(F, ObjectKind(), "H", AHUD::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		ForEachHUD(Code, HUD, [&] { EmitHUDCall(Code, HUD, SampleMissionObjectiveFunction, [&] { Code.Local(Text).Local(Kind).Local(Duration); }); });
+		constexpr BYTE CAST_ByteToInt = 58;
+		Code.FinalCall(M.SetObjective).Local(RecordName).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Local(Kind).EndParms();
+		Code.Token(Tok::Let).Instance(S.OpenName).Local(RecordName);
+		Code.Token(Tok::Let).Instance(S.OpenText).Local(Text);
+		FinishGameScript(Code, F);
+		return F;
+	}
+
+	// function SetHint(string Text, float Duration)
+	// {
+	//     local HUD H;
+	//     foreach AllActors(class'HUD', H) H.MissionHint(Text, Duration);
+	// }
+	UFunction* AddSetHint(UClass* Class)
+	{
+		UFunction* F = MakeFunction(Class, "SetHint", 0);
+		UProperty* Text = AddGameParm(F, UStrProperty::GetClassObject(), "Text");
+		UProperty* Duration = AddGameParm(F, FloatKind(), "Duration");
+		UProperty* HUD = AddGameLocal(F, ObjectKind(), "H", AHUD::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		ForEachHUD(Code, HUD, [&] { EmitHUDCall(Code, HUD, SampleMissionHintFunction, [&] { Code.Local(Text).Local(Duration); }); });
+		FinishGameScript(Code, F);
+		return F;
+	}
+
+	// function OpenMissionMenu(int MenuCode)
+	// {
+	//     local PlayerController PC;
+	//     PC = Level.GetLocalPlayerController();
+	//     if (PC != None) PC.AOpenMenu(MenuCode);
+	// }
+	UFunction* AddOpenMissionMenu(UClass* Class, const FMissionMembers& M)
+	{
+		UFunction* F = MakeFunction(Class, "OpenMissionMenu", 0);
+		UProperty* MenuCode = AddGameParm(F, IntKind(), "MenuCode");
+		UProperty* PC = AddGameLocal(F, ObjectKind(), "PC", APlayerController::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		EmitLetLocalPlayerController(Code, M.Level, PC);
+		const INT NoPlayer = IfLocalSet(Code, PC);
+		Code.Token(Tok::Context).Local(PC);
+		const INT Call = Code.BeginMember(0);
+		Code.FinalCall(M.OpenMenu).Local(MenuCode).EndParms();
+		Code.EndMember(Call);
+		Code.PatchHere(NoPlayer);
+		FinishGameScript(Code, F);
+		return F;
+	}
+
+	// "WaitForAbsoluteTime(GetAbsoluteTime() + Seconds);"
+	void EmitWaitSeconds(FScriptAssembler& Code, const FStoryMembers& S, float Seconds)
+	{
+		Code.FinalCall(S.WaitForTime).Native(GameNative::AddFloatFloat);
+		Code.FinalCall(S.GetAbsoluteTime).EndParms();
+		Code.FloatConst(Seconds).EndParms().EndParms();
+	}
+
+	void EmitShowObjective(FScriptAssembler& Code, UFunction* Show, const TCHAR* Record, const TCHAR* Text, BYTE Kind, float Duration)
+	{
+		Code.FinalCall(Show).StringConst(Record).StringConst(Text).ByteConst(Kind).FloatConst(Duration).EndParms();
+	}
+
+	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, UFunction* Show, UFunction* Hint, UFunction* Menu)
+	{
+		FScriptAssembler Code;
+		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
+		Code.FinalCall(S.BlockKeys).IntConst(FireActionKeys).EndParms();
+		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
+		Code.FinalCall(S.ClearKeys).EndParms();
+		Code.FinalCall(S.WaitForKeys).IntConst(CommandActionKeys).FloatConst(0.f).EndParms();
+		Code.FinalCall(S.UnblockKeys).IntConst(FireActionKeys).EndParms();
+		Code.FinalCall(Hint).StringConst("").FloatConst(-1.f).EndParms();
+		// The checkpoint, once the squad is ordered: its save takes the pad
+		// for its frames, which the player's first moves would lose.
+		Code.Token(Tok::Let).Instance(M.SaveRequestTime).Native(GameNative::FMax);
+		EmitLevelTime(Code, M);
+		Code.FloatConst(SampleRequestStampFloor).EndParms();
+		Code.FinalCall(M.WaitForEvent).NameConst(SampleBunkerEventName).EndParms();
+		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
+		EmitWaitSeconds(Code, S, CompletedPanelSeconds);
+		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveOpen, 0.f);
+		// Count: while the squad has a living member, look again in half a
+		// second.
+		const INT Count = Code.Here();
+		const INT Done = Code.JumpIfNotForward();
+		Code.Native(NATIVE_GreaterIntInt).Token(Tok::Context).FinalCall(S.GetUnit).NameConst(SampleGermanSquadTag).EndParms();
+		const INT Call = Code.BeginMember((BYTE)sizeof(INT));
+		Code.VirtualCall("GetNumLivingMembers").Token(Tok::False).EndParms();
+		Code.EndMember(Call);
+		Code.Token(Tok::IntZero).EndParms();
+		EmitWaitSeconds(Code, S, SquadCountSeconds);
+		Code.Jump(Count);
+		Code.PatchHere(Done);
+		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
+		EmitWaitSeconds(Code, S, WonAfterSeconds);
+		Code.FinalCall(M.SetObjective).StringConst(SampleMissionRecordName).IntConst(SampleMissionWon).EndParms();
+		Code.FinalCall(Menu).IntConst(MenuWon).EndParms();
+		MakeStartingState(Class, "Mission", Code);
+	}
+
+	void AddDeathState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, UFunction* Show, UFunction* Menu)
+	{
+		UState* State = MakeState(Class, "PlayerIsDead");
+		{
+			UFunction* F = MakeFunction(State, "BeginState", FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.FinalCall(Show).Instance(S.OpenName).Instance(S.OpenText).ByteConst(ObjectiveFailed).FloatConst(0.f).EndParms();
+			auto OwnLevel = [&] { Code.Instance(M.Level); };
+			Code.Token(Tok::Let);
+			EmitMemberOf(Code, OwnLevel, S.FadeState);
+			Code.ByteConst(1);
+			Code.Token(Tok::Let);
+			EmitMemberOf(Code, OwnLevel, S.FadeStart);
+			EmitLevelTime(Code, M);
+			Code.Token(Tok::Let);
+			EmitMemberOf(Code, OwnLevel, S.FadeDuration);
+			Code.FloatConst(SampleDeathFadeSeconds);
+			Code.Native(GameNative::SetTimer).FloatConst(SampleDeathFadeSeconds).Token(Tok::False).EndParms();
+			FinishGameScript(Code, F);
+		}
+		{
+			UFunction* F = MakeFunction(State, "Timer", FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.FinalCall(M.SetObjective).StringConst(SampleMissionRecordName).IntConst(SampleMissionLost).EndParms();
+			Code.FinalCall(Menu).IntConst(MenuLost).EndParms();
+			FinishGameScript(Code, F);
+		}
+		FScriptAssembler Code;
+		Code.Token(Tok::Stop);
+		AddLabelTable(Code, State, {{"Begin", 0}});
+		Code.InstallInto(State);
+	}
+}
+
+bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M)
+{
+	FStoryMembers S;
+	if (!M.SetObjective || !S.Find(Class))
+	{
+		GlobalWarn->Logf("The sample mission's story lacks a member of the level's, the unit's or the triggered script's");
+		return false;
+	}
+	UFunction* Show = AddShowObjective(Class, M, S);
+	UFunction* Hint = AddSetHint(Class);
+	UFunction* Menu = AddOpenMissionMenu(Class, M);
+	AddMissionState(Class, M, S, Show, Hint, Menu);
+	AddDeathState(Class, M, S, Show, Menu);
+	return true;
+}

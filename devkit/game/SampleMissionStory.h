@@ -1,0 +1,103 @@
+#pragma once
+
+class FScriptAssembler;
+class UClass;
+class UFunction;
+class UProperty;
+
+// The sample mission's story, on its script class (devkit/game/
+// SampleMissionScript.h):
+//
+//   state Mission
+//   {
+//   Begin:
+//       ShowObjective("ReachBunker", "Reach the bunker", 1, 0);
+//       ACTION_BlockActionKeys(0x80);                      // no fire ...
+//       SetHint("Press %actionCommandPressd to command your squad", 0);
+//       ACTION_ClearInterceptedActionKeys();
+//       ACTION_WaitForInterceptedActionKeys(0x40, 0);      // ... until Square
+//       ACTION_UnblockActionKeys(0x80);
+//       SetHint("", -1);
+//       SaveRequestTime = FMax(Level.TimeSeconds, 0.01);  // the checkpoint
+//       ACTION_WaitForEvent('BunkerReached');
+//       ShowObjective("ReachBunker", "Reach the bunker", 2, 4);
+//       WaitForAbsoluteTime(GetAbsoluteTime() + 4);
+//       ShowObjective("TakeSquad", "Take out the German squad", 1, 0);
+//   Count:
+//       if (GetUnit('GermanSquad').GetNumLivingMembers(false) > 0)
+//       {
+//           WaitForAbsoluteTime(GetAbsoluteTime() + 0.5);
+//           goto Count;
+//       }
+//       ShowObjective("TakeSquad", "Take out the German squad", 2, 4);
+//       WaitForAbsoluteTime(GetAbsoluteTime() + 3);
+//       SetObjective("Mission", 2);
+//       OpenMissionMenu(0);                                // won
+//   }
+//   state PlayerIsDead
+//   {
+//       event BeginState()
+//       {
+//           ShowObjective(StringSlotA, StringSlotB, 3, 0);  // the open one failed
+//           Level.ScreenFadeState = 1;                       // to black in 2 s
+//           Level.ScreenFadeStart = Level.TimeSeconds;
+//           Level.ScreenFadeDuration = 2;
+//           SetTimer(2, false);
+//       }
+//       event Timer() { SetObjective("Mission", 3); OpenMissionMenu(1); }
+//   }
+//
+// The checkpoint is asked for once the squad is ordered, not at the
+// level's start: the save takes the pad for its frames, and a save half a
+// second in would take the player's first moves.
+// ShowObjective puts the objective's panel on every HUD (the wargame HUD's
+// MissionObjective, devkit/game/SampleMissionPanels.h; kind 1
+// open, 2 completed, 3 failed; a duration of 0 keeps it), writes its record
+// (the kind is the value) and keeps its record name and text in StringSlotA
+// and StringSlotB; SetHint shows the hint (MissionHint: converted to the
+// pad's glyphs; a duration of 0 keeps it, -1 hides it); OpenMissionMenu calls the local
+// player's AOpenMenu (0 the mission complete page, 1 the failed one). Both
+// ends write "Mission" before the page opens.
+extern const char SampleSquadObjectiveName[];
+extern const char SampleSquadObjectiveText[];
+extern const char SampleCommandHintText[];
+extern const char SampleGermanSquadTag[];
+extern const char SampleMissionRecordName[];
+constexpr int SampleMissionWon = 2;
+constexpr int SampleMissionLost = 3;
+constexpr float SampleDeathFadeSeconds = 2.f;
+// The smallest stamp of a request (a stamp of 0 asks for nothing).
+constexpr float SampleRequestStampFloor = 0.01f;
+
+// What the mission's script code names, found on the triggered script's
+// class (Find answers false when one is missing).
+struct FMissionMembers
+{
+	UProperty* Tag = nullptr;
+	UProperty* Level = nullptr;
+	UProperty* TimeSeconds = nullptr;
+	UProperty* SavedTag = nullptr;
+	UProperty* SaveRequestTime = nullptr;
+	UProperty* LoadRequestTime = nullptr;
+	UProperty* UnpauseRequestTime = nullptr;
+	UProperty* Records = nullptr;
+	UProperty* RecordName = nullptr;
+	UProperty* RecordValue = nullptr;
+	UFunction* NativeTickTS = nullptr;
+	UFunction* WaitForEvent = nullptr;
+	UFunction* SetAlwaysTick = nullptr;
+	UFunction* ConsoleCommand = nullptr;
+	UFunction* OpenMenu = nullptr;
+	// The class's own, once made.
+	UFunction* SetObjective = nullptr;
+
+	bool Find(UClass* Script);
+};
+
+// "Level.TimeSeconds" as a value.
+void EmitLevelTime(FScriptAssembler& Code, const FMissionMembers& M);
+
+// Adds the functions and the two states above to Class (whose
+// SetObjective and GetAbsoluteTime are made); false when a member is
+// missing.
+bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M);
