@@ -168,19 +168,26 @@ TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 
 	// Once the last connection has gone, the level holds what it held, and
 	// the host's HUD's own compass beacon, spawned once on its first
-	// compass frame, which comes while the consoles join.
+	// compass frame, which comes while the consoles join. The mission plays
+	// on meanwhile: a German whose cover no longer holds spawns his mind's
+	// path exclusion tracker the first time he looks for a new point (only
+	// German1 looks: the unit's leader keeps his post, the gunner his gun).
 	constexpr long long HostHUDBeacon = 1;
+	constexpr long long SoldierTrackers = 1;
+	const auto Settled = [&](const FHostState& S) {
+		return S.Actors >= Before.Actors + HostHUDBeacon && S.Actors <= Before.Actors + HostHUDBeacon + SoldierTrackers;
+	};
 	FHostState After;
 	WaitUntil(
 		[&] {
 			After = HostState();
-			return (After.Open == 1 && After.Actors == Before.Actors + HostHUDBeacon) || !Running(HostPid);
+			return (After.Open == 1 && Settled(After)) || !Running(HostPid);
 		},
 		JoinLines::DeadlineSeconds);
 	printf("level before: %lld actors, %lld objects; after: %lld actors, %lld objects\n", Before.Actors, Before.Objects, After.Actors,
 		After.Objects);
 	EXPECT_EQ(After.Open, 1) << After.Line;
-	EXPECT_EQ(After.Actors, Before.Actors + HostHUDBeacon) << After.Line;
+	EXPECT_TRUE(Settled(After)) << "actors before " << Before.Actors << ": " << After.Line;
 	// What waits for the next collection: at most a batch of destroyed
 	// actors and what the consoles they served left.
 	EXPECT_LE(After.Objects, Before.Objects + 2 * ULevel::DESTROYED_BATCH) << After.Line;
