@@ -1,6 +1,7 @@
 #include "devkit/game/SampleControllerButtons.h"
 #include "core/object/Class.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SamplePauseMenu.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
@@ -17,18 +18,7 @@ namespace
 		UProperty* Paused = AddGameParm(F, BoolKind(), "bPause");
 		LinkFunction(F);
 		FScriptAssembler Code;
-		auto OwnLevel = [&] { Code.Instance(Level); };
-		const INT Resume = Code.JumpIfNotForward();
-		Code.BoolLocal(Paused);
-		Code.Token(Tok::Let);
-		EmitMemberOf(Code, OwnLevel, Pauser);
-		Code.Token(Tok::Self);
-		const INT Done = Code.JumpForward();
-		Code.PatchHere(Resume);
-		Code.Token(Tok::Let);
-		EmitMemberOf(Code, OwnLevel, Pauser);
-		Code.Token(Tok::NoObject);
-		Code.PatchHere(Done);
+		EmitPauserFromBool(Code, Level, Pauser, Paused);
 		FinishGameScript(Code, F);
 	}
 

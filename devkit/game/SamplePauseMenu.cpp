@@ -15,6 +15,22 @@ namespace
 	constexpr INT NetModeClient = 3;
 }
 
+void EmitPauserFromBool(FScriptAssembler& Code, UProperty* Level, UProperty* Pauser, UProperty* Paused)
+{
+	auto OwnLevel = [&] { Code.Instance(Level); };
+	const INT Resume = Code.JumpIfNotForward();
+	Code.BoolLocal(Paused);
+	Code.Token(Tok::Let);
+	EmitMemberOf(Code, OwnLevel, Pauser);
+	Code.Token(Tok::Self);
+	const INT Done = Code.JumpForward();
+	Code.PatchHere(Resume);
+	Code.Token(Tok::Let);
+	EmitMemberOf(Code, OwnLevel, Pauser);
+	Code.Token(Tok::NoObject);
+	Code.PatchHere(Done);
+}
+
 bool AddSamplePauseMenu(UClass* Controller)
 {
 	UFunction* OpenMenu = FindObject<UFunction>(APlayerController::GetClassObject(), "AOpenMenu");
@@ -35,17 +51,7 @@ bool AddSamplePauseMenu(UClass* Controller)
 		Code.Native(NATIVE_NotEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt);
 		EmitMemberOf(Code, OwnLevel, NetMode);
 		Code.IntConst(NetModeClient).EndParms();
-		const INT Resume = Code.JumpIfNotForward();
-		Code.BoolLocal(Paused);
-		Code.Token(Tok::Let);
-		EmitMemberOf(Code, OwnLevel, Pauser);
-		Code.Token(Tok::Self);
-		const INT Done = Code.JumpForward();
-		Code.PatchHere(Resume);
-		Code.Token(Tok::Let);
-		EmitMemberOf(Code, OwnLevel, Pauser);
-		Code.Token(Tok::NoObject);
-		Code.PatchHere(Done);
+		EmitPauserFromBool(Code, Level, Pauser, Paused);
 		Code.PatchHere(Client);
 		FinishGameScript(Code, F);
 	}

@@ -1,6 +1,8 @@
 #pragma once
 
+class FScriptAssembler;
 class UClass;
+class UProperty;
 
 // START's pause menu on the player's controller class (START is bound to
 // "ShowMenu" in the sample's controls):
@@ -23,3 +25,8 @@ class UClass;
 // client pauses nothing of its own: the level it shows is the server's.
 // False when a member or the engine's menu native is missing.
 bool AddSamplePauseMenu(UClass* Controller);
+
+// The statement "if (bPause) Level.Pauser = self; else Level.Pauser = None;"
+// with the function's bool parameter Paused (the pause menu's and the
+// mission script's pause share it).
+void EmitPauserFromBool(FScriptAssembler& Code, UProperty* Level, UProperty* Pauser, UProperty* Paused);
