@@ -4,7 +4,8 @@
 // and answers "ResetTurret" (the secondary target and its reaction
 // times, the coaxial burst's end, the commander rule, the scripted tank,
 // the turret reset's delay and rest, the Panzer IV's main-gun shot after
-// its settle delay, the bow gun's burst outliving its target).
+// its settle delay, the bow gun's burst outliving its target, the
+// Sherman's bow gun facing the hull only in rider mode).
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -342,6 +343,31 @@ TEST_F(FSampleCrossingTickJobsTest, ThePanzersShotAfterItsSettleDelayAndTheBowGu
 									  EXPECT_FALSE(Bow->GunFlags & ATankPanzerIVBowGunController::bBursting);
 									  EXPECT_EQ(Count(Bow, "Bow"), 1);
 									  Bow->Destroy();
+
+									  // The Sherman's bow gun faces the hull to its own target only
+									  // while the main gun is in rider mode (the tank standing).
+									  auto* ShermanBow = SpawnProbe<ATankShermanBowGunController, ATankSherman, ATankShermanController>(Engine, "ShermanBowProbe", Sherman);
+									  ASSERT_NE(ShermanBow, nullptr);
+									  ATankShermanController* ShermanDriver = ShermanBow->GunTankController;
+									  auto* Main = Cast<ATankShermanMainGunController>(ShermanDriver->MainGunController);
+									  ASSERT_NE(Main, nullptr);
+									  const DWORD SavedShermanFlags = ShermanDriver->TankFlags, SavedMainFlags = Main->GunFlags;
+									  AActor* SavedFace = ShermanDriver->FaceTarget;
+									  ShermanDriver->TankFlags &= ~ATankController::bMoving;
+									  for (const bool bRider : {false, true})
+									  {
+										  Main->GunFlags = bRider ? (SavedMainFlags | ATankShermanMainGunController::bRiderMode) : (SavedMainFlags & ~ATankShermanMainGunController::bRiderMode);
+										  ShermanDriver->FaceTarget = Panzer;
+										  MakeCurrent(ShermanBow, German, 0);
+										  ShermanBow->TankShermanBowGunTickJob(0.f);
+										  ShermanBow->ReadyToFireTime = Now - 1.f;
+										  ShermanBow->TankShermanBowGunTickJob(0.f);
+										  EXPECT_EQ(ShermanDriver->FaceTarget, bRider ? (AActor*)German : (AActor*)Panzer) << bRider;
+									  }
+									  Main->GunFlags = SavedMainFlags;
+									  ShermanDriver->TankFlags = SavedShermanFlags;
+									  ShermanDriver->FaceTarget = SavedFace;
+									  ShermanBow->Destroy();
 								  }}};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", TicksFrames, Checks);
 }
