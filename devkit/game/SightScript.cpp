@@ -124,8 +124,9 @@ bool EmitMakeLevelSightCache(FScriptAssembler& Code, UProperty* Local)
 	UProperty* Game = FindScriptMember(ALevelInfo::GetClassObject(), "Game");
 	if (!Held || !Level || !Game)
 		return false;
-	return EmitNewSightCache(Code, Local, [&] {
+	const auto LevelGame = [&] {
 		EmitMemberOf(
-			Code, [&] { EmitMemberOf(Code, [&] { Code.Instance(Level); }, Game); }, Held);
-	});
+			Code, [&] { Code.Instance(Level); }, Game);
+	};
+	return EmitNewSightCache(Code, Local, [&] { EmitMemberOf(Code, LevelGame, Held); });
 }
