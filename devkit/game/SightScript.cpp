@@ -124,9 +124,8 @@ bool EmitMakeLevelSightCache(FScriptAssembler& Code, UProperty* Local)
 	UProperty* Game = FindScriptMember(ALevelInfo::GetClassObject(), "Game");
 	if (!Held || !Level || !Game)
 		return false;
-	const auto LevelGame = [&] {
+	return EmitNewSightCache(Code, Local, [&] {
 		EmitMemberOf(
-			Code, [&] { Code.Instance(Level); }, Game);
-	};
-	return EmitNewSightCache(Code, Local, [&] { EmitMemberOf(Code, LevelGame, Held); });
+			Code, [&] { EmitMemberOf(Code, [&] { Code.Instance(Level); }, Game); }, Held);
+	});
 }
