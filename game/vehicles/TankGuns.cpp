@@ -294,6 +294,13 @@ namespace
 		{"intATankPanzerIVBowGunControllerexecTrackBowGunTarget", &ATankPanzerIVBowGunController::execTrackBowGunTarget, nullptr},
 		{"intATankShermanBowGunControllerexecTrackBowGunTarget", &ATankShermanBowGunController::execTrackBowGunTarget, nullptr},
 		{"intATankStuartBowGunControllerexecTrackBowGunTarget", &ATankStuartBowGunController::execTrackBowGunTarget, nullptr},
+		{"intATankM10MainGunControllerexecTankM10_MainGunTickJob", &ATankM10MainGunController::execTankM10_MainGunTickJob, nullptr},
+		{"intATankPanzerIVMainGunControllerexecTankPanzerIVMainGunTickJob", &ATankPanzerIVMainGunController::execTankPanzerIVMainGunTickJob, nullptr},
+		{"intATankShermanMainGunControllerexecTankShermanMainGunTickJob", &ATankShermanMainGunController::execTankShermanMainGunTickJob, nullptr},
+		{"intATankStuartMainGunControllerexecTankStuartMainGunTickJob", &ATankStuartMainGunController::execTankStuartMainGunTickJob, nullptr},
+		{"intATankPanzerIVBowGunControllerexecTankPanzerIVBowGunTickJob", &ATankPanzerIVBowGunController::execTankPanzerIVBowGunTickJob, nullptr},
+		{"intATankShermanBowGunControllerexecTankShermanBowGunTickJob", &ATankShermanBowGunController::execTankShermanBowGunTickJob, nullptr},
+		{"intATankStuartBowGunControllerexecTankStuartBowGunTickJob", &ATankStuartBowGunController::execTankStuartBowGunTickJob, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -19,6 +19,14 @@
 // tank controller once to turn the hull when the yaw sits on its limit;
 // the Panzer IV's and the Sherman's aim only while their controller has a
 // bow target.
+//
+// The tick jobs run once a frame from the gun's script: a main gun's
+// (TankMainGunTicks.cpp) turns the current target into the tank
+// controller's gun targets, faces the hull, aims and raises "FireMainGun"
+// (the Sherman and the Stuart also "FireCoaxGun" through a coaxial burst
+// at a secondary target) and "ResetTurret" once the targets are gone; a
+// bow gun's (TankBowGunTicks.cpp) keeps the bow target, aims and raises
+// "FireBowGun" through its bursts.
 class ATankM10MainGunController : public ATankGunController
 {
 	DECLARE_CLASS(ATankM10MainGunController, ATankGunController, UObject)
@@ -29,6 +37,8 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackMainGunTarget)
 	void TrackMainGunTarget(FLOAT DeltaTime, const FVector& TargetLocation);
+	DECLARE_NATIVE(execTankM10_MainGunTickJob)
+	void TankM10_MainGunTickJob(FLOAT DeltaTime);
 };
 class ATankPanzerIVMainGunController : public ATankGunController
 {
@@ -40,6 +50,8 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackMainGunTarget)
 	void TrackMainGunTarget(FLOAT DeltaTime, const FVector& TargetLocation);
+	DECLARE_NATIVE(execTankPanzerIVMainGunTickJob)
+	void TankPanzerIVMainGunTickJob(FLOAT DeltaTime);
 };
 class ATankShermanMainGunController : public ATankGunController
 {
@@ -51,6 +63,8 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackMainGunTarget)
 	void TrackMainGunTarget(FLOAT DeltaTime, const FVector& TargetLocation, UBOOL bCoaxial);
+	DECLARE_NATIVE(execTankShermanMainGunTickJob)
+	void TankShermanMainGunTickJob(FLOAT DeltaTime);
 };
 class ATankStuartMainGunController : public ATankGunController
 {
@@ -62,6 +76,8 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackMainGunTarget)
 	void TrackMainGunTarget(FLOAT DeltaTime, const FVector& TargetLocation, UBOOL bCoaxial);
+	DECLARE_NATIVE(execTankStuartMainGunTickJob)
+	void TankStuartMainGunTickJob(FLOAT DeltaTime);
 };
 class ATankPanzerIVBowGunController : public ATankGunController
 {
@@ -73,6 +89,8 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackBowGunTarget)
 	void TrackBowGunTarget(FLOAT DeltaTime, const FVector& TargetLocation, AActor* TargetActor);
+	DECLARE_NATIVE(execTankPanzerIVBowGunTickJob)
+	void TankPanzerIVBowGunTickJob(FLOAT DeltaTime);
 };
 class ATankShermanBowGunController : public ATankGunController
 {
@@ -84,6 +102,8 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackBowGunTarget)
 	void TrackBowGunTarget(FLOAT DeltaTime, const FVector& TargetLocation, AActor* TargetActor);
+	DECLARE_NATIVE(execTankShermanBowGunTickJob)
+	void TankShermanBowGunTickJob(FLOAT DeltaTime);
 };
 class ATankStuartBowGunController : public ATankGunController
 {
@@ -95,4 +115,6 @@ public:
 	{}
 	DECLARE_NATIVE(execTrackBowGunTarget)
 	void TrackBowGunTarget(FLOAT DeltaTime, const FVector& TargetLocation, AActor* TargetActor);
+	DECLARE_NATIVE(execTankStuartBowGunTickJob)
+	void TankStuartBowGunTickJob(FLOAT DeltaTime);
 };
