@@ -15,7 +15,9 @@
 #include "tests/support/WavTones.h"
 
 #include <sys/wait.h>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,4 +91,45 @@ TEST_F(FFailedProcessTest, TheLostMissionsPageRestartsTheMissionOnYes)
 	EXPECT_TRUE(Failed) << Output;
 	EXPECT_TRUE(Question) << "the restart question";
 	EXPECT_TRUE(Rebooted) << "the mission again after YES";
+}
+
+// RELOAD after the checkpoint the lost walk saves (its Square order):
+// Cross on the line focused first and YES open "P_LOAD", and the player
+// stands alive again where the checkpoint was taken. The input is the
+// lost walk with those keys, written here.
+TEST_F(FFailedProcessTest, ReloadAfterTheCheckpointLoadsIt)
+{
+	const std::string Input = Root + "/reload.input";
+	{
+		std::ifstream Lost(std::string(QOR_REPLAY_DIR) + "/M01_BEACH_lose.input");
+		std::ofstream Out(Input);
+		int Frame = 0;
+		for (std::string Line; std::getline(Lost, Line);)
+			if (!Line.empty())
+				Out << Line << "\n", Frame += Line.rfind("qor-input", 0) == 0 ? 0 : 1;
+		char Line[80];
+		for (const auto& [Frames, Buttons] : {std::pair{40, 0}, {6, 0x4000}, {40, 0}, {6, 0x4000}, {200, 0}})
+			for (int i = 0; i < Frames; i++)
+			{
+				snprintf(Line, sizeof(Line), "%d 0.0166666675 0x%08x 0 128 128\n", Frame++, Buttons);
+				Out << Line;
+			}
+	}
+	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_failed_reload_disc");
+	ASSERT_FALSE(QuietDisc.Path.empty());
+	const std::string Output = Run(Input, 1850, Root + "/reload.wav");
+	bool Failed = false, Load = false, Back = false;
+	std::istringstream Lines(Output);
+	for (std::string Line; std::getline(Lines, Line);)
+		if (Line.rfind("Frame ", 0) == 0)
+		{
+			Failed = Failed || Line.find("; menu P_Failed") != std::string::npos;
+			Load = Load || (Failed && Line.find("; menu P_LOAD") != std::string::npos);
+			Back = Back ||
+				(Load && Line.find("; menu none") != std::string::npos &&
+					Line.find("pawn jexPlayerPawn") != std::string::npos);
+		}
+	EXPECT_TRUE(Failed) << Output;
+	EXPECT_TRUE(Load) << "the loading page";
+	EXPECT_TRUE(Back) << "the player alive again at the checkpoint";
 }
