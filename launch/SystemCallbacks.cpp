@@ -6,6 +6,7 @@
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
+#include "net/level/LevelNet.h"
 #include "core/base/CoreGlobals.h"
 #include "core/files/DevicePaths.h"
 #include "core/containers/CString.h"
@@ -140,6 +141,9 @@ INT OnPowerEvent(INT, DWORD PowerBits, void*)
 			AcquireVolatileMemory(1);
 		SuspendPending = 0;
 		ResumeComplete = 1;
+		// A network game cannot go on after a standby: the level tick
+		// reports it.
+		GNetResumed = 1;
 	}
 	if (PowerBits & POWER_RESUMING)
 	{

@@ -152,7 +152,8 @@ void WriteSampleSkirmishMenuTexts(FConfigCache& Cache);
 void WriteSampleOptionsMenuTexts(FConfigCache& Cache);
 // The in-game pages' texts in "NewLocalize.int": the pauses ("MenuPause",
 // "MenuSkrPause"), the cheat switches ("MenuCheat"), the mission complete
-// page ("MenuCompleted", "MenuSkrCompletedorFailed"), "LOADING" in "Menu"
+// page ("MenuCompleted", "MenuSkrCompletedorFailed"), the mission failed
+// and connection failure pages ("MenuFailed", "MenuSkrMsg"), "LOADING" in "Menu"
 // and "POP_RESTARTMISSION" in "PopMsg".
 void WriteSampleInGameMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages

@@ -15,7 +15,7 @@ extern INT GPausedByMenu;
 
 namespace
 {
-	// The one-value parameter block of the "APause" event.
+	// The one-value parameter block of the pause events.
 	struct FPauseEventParms
 	{
 		UBOOL bPaused;
@@ -44,10 +44,15 @@ void RunLevelEngineCommand(const TCHAR* Cmd)
 
 void SendPauseEvent(APlayerController* Controller, bool bPaused)
 {
+	SendPauseEvent(Controller, "APause", bPaused);
+}
+
+void SendPauseEvent(APlayerController* Controller, const char* Event, bool bPaused)
+{
 	if (!Controller)
 		return;
 	FPauseEventParms Parms{bPaused ? 1u : 0u};
-	CallEventWith(Controller, FName("APause", FNAME_Add), &Parms, sizeof(Parms));
+	CallEventWith(Controller, FName(Event, FNAME_Add), &Parms, sizeof(Parms));
 }
 
 void ResumeMission()

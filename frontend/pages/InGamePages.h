@@ -17,6 +17,8 @@ void PopAllMenuPages();
 void RunLevelEngineCommand(const TCHAR* Cmd);
 // The player controller's script event "APause" with Paused.
 void SendPauseEvent(APlayerController* Controller, bool bPaused);
+// The same for another of the controller's pause events (one flag).
+void SendPauseEvent(APlayerController* Controller, const char* Event, bool bPaused);
 // Back to the mission: every page popped, the controller's menu input
 // focus cleared, "APause" with false, the menu pause flag cleared.
 void ResumeMission();

@@ -19,7 +19,9 @@
 #include "frontend/pages/OptionsPage.h"
 // The in-game pages.
 #include "frontend/pages/CheatPage.h"
+#include "frontend/pages/CntFailedPage.h"
 #include "frontend/pages/CompletedPage.h"
+#include "frontend/pages/FailedPage.h"
 #include "frontend/pages/LoadPage.h"
 #include "frontend/pages/ObservePage.h"
 #include "frontend/pages/PausePage.h"
@@ -70,6 +72,10 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FLoadPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Completed") == 0)
 		return new FCompletedPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Failed") == 0)
+		return new FFailedPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_CntFailed") == 0)
+		return new FCntFailedPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Cheat") == 0)
 		return new FCheatPage(Row.Section);
 	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))

@@ -50,6 +50,12 @@ void CheckConnectionFailures(ULevel* Level);
 // the WLAN switch.
 extern BYTE GNetFailureReported;
 extern INT GNetFailureReason;
+// Set by the program when the console has resumed from a standby; the
+// next check takes it: in a network game the failure page opens with the
+// standby flag (bSkirmishStandby) set, the game cannot go on after the
+// sleep. Outside a network game the check only clears it.
+extern BYTE GNetResumed;
+extern BYTE bSkirmishStandby;
 // The channels of the actors flagged bNetDirty on every open connection
 // with a player are marked dirty; the flags are cleared.
 void MarkDirtyActorChannels(ULevel* Level);

@@ -63,14 +63,29 @@ void MarkDirtyActorChannels(ULevel* Level)
 
 ENGINE_IMAGE_DATA BYTE GNetFailureReported = 0;
 ENGINE_IMAGE_DATA INT GNetFailureReason = 0;
+ENGINE_IMAGE_DATA BYTE GNetResumed = 0;
+ENGINE_IMAGE_DATA BYTE bSkirmishStandby = 0;
 
 void CheckConnectionFailures(ULevel* Level)
 {
+	if (!DriverOf(Level))
+	{
+		GNetResumed = 0;
+		return;
+	}
 	// The login's failure report shares the page's flag: it opens once.
-	if (!DriverOf(Level) || GNetFailureReported || GConnectionFailureShown)
+	if (GNetFailureReported || GConnectionFailureShown)
 		return;
 	constexpr INT REASON_WLAN_SWITCH = 2;
 	constexpr INT CHECK_PERIOD = 8;
+	if (GNetResumed)
+	{
+		GNetResumed = 0;
+		bSkirmishStandby = 1;
+		GNetFailureReported = 1;
+		ShowConnectionFailurePage();
+		return;
+	}
 	if (!PlatformWlanSwitchOn())
 	{
 		GNetFailureReported = 1;

@@ -7,6 +7,7 @@
 // point that covers him from the player's new place; the riflemen hold
 // distinct places of their unit's formation cache, none taken as cover.
 #include "tests/launch/SampleRunFixture.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"

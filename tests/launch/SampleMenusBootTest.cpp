@@ -169,7 +169,8 @@ namespace
 		MENU_IDS("P_Completed", MenuButton, 0x25EE45B7u, 0xBCE7140Du, 0x5584B138u);
 		MENU_IDS("P_Completed", MenuText, 0x98D28943u);
 		MENU_IDS("P_Completed", MenuArea, 0x41169568u, 0x3611A5FEu, 0xAF18F444u, 0xD81FC4D2u, 0x467B5171u);
-		MENU_IDS("P_Failed", MenuText, 0xA514CB63u, 0x28441B9Bu, 0xE39878ABu, 0xD2CFD087u);
+		MENU_IDS("P_Failed", MenuButton, 0xA514CB63u, 0x28441B9Bu, 0xE39878ABu);
+		MENU_IDS("P_Failed", MenuText, 0xD2CFD087u);
 		MENU_IDS("P_Failed", MenuRect, 0x8AE7635Bu);
 		MENU_IDS("P_CntFailed", MenuText, 0xEAF7576Fu, 0x790009E3u);
 		MENU_IDS("P_CntFailed", MenuButton, 0x25EE45B7u);
@@ -209,6 +210,7 @@ namespace
 		// The story's two lines; the skirmish's enemies line, which the
 		// page focuses itself, no arrow reaches.
 		{"P_Completed", 0x25EE45B7u, 3, 2},
+		{"P_Failed", 0xA514CB63u, 3},
 		{"P_SkirmishStart", 0, 1},
 	};
 

@@ -27,7 +27,7 @@ namespace
 {
 	const char* const Germans[3] = {"German0", "German1", "German2"};
 
-	AActor* Named(ULevel* Level, const char* Name)
+	AActor* NavigationActorNamed(ULevel* Level, const char* Name)
 	{
 		for (INT i = 0; i < Level->Actors.Num; i++)
 			if (Level->Actors[i] && std::string(Level->Actors[i]->GetName()) == Name)
@@ -65,7 +65,7 @@ namespace
 			Look.Time = Level->GetLevelInfo()->TimeSeconds;
 			Look.PlayerX = Client->Viewports[0]->Actor->Pawn->Location.X;
 			for (INT i = 0; i < 3; i++)
-				if (auto* German = Cast<AjexPawn>(Named(Level, Germans[i])))
+				if (auto* German = Cast<AjexPawn>(NavigationActorNamed(Level, Germans[i])))
 				{
 					FSoldierLook& S = Look.German[i];
 					S.Location = German->Location;
@@ -101,7 +101,7 @@ TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentry
 	// his pawn.
 	for (const char* Name : {"German0", "German1", "German2", "Rifleman0", "Rifleman1"})
 	{
-		auto* Soldier = Cast<AjexPawn>(Named(Level, Name));
+		auto* Soldier = Cast<AjexPawn>(NavigationActorNamed(Level, Name));
 		ASSERT_NE(Soldier, nullptr) << Name;
 		AMind* Mind = Cast<AMind>(Soldier->Controller);
 		ASSERT_NE(Mind, nullptr) << Name;
@@ -129,7 +129,7 @@ TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentry
 		auto* Point = Cast<ACornerPoint>(Watch.Frames.back().German[i].Claimed);
 		ASSERT_NE(Point, nullptr) << Germans[i] << " holds a corner point";
 		EXPECT_TRUE(Point->ProvidesCoverFrom(Doorway, AjexPawn::POSTURE_Crouched)) << Point->GetName();
-		auto* German = Cast<AjexPawn>(Named(Level, Germans[i]));
+		auto* German = Cast<AjexPawn>(NavigationActorNamed(Level, Germans[i]));
 		EXPECT_EQ(German->CoverPoint, Point);
 		EXPECT_EQ(Point->ClaimedBy, German);
 		for (size_t f = Entry; f < Watch.Frames.size(); f++)

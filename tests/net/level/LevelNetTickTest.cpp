@@ -67,6 +67,7 @@ namespace
 			GNetFailureReported = 0;
 			GConnectionFailureShown = 0;
 			GNetFailureReason = 0;
+			GNetResumed = bSkirmishStandby = 0;
 			ListeningLevelTest::TearDown();
 		}
 	};
@@ -94,6 +95,24 @@ TEST_F(ConnectionFailureOwnProcess, TheWlanSwitchTurnedOffOpensTheFailurePageOnc
 	Frames(10);
 	EXPECT_EQ(Pages.Pages, std::vector<std::string>{"P_CntFailed"});
 	EXPECT_EQ(GNetFailureReason, 2);
+}
+
+// A standby during the network game: the next check opens the page with
+// the standby flag; a resume outside a network game is only dropped.
+TEST_F(ConnectionFailureOwnProcess, AResumeDuringTheGameOpensTheFailurePageWithTheStandbyFlag)
+{
+	GNetResumed = 1;
+	CheckConnectionFailures(nullptr);
+	EXPECT_EQ(GNetResumed, 0) << "no network game: dropped";
+	ASSERT_NO_FATAL_FAILURE(StartClient("72", "02.00.7F.00.00.48"));
+	EngineFrameCounter = 3;
+	Frames(2);
+	EXPECT_TRUE(Pages.Pages.empty());
+	GNetResumed = 1;
+	Frames(10);
+	EXPECT_EQ(Pages.Pages, std::vector<std::string>{"P_CntFailed"});
+	EXPECT_EQ(bSkirmishStandby, 1);
+	EXPECT_EQ(GNetResumed, 0);
 }
 
 TEST_F(ConnectionFailureOwnProcess, AClosedServerConnectionLeavesTheGameUnlessAFailureWasFlagged)
