@@ -20,7 +20,7 @@ namespace
 	{
 	};
 
-	struct FLook
+	struct FHeapLook
 	{
 		DWORD InUse = 0;
 		std::string SoundMap;
@@ -30,7 +30,7 @@ namespace
 
 TEST_F(FSampleHeapBootTest, TheMissionLoadsItsSoundsAndRestartsWithoutGrowingTheHeap)
 {
-	std::vector<FLook> Looks;
+	std::vector<FHeapLook> Looks;
 	auto Look = [&](UGameEngine* Engine) { Looks.push_back({EngineHeap.BytesInUse(), SndLoadedMapName(false), Engine->CurrentLevel}); };
 	auto Restart = [&](UGameEngine* Engine) {
 		Look(Engine);
