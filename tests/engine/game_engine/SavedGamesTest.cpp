@@ -86,6 +86,14 @@ namespace
 		};
 	};
 
+	// The checkpoint's memory image, as a file of the fixture's.
+	struct FSavedGamesImage : public FCoreHost
+	{
+		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("CheckpointImage"); }
+		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("CheckpointImage"); }
+	};
+	FSavedGamesImage Image;
+
 	class SavedGamesTest : public GameEngineFixture
 	{
 	protected:
@@ -254,12 +262,6 @@ TEST_F(SavedGamesTest, AnActorsMeshInstanceIsNotSavedAndComesBackFromItsMesh)
 // load, in either form, each actor is handed an instance of its own.
 TEST_F(SavedGamesTest, ActorsSharingAMeshEachGetTheirOwnInstanceAfterALoad)
 {
-	struct FSavedGamesImage : public FCoreHost
-	{
-		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("CheckpointImage"); }
-		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("CheckpointImage"); }
-	};
-	static FSavedGamesImage Image;
 	ASSERT_NO_FATAL_FAILURE(StartMission());
 	UObject* Meshes = UObject::CreatePackage(nullptr, "SoldierMeshes");
 	auto* Mesh = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Meshes, FName("Body"), OF_Importable);
@@ -529,12 +531,6 @@ TEST_F(SavedGamesTest, ExistsAndDeleteNameTheSaveFile)
 // loads back the same.
 TEST_F(SavedGamesTest, TheCheckpointFormLoadsBackWhatWasSaved)
 {
-	struct FSavedGamesImage : public FCoreHost
-	{
-		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("CheckpointImage"); }
-		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("CheckpointImage"); }
-	};
-	static FSavedGamesImage Image;
 	ASSERT_NO_FATAL_FAILURE(StartMission());
 	SetCoreHost(&Image);
 	Disturb(640.f);
