@@ -51,13 +51,15 @@ namespace
 	// BSP leaves of a drawn static actor (a load brings its render data
 	// up to date) and a static-mesh group's render revision (the load
 	// takes the group through its post-load step again, which rebuilds
-	// its box and marks its render data dirty), the
+	// its box and marks its render data dirty), the mesh instance (a load
+	// leaves none, and the mesh makes one on first use), the
 	// level info's wall-clock fields (set from the local time) and a
 	// mover's marker position (set by a save and again by a load).
 	bool IsSetBySaveOrLoad(AActor* Actor, UProperty* Property)
 	{
 		static const TCHAR* const ClockFields[] = {"Year", "Month", "Day", "DayOfWeek", "Hour", "Minute", "Second", "Millisecond"};
-		if (strcmp(Property->GetName(), "OctreeNodes") == 0 || strcmp(Property->GetName(), "bOctreeSingleNode") == 0)
+		if (strcmp(Property->GetName(), "OctreeNodes") == 0 || strcmp(Property->GetName(), "bOctreeSingleNode") == 0 ||
+			strcmp(Property->GetName(), "MeshInstance") == 0)
 			return true;
 		if (strcmp(Property->GetName(), "Leaves") == 0 && (Actor->ActorFlags2 & AActor::bStatic))
 			return true;

@@ -152,7 +152,17 @@ void RelinkMapLoader(ULevel* Level)
 	TCHAR Found[PACKAGE_PATH_SIZE];
 	if (!FindPackageFile(Package->GetName(), nullptr, Found) || MapFileFault(Found))
 		return;
+	// The map's file is read as the package file it is, even inside a
+	// checkpoint's save or load: the saved-game modes would read its
+	// tables without their names (which only the checkpoint's form leaves
+	// out) or read the checkpoint's image in its place.
+	const UBOOL WasSaving = SavingGameMode;
+	const UBOOL WasLoading = LoadingGameMode;
+	SavingGameMode = 0;
+	LoadingGameMode = 0;
 	ULinkerLoad* Linker = ULinkerLoad::CreateLoader(Package, Found, LOAD_NoVerify);
+	SavingGameMode = WasSaving;
+	LoadingGameMode = WasLoading;
 	if (!Linker)
 		return;
 	const INT Count = Linker->ExportMap.Num;

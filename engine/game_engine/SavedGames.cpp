@@ -238,6 +238,19 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	if (Info)
 		if (AActor* Local = Info->GetLocalPlayerController())
 			Local->SendEvent(ENGINE_PreSaveGame, nullptr);
+	// Held out of the file too: the actors' mesh instances. An instance is
+	// transient and named after its class alone, so a reference to one
+	// would come back as whichever instance of that name the load finds
+	// first, the same one for every actor; a load gives each actor a new
+	// instance of its mesh, which takes the animation record.
+	TArray<UMeshInstance*> Instances;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* Actor = Level->Actors[i];
+		Instances.AddItem(Actor ? Actor->MeshInstance : nullptr);
+		if (Actor)
+			Actor->MeshInstance = nullptr;
+	}
 
 	// The whole file is written beside the save and takes its place only
 	// once it is complete: a failed write leaves the last save. The
@@ -271,6 +284,8 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 		AActor* Actor = Level->Actors[i];
 		if (!Actor)
 			continue;
+		if (i < Instances.Num)
+			Actor->MeshInstance = Instances[i];
 		MeshLink->ReleaseAnimRecord(Actor);
 		// A mover's marker position after a save; a load's post-load marks
 		// it unrefreshed instead.

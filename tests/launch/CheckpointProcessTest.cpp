@@ -18,6 +18,7 @@
 #include "engine/game_engine/MissionListLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "core/base/HeapAllocator.h"
@@ -127,6 +128,8 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		// the test fails.
 		testing::internal::CaptureStdout();
 		RunCheckpoint(Engine, "CHECKPOINT_SAVE_KVO");
+		// The map's objects are back on a loader of its file.
+		EXPECT_NE(Level->Loader, nullptr);
 		const QWORD AtSave = DigestLevelState(Level);
 		const FString TitleAtSave = Info->Title;
 		const INT ImageBytes = PSPMSFileManager::Get()->Used;
@@ -192,6 +195,8 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		EXPECT_NE(Out.find("does not fit the memory image"), std::string::npos);
 		EXPECT_NE(Out.find("Saving the checkpoint failed: the last checkpoint is kept"), std::string::npos);
 		EXPECT_NE(Out.find("CutBeach.jexmap is damaged"), std::string::npos);
+		// The good map is never called damaged by the checkpoints.
+		EXPECT_EQ(Out.find("M01_BEACH.jexmap is damaged"), std::string::npos);
 		EXPECT_NE(Out.find("the running level is kept"), std::string::npos);
 		if (testing::Test::HasFailure())
 			fprintf(stderr, "%s\n", Out.c_str());
@@ -239,16 +244,14 @@ TEST(CheckpointProcess, TheLostMissionsCheckpointGoesBackToTheStart)
 	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
 }
 
-// The fresh process's half of the test above, in the online module: the
-// lose input played as QOR_INPUT plays it, then "CHECKPOINT_LOAD_KVO". (The
-// offline module's load after the player's death does not survive yet: it
-// fails in the skeletal meshes' animation records, docs/status.md.)
+// The fresh process's half of the test above, in each module: the lose
+// input played as QOR_INPUT plays it, then "CHECKPOINT_LOAD_KVO".
 TEST(CheckpointProcess, ChildLosesTheMissionAndReloads)
 {
 	if (!getenv(LostMissionChildSetting))
 		GTEST_SKIP() << "run by TheLostMissionsCheckpointGoesBackToTheStart in a fresh process";
 	SetMissionListLink(&CheckpointMissions);
-	for (EBuildConfig Config : {BUILD_Online})
+	for (EBuildConfig Config : {BUILD_Online, BUILD_Offline})
 	{
 		const bool Online = Config == BUILD_Online;
 		SCOPED_TRACE(Online ? "qoron" : "qoroff");
@@ -299,6 +302,10 @@ TEST(CheckpointProcess, ChildLosesTheMissionAndReloads)
 		ASSERT_TRUE(Script && Squad && Script->StateFrame && Player && Player->Pawn) << LoadOut;
 		EXPECT_FALSE(Info->LevelFlags & ALevelInfo::bPlayerDead);
 		EXPECT_EQ(Squad->CountLivingMembers(false), 3) << "the three Germans alive";
+		// Each soldier is drawn and animated through an instance of his own.
+		for (const char* Name : {"German0", "German1", "German2"})
+			if (AActor* German = FindActorNamed(Level, Name); German && German->MeshInstance)
+				EXPECT_EQ(German->MeshInstance->GetActor(), German) << Name;
 		EXPECT_LT((Player->Pawn->Location - FVector(96.f, 96.f, 45.f)).Size(), 8.f) << "the player at the start";
 		EXPECT_TRUE(Script->IsInState(FName("Mission", FNAME_Find))) << "the mission's state code";
 		EXPECT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForEvent) << "waiting for the bunker";

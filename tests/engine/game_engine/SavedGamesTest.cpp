@@ -86,6 +86,14 @@ namespace
 		};
 	};
 
+	// The checkpoint's memory image, as a file of the fixture's.
+	struct FSavedGamesImage : public FCoreHost
+	{
+		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("CheckpointImage"); }
+		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("CheckpointImage"); }
+	};
+	FSavedGamesImage Image;
+
 	class SavedGamesTest : public GameEngineFixture
 	{
 	protected:
@@ -246,6 +254,63 @@ TEST_F(SavedGamesTest, AnActorsMeshInstanceIsNotSavedAndComesBackFromItsMesh)
 	ASSERT_TRUE(LoadAsTheTickDoes(4));
 	EXPECT_EQ(DigestSavedLevelState(Level), AtSave);
 	ASSERT_NO_FATAL_FAILURE(ExpectInstance());
+}
+
+// Actors whose mesh lies in a package of its own, as the game's soldiers'
+// meshes do: their instances are named after their class alone, so a
+// saved reference to one would come back as one instance for all. After a
+// load, in either form, each actor is handed an instance of its own.
+TEST_F(SavedGamesTest, ActorsSharingAMeshEachGetTheirOwnInstanceAfterALoad)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	UObject* Meshes = UObject::CreatePackage(nullptr, "SoldierMeshes");
+	auto* Mesh = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Meshes, FName("Body"), OF_Importable);
+	AActor* Crate = Level->SpawnActor(AActor::GetClassObject(), FName("SavedCrate", FNAME_Add), FVector(64.f, 0.f, 0.f), FRotator(0, 0, 0));
+	ASSERT_NE(Crate, nullptr);
+	const FName CrateName = Crate->GetFName();
+	for (const bool Checkpoint : {false, true})
+	{
+		SCOPED_TRACE(Checkpoint ? "checkpoint" : "saved game");
+		AActor* Actors[2] = {Mover(), nullptr};
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (Level->Actors[i] && Level->Actors[i]->GetFName() == CrateName)
+				Actors[1] = Level->Actors[i];
+		ASSERT_NE(Actors[1], nullptr);
+		for (AActor* Actor : Actors)
+		{
+			Actor->Mesh = Mesh;
+			ASSERT_NE(Mesh->GetInstance(Actor), nullptr);
+		}
+		ASSERT_NE(Actors[0]->MeshInstance, Actors[1]->MeshInstance);
+		if (Checkpoint)
+			SetCoreHost(&Image);
+		SavingGameMode = Checkpoint;
+		const UBOOL Saved = Engine->SaveGame(5);
+		SavingGameMode = 0;
+		EXPECT_TRUE(Saved);
+		EXPECT_NE(Actors[0]->MeshInstance, nullptr) << "the save leaves the instances";
+		LoadingGameMode = Checkpoint;
+		const UBOOL Loaded = LoadAsTheTickDoes(5);
+		LoadingGameMode = 0;
+		SetCoreHost(nullptr);
+		ASSERT_TRUE(Loaded);
+		// What the load left in the field is looked at before the mesh is
+		// asked: a shared instance is deleted by the first actor that
+		// finds it holds another's.
+		for (AActor* Actor : Actors)
+			if (UMeshInstance* Held = Actor->MeshInstance)
+				EXPECT_EQ(Held->GetActor(), Actor) << Actor->GetName() << " holds another actor's instance";
+		if (Actors[0]->MeshInstance)
+			EXPECT_NE(Actors[0]->MeshInstance, Actors[1]->MeshInstance);
+		UMeshInstance* Given[2] = {Mesh->GetInstance(Actors[0]), Mesh->GetInstance(Actors[1])};
+		for (INT i = 0; i < 2; i++)
+		{
+			ASSERT_NE(Given[i], nullptr);
+			EXPECT_EQ(Given[i]->GetActor(), Actors[i]);
+			EXPECT_EQ(Given[i]->GetMesh(), Mesh);
+		}
+		EXPECT_NE(Given[0], Given[1]);
+	}
 }
 
 // A write that fails, whether the folder takes no file or the file stops
@@ -466,12 +531,6 @@ TEST_F(SavedGamesTest, ExistsAndDeleteNameTheSaveFile)
 // loads back the same.
 TEST_F(SavedGamesTest, TheCheckpointFormLoadsBackWhatWasSaved)
 {
-	struct FSavedGamesImage : public FCoreHost
-	{
-		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("CheckpointImage"); }
-		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("CheckpointImage"); }
-	};
-	static FSavedGamesImage Image;
 	ASSERT_NO_FATAL_FAILURE(StartMission());
 	SetCoreHost(&Image);
 	Disturb(640.f);
