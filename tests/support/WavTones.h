@@ -8,3 +8,8 @@
 // Each whole quarter second of the left channel: its level (the root mean
 // square of the samples) and its pitch in Hz by the zero crossings.
 std::vector<std::pair<double, int>> QuarterSecondTones(const std::string& Sound);
+
+// Each whole quarter second of the left channel: the amplitude of its part
+// at Hz (a single-frequency transform), so that a tone shows while other
+// sounds play with it.
+std::vector<double> QuarterSecondLevelsAt(const std::string& Sound, double Hz);
