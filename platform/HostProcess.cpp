@@ -1,5 +1,6 @@
 #include "platform/HostProcess.h"
 #include "platform/InputRecording.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/FileDevices.h"
 
 #include <pthread.h>
@@ -138,10 +139,13 @@ int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount)
 	Argv.push_back(nullptr);
 	// A replay or a recording goes on in the new module.
 	PlatformInputHandOver();
+	// So does the sound file.
+	PlatformAudioHandOver();
 	fflush(nullptr);
 	execv(Path, Argv.data());
 	const int Error = errno;
 	unsetenv("QOR_INPUT_RESUME");
+	PlatformAudioTakeBack();
 	return Error;
 }
 

@@ -236,6 +236,20 @@ int PlatformAudioRelease()
 	return AUDIO_OK;
 }
 
+void PlatformAudioHandOver()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	C.Wav.HandOver();
+}
+
+void PlatformAudioTakeBack()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	C.Wav.TakeBack();
+}
+
 bool PlatformAudioReserved()
 {
 	FChannel& C = Channel();

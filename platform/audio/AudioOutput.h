@@ -55,6 +55,13 @@ int PlatformAudioOutputBlocking(int Volume, const void* Block);
 // Never waits on a paced block: an output still waiting returns at once.
 int PlatformAudioRelease();
 bool PlatformAudioReserved();
+// Called just before the process becomes another module: the WAV file
+// (QOR_AUDIO_WAV) gets its sizes and its place is left in the internal
+// setting QOR_AUDIO_WAV_RESUME, so that the new module's sound goes on in
+// the same file instead of emptying it; PlatformAudioTakeBack goes on
+// writing it when the switch failed.
+void PlatformAudioHandOver();
+void PlatformAudioTakeBack();
 // Ends the current and every later wait of the output at once, until the
 // channel is released: its owner's thread is about to be joined.
 void PlatformAudioInterrupt();

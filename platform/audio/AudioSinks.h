@@ -33,6 +33,13 @@ public:
 	void Write(const int16_t* Samples, int Frames);
 	void Close();
 	bool IsOpen() const { return Fd >= 0; }
+	// Closes the file and leaves what Open needs to go on in it (or in the
+	// file last closed), in the internal setting QOR_AUDIO_WAV_RESUME, for
+	// the next module of this process. Open takes the setting once (a file
+	// that no longer matches it is started afresh).
+	void HandOver();
+	// Goes on in the file handed over, when the switch failed.
+	void TakeBack();
 
 private:
 	void WriteSizes();

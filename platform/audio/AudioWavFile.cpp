@@ -2,7 +2,9 @@
 #include "platform/audio/AudioSinks.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +97,19 @@ bool FAudioWavFile::Open(const char* Path)
 	if (strlen(Path) >= sizeof(OpenPath))
 		return Refuse(Path, "its name is too long");
 	snprintf(OpenPath, sizeof(OpenPath), "%s", Path);
+	// The previous module of this process handed the file over.
+	if (const char* Resume = getenv("QOR_AUDIO_WAV_RESUME"))
+	{
+		uint64_t Device = 0, Inode = 0, Bytes = 0;
+		if (sscanf(Resume, "%" SCNu64 " %" SCNu64 " %" SCNu64, &Device, &Inode, &Bytes) == 3)
+		{
+			snprintf(ClosedPath, sizeof(ClosedPath), "%s", Path);
+			ClosedDevice = Device;
+			ClosedInode = Inode;
+			ClosedBytes = Bytes;
+		}
+		unsetenv("QOR_AUDIO_WAV_RESUME");
+	}
 	if (Reopen(Path))
 		return true;
 	// Only a plain file is written: a FIFO or a device is refused before
@@ -160,4 +175,30 @@ void FAudioWavFile::Close()
 		ClosedPath[0] = 0;
 	close(Fd);
 	Fd = -1;
+}
+
+void FAudioWavFile::HandOver()
+{
+	unsetenv("QOR_AUDIO_WAV_RESUME");
+	// A file closed already (the channel released before the switch)
+	// is handed over as it was closed.
+	Close();
+	if (!ClosedPath[0])
+		return;
+	char Resume[96];
+	snprintf(Resume, sizeof(Resume), "%" PRIu64 " %" PRIu64 " %" PRIu64, ClosedDevice, ClosedInode, ClosedBytes);
+	setenv("QOR_AUDIO_WAV_RESUME", Resume, 1);
+}
+
+void FAudioWavFile::TakeBack()
+{
+	if (!getenv("QOR_AUDIO_WAV_RESUME"))
+		return;
+	unsetenv("QOR_AUDIO_WAV_RESUME");
+	if (Fd < 0 && ClosedPath[0])
+	{
+		char Path[sizeof(ClosedPath)];
+		snprintf(Path, sizeof(Path), "%s", ClosedPath);
+		Open(Path);
+	}
 }

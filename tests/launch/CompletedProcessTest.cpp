@@ -38,12 +38,14 @@ namespace
 	protected:
 		FRemovedFolder QuietDisc;
 
-		// Whether a quarter second of the sound holds a loud tone between
-		// Low and High Hz.
-		static bool HoldsTone(const std::string& Sound, int Low, int High)
+		// Whether a quarter second of the sound holds a loud tone of Hz.
+		// The level goes on ticking under the page, so the mission's
+		// positional loops (the crate's hum, the fountain) play with the
+		// music: the tone's own part of the sound is measured.
+		static bool HoldsTone(const std::string& Sound, int Hz)
 		{
-			for (const auto& [Level, Pitch] : QuarterSecondTones(Sound))
-				if (Level > 1000 && Pitch >= Low && Pitch <= High)
+			for (double Level : QuarterSecondLevelsAt(Sound, Hz))
+				if (Level > 1000)
 					return true;
 			return false;
 		}
@@ -89,7 +91,7 @@ TEST_F(FCompletedProcessTest, TheWonMissionsPageSavesTheMedalAndLeavesForTheStor
 		}
 	EXPECT_TRUE(Completed) << Output;
 	EXPECT_TRUE(Story) << "the menu map's story page after the save";
-	EXPECT_TRUE(HoldsTone(ReadWholeFile(Wav), SucceedToneHz - 20, SucceedToneHz + 20)) << "the succeed music";
+	EXPECT_TRUE(HoldsTone(ReadWholeFile(Wav), SucceedToneHz)) << "the succeed music";
 	const FOptionsRecord Saved = StickRecord();
 	EXPECT_EQ(Saved.ChapterDifficulty[0], 1);
 	EXPECT_EQ(Saved.LastMission, 0);

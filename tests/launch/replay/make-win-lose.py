@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes the sample mission's two ends as recorded input:
-# M01_BEACH_win.input (the mission won) and M01_BEACH_lose.input (the
-# player killed in the Germans' fire). Each walk is a list of steps, each
+# M01_BEACH_win.input (the mission won), M01_BEACH_lose.input (the
+# player killed in the Germans' fire) and Completed.input (the won walk,
+# then the mission complete page's keys). Each walk is a list of steps, each
 # held for a number of frames at 60 a second: the pad's buttons and the
 # stick. When other work moves the soldiers, tune the steps here and run
 #
@@ -12,6 +13,7 @@ import os
 
 STEP = "0.0166666675"
 NONE, LEFT, R, SQUARE, DOWN, TRIANGLE = 0x0, 0x80, 0x200, 0x8000, 0x40, 0x1000
+CIRCLE, CROSS = 0x2000, 0x4000
 CENTRE = 128
 
 def idle(frames):
@@ -55,20 +57,36 @@ TO_BUNKER = [
     idle(6),
 ]
 
-# Toward room B's far side, past the ramp's high end, he turns to German2
-# at the MG42 and fires, reloading between the holds. Not yet a win: his
-# shots meet the ramp or the gun and hurt neither German (docs/status.md);
-# tune these steps until the squad falls.
+# From the bunker he walks north behind the crate stack, out of the MG42's
+# sight, empties his clip into the wall and reloads there. Then south to
+# the stack's corner, from where German2 at the MG42 stands clear past the
+# ramp's high end: he turns to him and fires until he falls, empties the
+# clip and reloads again. German1 crouches behind the ramp's high end: a
+# standing player's view passes over him, so he walks down along the
+# ramp's side toward him, turned so that he comes out past the ramp's
+# corner facing him, crouches and fires.
 WIN = OPENING + TO_BUNKER + [
-    stick(60, 255, CENTRE),
-    stick(30, CENTRE, 0),
-    stick(86, 0, CENTRE),
-    idle(30),
-    press(240, R),
-    idle(20),
-    press(240, R),
-    idle(20),
-    press(240, R),
+    stick(53, 255, CENTRE),
+    stick(33, CENTRE, 0),
+    press(24, R),       # the clip's last rounds into the wall
+    idle(12),
+    press(4, R),        # the reload
+    idle(60),
+    stick(53, 0, CENTRE),
+    stick(24, CENTRE, 0),
+    stick(61, 0, CENTRE),
+    stick(16, CENTRE, 0),
+    stick(34, 255, CENTRE),
+    press(130, R),      # German2 falls; the clip emptied
+    idle(10),
+    press(4, R),        # the reload
+    idle(60),
+    stick(37, 0, CENTRE),
+    stick(9, CENTRE, 0),
+    stick(21, 255, CENTRE),
+    stick(48, CENTRE, 0),
+    press(6, DOWN),
+    press(90, R | DOWN),  # German1 falls
 ]
 
 # Back from the bunker to where German2 at the MG42 sees him, and he stays
@@ -103,5 +121,20 @@ def write(name, steps):
         out.write("\n".join(lines) + "\n")
     print("wrote %s (%d frames)" % (path, frame))
 
+# The mission complete page after the won walk (Completed.input, played
+# on a story start at NORMAL): the page is up by the walk's last frame;
+# Circle takes the medal panel's QUIT, Cross YES on "POP_QUIT" and Cross
+# YES on "MC_SAVE", then the save and the menu map's boot run out the
+# frames the process test plays (CompletedRunFrames).
+COMPLETED = padded(WIN, WIN_FRAMES) + [
+    press(4, CIRCLE),
+    idle(40),
+    press(4, CROSS),
+    idle(40),
+    press(4, CROSS),
+]
+COMPLETED_FRAMES = 3000
+
 write("M01_BEACH_win.input", padded(WIN, WIN_FRAMES))
 write("M01_BEACH_lose.input", padded(LOSE, LOSE_FRAMES))
+write("Completed.input", padded(COMPLETED, COMPLETED_FRAMES))

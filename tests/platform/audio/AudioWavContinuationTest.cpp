@@ -92,3 +92,43 @@ TEST(AudioWavContinuation, TheFileGoesOnUnlessItWasTakenOrChanged)
 	unlink(Path.c_str());
 	unlink(Other.c_str());
 }
+
+// Across a switch to another module (an exec of the process, which forgets
+// the file it wrote): the handed-over place lets the new module's first
+// holder go on in the file, unless the file was changed meanwhile. Another
+// holder's file in between stands in for the forgotten one.
+TEST(AudioWavContinuation, TheFileGoesOnInTheNextModule)
+{
+	const std::string Path = std::string(testing::TempDir()) + "module-" + std::to_string(getpid()) + ".wav";
+	const std::string Other = Path + ".other.wav";
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Between;
+		std::vector<int16_t> Kept;
+	} Cases[] = {
+		{"handed over", [] {}, {100, 200}},
+		{"written by someone else", [&] { std::ofstream(Path, std::ios::app) << "x"; }, {200}},
+	};
+	PlatformAudioSetManualPump(true);
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		unlink(Path.c_str());
+		HoldOnce(Path, 100);
+		PlatformAudioHandOver();
+		const char* Left = getenv("QOR_AUDIO_WAV_RESUME");
+		ASSERT_NE(Left, nullptr);
+		const std::string Resume = Left;
+		unsetenv("QOR_AUDIO_WAV_RESUME");
+		HoldOnce(Other, 300);
+		C.Between();
+		setenv("QOR_AUDIO_WAV_RESUME", Resume.c_str(), 1);
+		HoldOnce(Path, 200);
+		EXPECT_EQ(getenv("QOR_AUDIO_WAV_RESUME"), nullptr) << "taken once";
+		EXPECT_EQ(BlockValues(Path), C.Kept);
+	}
+	PlatformAudioSetManualPump(false);
+	unlink(Path.c_str());
+	unlink(Other.c_str());
+}
