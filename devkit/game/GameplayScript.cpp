@@ -20,6 +20,7 @@
 #include "game/rules/GameInfos.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
+#include "game/scripts/Messages.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ namespace
 	//     local int At;
 	//     (the level's see-and-suppress cache made: devkit/game/SightScript.h)
 	//     Spawn(class'jexMissionMan');
+	//     Spawn(class'jexMessageManager');
 	//     At = InStr(Options, "?Diff=");
 	//     if (At >= 0) Level.DifficultyLevel = byte(Mid(Options, At + 6, 1));
 	// }
@@ -51,6 +53,7 @@ namespace
 		if (!EmitMakeSightCache(Code, Cache))
 			return false;
 		Code.Native(GameNative::Spawn).ObjectConst(AjexMissionMan::GetClassObject()).EndParms();
+		Code.Native(GameNative::Spawn).ObjectConst(AjexMessageManager::GetClassObject()).EndParms();
 		Code.Token(Tok::Let).Local(At).Native(GameNative::InStr).Local(Options).StringConst(DifficultyKey).EndParms();
 		const INT NoKey = Code.JumpIfNotForward();
 		Code.Native(GameNative::GreaterEqualIntInt).Local(At).IntConst(0).EndParms();

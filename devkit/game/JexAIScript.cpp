@@ -229,6 +229,17 @@ namespace
 
 bool DeclareGameNative(UClass* Class, const TCHAR* Text)
 {
+	// A class of the engine's package takes no game package's structs.
+	struct FEngineTypes
+	{
+		UObject* Saved;
+		explicit FEngineTypes(UClass* Class) : Saved(DeclaringPackage)
+		{
+			if (Class->GetOuter() == AActor::GetClassObject()->GetOuter())
+				DeclaringPackage = nullptr;
+		}
+		~FEngineTypes() { DeclaringPackage = Saved; }
+	} const EngineTypes(Class);
 	const std::vector<std::string> W = Words(Text);
 	if (W.size() < 4 || W[2] != "(" || W.back() != ")")
 		return false;

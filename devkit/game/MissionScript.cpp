@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "devkit/game/JexAIScript.h"
+#include "devkit/game/MessageScript.h"
 #include "devkit/game/SampleMissionScript.h"
 
 namespace
@@ -57,6 +58,7 @@ bool AddJexScriptedScript(UObject* Package)
 			GlobalWarn->Logf("The scripted package's native TriggeredScript.%s does not declare", Text);
 			return false;
 		}
-	// The sample mission's own script class.
-	return AddSampleMissionScript(Package);
+	// The messages the triggered scripts send, then the sample mission's
+	// own script class.
+	return AddMessageScript() && AddSampleMissionScript(Package);
 }

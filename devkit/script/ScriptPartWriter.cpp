@@ -187,6 +187,8 @@ namespace
 			{"CachedActors", NMK_Array, nullptr, NMK_Object}, {"LastUsed", NMK_Float, nullptr}};
 		const FRow ScriptedMove[] = {{"Pawn", NMK_Object, nullptr}, {"Goal", NMK_Object, nullptr}, {"Focus", NMK_Object, nullptr},
 			{"MoveTarget", NMK_Object, nullptr}};
+		// A navigation point a triggered script blocked.
+		const FRow BlockedNavPoint[] = {{"Point", NMK_Object, nullptr}, {"BlockFlags", NMK_Int, nullptr}};
 		// A command shared between the two players of a network game.
 		const FRow SharedCommand[] = {{"Kind", NMK_Byte, nullptr}, {"State", NMK_Byte, nullptr}, {"Location", NMK_Struct, "Vector"},
 			{"Target", NMK_Object, nullptr}};
@@ -244,7 +246,7 @@ namespace
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
 			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
-			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"GrenadeCandidate", GrenadeCandidate, 12}, {"TankTarget", TankTarget, 29}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"CoverCandidate", CoverCandidate, 3}, {"VantageCandidate", VantageCandidate, 2}, {"GrenadeCandidate", GrenadeCandidate, 12}, {"TankTarget", TankTarget, 29}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}, {"BlockedNavPoint", BlockedNavPoint, 2}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

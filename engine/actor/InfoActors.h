@@ -3,6 +3,7 @@
 #include "engine/actor/Actor.h"
 
 class AController;
+class APawn;
 class APlayerController;
 class AIJexPawnList;
 class AIAISpeechManager;
@@ -42,6 +43,30 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	ASkyZoneInfo()
 	{}
+};
+
+// A navigation point a triggered script blocked (script struct
+// "BlockedNavPoint"): the point and a word whose bit 0 is the blocked bit.
+struct FBlockedNavPoint
+{
+	UActorLite* Point = nullptr;
+	DWORD BlockFlags = 0;
+};
+
+// The path a triggered script sends a vehicle along (offline): the
+// vehicle, the index into Tags of the node it drives to, the script's own
+// array of node tags (not a copy: Owner, the script, keeps it, and its
+// destruction finishes the record), the node it drives to and the node of
+// the last tag; bDone 1 once the path is finished or broken off.
+struct FVehiclePath
+{
+	APawn* Vehicle = nullptr;
+	INT TagIndex = 0;
+	TArray<FName>* Tags = nullptr;
+	UActorLite* CurrentNode = nullptr;
+	UActorLite* LastNode = nullptr;
+	BYTE bDone = 0;
+	AActor* Owner = nullptr;
 };
 
 // An entry of the level info's weapon list.

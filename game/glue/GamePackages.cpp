@@ -54,6 +54,7 @@
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
 #include "game/rules/WargamePlayerController.h"
+#include "game/scripts/Messages.h"
 #include "game/scripts/ScriptedPackage.h"
 #include "game/scripts/TriggeredScript.h"
 #include "net/service/GameServiceRef.h"
@@ -188,6 +189,8 @@ namespace
 		&RegisterGameClass<UHudEffect>,
 		&RegisterGameClass<UHudEffectBlood>,
 		&RegisterGameClass<UHudEffectDirt>,
+		&RegisterGameClass<UjexMessage>,
+		&RegisterGameClass<AjexMessageManager>,
 	};
 	const FNativeLookup GameEngineLookups[] = {&FindGameEngineNative};
 	// The HUD package's natives are registered before its classes.
@@ -302,7 +305,9 @@ const FNativePackage GameEnginePackage = {
 
 FNativeRow* FindGameEngineNative(const TCHAR* Key)
 {
-	return FindNativeForUHudEffect(Key);
+	if (FNativeRow* Row = FindNativeForUHudEffect(Key))
+		return Row;
+	return FindNativeForJexMessages(Key);
 }
 
 const FNativePackage* const GamePackages[GamePackageCount] = {

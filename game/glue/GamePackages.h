@@ -41,11 +41,11 @@ extern const FNativePackage JexGameplayPackage;
 // "jexHUD": the wargame HUD, with the lookup of game/hud/HudPackage.h; its
 // registration registers the package's natives first.
 extern const FNativePackage JexHUDPackage;
-// The game's classes of the package "Engine" (the mission manager and the
-// HUD effects), registered with the engine's own, with the HUD effects'
-// lookup.
+// The game's classes of the package "Engine" (the mission manager, the
+// HUD effects and the messages with their manager), registered with the
+// engine's own, with the HUD effects' and the messages' lookups.
 extern const FNativePackage GameEnginePackage;
-// That package's lookup (the HUD effects' natives): the engine package's
+// That package's lookup (the HUD effects' and the messages' natives): the engine package's
 // registration puts it right after the engine's own.
 FNativeRow* FindGameEngineNative(const TCHAR* Key);
 

@@ -13,9 +13,9 @@ ENGINE_IMAGE_DATA FName SCRIPTED_IsMyVoiceOverFinished;
 namespace
 {
 	// The natives whose behaviour the game does not carry out yet (the
-	// action keys held, the moves, the vehicles): they read their
-	// operands, one letter each (i int, f float, b bool, o object, n
-	// name, v vector, a an array variable), and answer none, false or 0.
+	// action keys held): they read their operands, one letter each (i
+	// int, f float, b bool, o object, n name, v vector, a an array
+	// variable), and answer nothing.
 	DWORD ReadOperands(FFrame& Stack, const char* Kinds)
 	{
 		RegisterJexScriptedNames();
@@ -56,37 +56,7 @@ namespace
 		(void)Result;
 		return ReadOperands(Stack, Kinds);
 	}
-	template<const char* Kinds> DWORD AnswersFalse(UObject* Context, FFrame& Stack, void* Result)
-	{
-		(void)Context;
-		ReadOperands(Stack, Kinds);
-		return PutBool(Result, false);
-	}
-	template<const char* Kinds> DWORD AnswersNone(UObject* Context, FFrame& Stack, void* Result)
-	{
-		(void)Context;
-		ReadOperands(Stack, Kinds);
-		return PutObject(Result, nullptr);
-	}
-
 	constexpr char OpsIFIFI[] = "ififi";
-	constexpr char OpsO[] = "o";
-	constexpr char OpsOO[] = "oo";
-	constexpr char OpsOOIO[] = "ooio";
-	constexpr char OpsOVO[] = "ovo";
-	constexpr char OpsN[] = "n";
-	constexpr char OpsOA[] = "oa";
-
-	// The polls not started by anything yet end at once.
-	DWORD EndsAtOnce(UObject* Context, FFrame& Stack, void* Result)
-	{
-		(void)Stack;
-		(void)Result;
-		RegisterJexScriptedNames();
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = 0;
-		return NR_NoValue;
-	}
 
 #define SCRIPTED_ROW(Name, Routine) {"intATriggeredScriptexec" #Name, Routine, nullptr},
 	FNativeRow JexScriptedNatives[JexScriptedNativeCount + 1] = {
@@ -112,18 +82,18 @@ namespace
 																					SCRIPTED_ROW(ACTION_WaitForVoiceOver, &ATriggeredScript::execACTION_WaitForVoiceOver)
 																						SCRIPTED_ROW(ACTION_WaitForAnimEnd, &ATriggeredScript::execACTION_WaitForAnimEnd)
 																							SCRIPTED_ROW(WaitForAbsoluteTime, &ATriggeredScript::execWaitForAbsoluteTime)
-																								SCRIPTED_ROW(ACTION_MoveToward, &NoEffect<OpsOOIO>)
-																									SCRIPTED_ROW(ACTION_WaitForPawnMoveTo, &NoEffect<OpsOVO>)
-																										SCRIPTED_ROW(ACTION_WaitForPawnRotateToward, &NoEffect<OpsO>)
-																											SCRIPTED_ROW(ACTION_WaitForUnitMoveTo, &NoEffect<OpsO>)
-																												SCRIPTED_ROW(PawnIsAtDestination, &AnswersFalse<OpsOO>)
-																													SCRIPTED_ROW(ACTION_BlockNavPoints, &NoEffect<OpsN>)
-																														SCRIPTED_ROW(GetNavigationPoint, &AnswersNone<OpsN>)
-																															SCRIPTED_ROW(GetNavigationPointMatchesTag, &AnswersNone<OpsN>)
-																																SCRIPTED_ROW(ACTION_WaitForTankMoveTo, &NoEffect<OpsOO>)
-																																	SCRIPTED_ROW(ACTION_WaitForTankRotateToward, &NoEffect<OpsO>)
-																																		SCRIPTED_ROW(VehicleIsAtDestination, &AnswersFalse<OpsO>)
-																																			SCRIPTED_ROW(ACTION_VehicleFollowPath, &NoEffect<OpsOA>){nullptr, nullptr, nullptr},
+																								SCRIPTED_ROW(ACTION_MoveToward, &ATriggeredScript::execACTION_MoveToward)
+																									SCRIPTED_ROW(ACTION_WaitForPawnMoveTo, &ATriggeredScript::execACTION_WaitForPawnMoveTo)
+																										SCRIPTED_ROW(ACTION_WaitForPawnRotateToward, &ATriggeredScript::execACTION_WaitForPawnRotateToward)
+																											SCRIPTED_ROW(ACTION_WaitForUnitMoveTo, &ATriggeredScript::execACTION_WaitForUnitMoveTo)
+																												SCRIPTED_ROW(PawnIsAtDestination, &ATriggeredScript::execPawnIsAtDestination)
+																													SCRIPTED_ROW(ACTION_BlockNavPoints, &ATriggeredScript::execACTION_BlockNavPoints)
+																														SCRIPTED_ROW(GetNavigationPoint, &ATriggeredScript::execGetNavigationPoint)
+																															SCRIPTED_ROW(GetNavigationPointMatchesTag, &ATriggeredScript::execGetNavigationPointMatchesTag)
+																																SCRIPTED_ROW(ACTION_WaitForTankMoveTo, &ATriggeredScript::execACTION_WaitForTankMoveTo)
+																																	SCRIPTED_ROW(ACTION_WaitForTankRotateToward, &ATriggeredScript::execACTION_WaitForTankRotateToward)
+																																		SCRIPTED_ROW(VehicleIsAtDestination, &ATriggeredScript::execVehicleIsAtDestination)
+																																			SCRIPTED_ROW(ACTION_VehicleFollowPath, &ATriggeredScript::execACTION_VehicleFollowPath){nullptr, nullptr, nullptr},
 	};
 #undef SCRIPTED_ROW
 
@@ -144,14 +114,14 @@ namespace
 	}
 	const FScriptedPoll ScriptedPolls[] = {
 		{LATENT_ScriptWaitForEvent, &BoundPoll<&ATriggeredScript::PollWaitForEvent>},
-		{LATENT_ScriptWaitForPawnMoveTo, &BoundPoll<&EndsAtOnce>},
-		{LATENT_ScriptWaitForPawnRotateToward, &BoundPoll<&EndsAtOnce>},
-		{LATENT_ScriptWaitForTankMoveTo, &BoundPoll<&EndsAtOnce>},
-		{LATENT_ScriptWaitForTankRotateToward, &BoundPoll<&EndsAtOnce>},
+		{LATENT_ScriptWaitForPawnMoveTo, &BoundPoll<&ATriggeredScript::PollWaitForPawnMoveTo>},
+		{LATENT_ScriptWaitForPawnRotateToward, &BoundPoll<&ATriggeredScript::PollWaitForPawnRotateToward>},
+		{LATENT_ScriptWaitForTankMoveTo, &BoundPoll<&ATriggeredScript::PollWaitForTankMoveTo>},
+		{LATENT_ScriptWaitForTankRotateToward, &BoundPoll<&ATriggeredScript::PollWaitForTankRotateToward>},
 		{LATENT_ScriptWaitForAnimEnd, &BoundPoll<&ATriggeredScript::PollWaitForAnimEnd>},
 		{LATENT_ScriptWaitForButtons, &BoundPoll<&ATriggeredScript::PollWaitForButtons>},
 		{LATENT_ScriptWaitForAbsoluteTime, &BoundPoll<&ATriggeredScript::PollWaitForAbsoluteTime>},
-		{LATENT_ScriptWaitForUnitMoveTo, &BoundPoll<&EndsAtOnce>},
+		{LATENT_ScriptWaitForUnitMoveTo, &BoundPoll<&ATriggeredScript::PollWaitForUnitMoveTo>},
 		{LATENT_ScriptWaitForInterceptedKeys, &BoundPoll<&ATriggeredScript::PollWaitForInterceptedKeys>},
 		{LATENT_ScriptWaitForVoiceOver, &BoundPoll<&ATriggeredScript::PollWaitForVoiceOver>},
 	};

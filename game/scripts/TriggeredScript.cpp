@@ -34,12 +34,14 @@ UBOOL ATriggeredScript::Tick(INT TickType, FLOAT DeltaSeconds)
 	if (!AActor::Tick(TickType, DeltaSeconds))
 		return 0;
 	FollowScriptedMoves(DeltaSeconds);
+	DriveVehiclePaths();
 	return 1;
 }
 
-void ATriggeredScript::FollowScriptedMoves(FLOAT DeltaSeconds)
+void ATriggeredScript::ReleaseResources()
 {
-	(void)DeltaSeconds;
+	FinishOwnVehiclePaths();
+	AActor::ReleaseResources();
 }
 
 UObject* ATriggeredScript::FindCachedActor(FName Key)

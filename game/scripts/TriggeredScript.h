@@ -8,6 +8,7 @@
 class AController;
 class APawn;
 class AUnit;
+class AjexVehicle;
 
 // One slot of a triggered script's actor cache (script struct
 // "ActorCacheEntry"): the key it is stored under (None: a free slot), the
@@ -76,6 +77,10 @@ public:
 	// The actor's tick; then the scripted moves' follow-up and, offline,
 	// the vehicles' pass. 0 when the actor's own tick answered 0.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	// The script's vehicle paths end with it when the level destroys it:
+	// their vehicles stop and their records go (they refer to the
+	// script's own array).
+	void ReleaseResources() override;
 
 	// The cache. FindCachedActor: the first slot whose key is Key (None
 	// finds the first free slot), stamped on a hit; None when no slot
@@ -121,6 +126,21 @@ public:
 	DECLARE_NATIVE(execACTION_UnblockPSPButtons)
 	DECLARE_NATIVE(execACTION_WaitForButtons)
 
+	// The moves (ScriptedMoves.cpp).
+	DECLARE_NATIVE(execACTION_MoveToward)
+	DECLARE_NATIVE(execACTION_WaitForPawnMoveTo)
+	DECLARE_NATIVE(execACTION_WaitForPawnRotateToward)
+	DECLARE_NATIVE(execACTION_WaitForUnitMoveTo)
+	DECLARE_NATIVE(execPawnIsAtDestination)
+	DECLARE_NATIVE(execACTION_BlockNavPoints)
+	DECLARE_NATIVE(execGetNavigationPoint)
+	DECLARE_NATIVE(execGetNavigationPointMatchesTag)
+	// The vehicles (ScriptedVehicles.cpp).
+	DECLARE_NATIVE(execACTION_WaitForTankMoveTo)
+	DECLARE_NATIVE(execACTION_WaitForTankRotateToward)
+	DECLARE_NATIVE(execVehicleIsAtDestination)
+	DECLARE_NATIVE(execACTION_VehicleFollowPath)
+
 	// The polls, at their fixed native numbers.
 	static DWORD PollWaitForEvent(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD PollWaitForAnimEnd(UObject* Context, FFrame& Stack, void* Result);
@@ -128,8 +148,55 @@ public:
 	static DWORD PollWaitForVoiceOver(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD PollWaitForInterceptedKeys(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD PollWaitForButtons(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForPawnMoveTo(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForPawnRotateToward(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForUnitMoveTo(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForTankMoveTo(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForTankRotateToward(UObject* Context, FFrame& Stack, void* Result);
 
-	// The moves' follow-up of the tick, and the vehicles' pass (offline):
-	// nothing yet.
+	// The moves' follow-up of the tick, from the last record to the first:
+	// a record whose pawn lost its controller, reached its goal or finds
+	// no path is removed (the pawn stopped); a pawn asks for its next path
+	// node only once it reached the one ahead.
 	void FollowScriptedMoves(FLOAT DeltaSeconds);
+
+	// P walks along a path to Goal under the tick (one record per pawn and
+	// goal), facing Focus (None: along the way); nothing when P is at Goal
+	// already (but its physics is set to walking and its controller's
+	// rotation bit set) or no path leads there.
+	void MoveToward(APawn* P, AActor* Goal, AActor* Focus);
+	// The controller's MoveTo set-up for P toward Target facing Focus;
+	// LatentAction (when not 0) starts between the move timer and the
+	// destination. The step itself is the caller's.
+	void SetUpScriptedMove(APawn* P, const FVector& Target, AActor* Focus, INT LatentAction);
+	// A game pawn P claims the navigation point for a scripted move: the
+	// old game-pawn claimer lets go, P hears "ClaimNavPoint" and the
+	// loser's AI controller "CoverPointStolen". Nothing for another point
+	// or pawn.
+	void ClaimForScriptedMove(APawn* P, UActorLite* Point);
+	// The first navigation point (actor or light record) of the level's
+	// list whose Tag is NavTag (None finds the first untagged one).
+	UActorLite* FindNavPointMatchingTag(FName NavTag) const;
+	// Blocks every navigation point tagged NavTag, one record each in the
+	// level info's BlockedNavPoints (also when blocked before).
+	void BlockNavPoints(FName NavTag);
+	// The rotate wait goes on: the desired yaw lies 2000 units or more from
+	// the yaw on both sides.
+	static bool StillTurning(const APawn* P);
+	// U's living members whose mind's navigation controller manoeuvres.
+	static INT CountManoeuvringMembers(AUnit* U);
+
+	// The vehicles (offline; online nothing happens and no vehicle is at
+	// its destination). FollowVehiclePath starts Vehicle on the path of
+	// Tags (the script's array), or reuses its finished record; a second
+	// call while it runs is ignored; bad calls and missing nodes are
+	// logged. DriveVehiclePaths is the tick's pass, from the last record
+	// to the first. FinishOwnVehiclePaths removes this script's records.
+	void FollowVehiclePath(APawn* Vehicle, TArray<FName>* Tags);
+	void DriveVehiclePaths();
+	void FinishOwnVehiclePaths();
+	bool VehicleIsAtDestination(APawn* Vehicle);
+	// Steers V toward its controller's focal point over the ground:
+	// false (steering 0) once it faces it within about 2.6 degrees.
+	static bool TurnTankTowardFocus(AjexVehicle* V);
 };
