@@ -24,28 +24,6 @@ namespace
 	constexpr INT SwitchJoinSkirmish = 1;
 	// The page selector both consoles boot the next game with.
 	constexpr INT NextGameQTP = 5;
-
-	INT Role()
-	{
-		return GMissionList ? GMissionList->SessionRole : SR_None;
-	}
-
-	bool Flag(INT Which)
-	{
-		return GMenuManager && GMenuManager->Status[Which] != 0;
-	}
-
-	void Raise(INT Which)
-	{
-		if (GMenuManager)
-			GMenuManager->Status[Which] = 1;
-	}
-
-	void ClearControllerFocus()
-	{
-		if (APlayerController* Controller = MenuViewportController())
-			Controller->ClearMenuInputFocus();
-	}
 }
 
 void FCompletedPage::SendCommand(const TCHAR* Command)
@@ -81,10 +59,10 @@ void FCompletedPage::ShowNetworkStatus()
 		ShowInstance(SecondText, false);
 		SetInstanceNarrowText(FirstText, GetText(CommonSection, "OK"));
 	};
-	const INT SessionRole = Role();
+	const INT SessionRole = MissionSessionRole();
 	if (SessionRole == SR_Host)
 	{
-		if (!Flag(FMenuManager::STATUS_ClientQuit) && Flag(FMenuManager::STATUS_HostRestart))
+		if (!MenuStatusSet(FMenuManager::STATUS_ClientQuit) && MenuStatusSet(FMenuManager::STATUS_HostRestart))
 		{
 			// Waiting for the client: only a quit button, in the first
 			// button's place.
@@ -95,41 +73,41 @@ void FCompletedPage::ShowNetworkStatus()
 			MoveInstance(SecondPicture, InstancePosition(FirstPicture));
 			MoveInstance(SecondText, InstancePosition(FirstText));
 		}
-		if (Flag(FMenuManager::STATUS_ClientQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 			ShowOtherQuit();
 	}
 	else if (SessionRole == SR_Joined)
 	{
-		if (!Flag(FMenuManager::STATUS_HostQuit) && Flag(FMenuManager::STATUS_HostRestart))
+		if (!MenuStatusSet(FMenuManager::STATUS_HostQuit) && MenuStatusSet(FMenuManager::STATUS_HostRestart))
 			Texts(bContinue ? "NET_TITLE_CONTINUE" : "NET_TITLE_RESTART",
 				bContinue ? "NET_CLIENT_CONTINUE" : "NET_CLIENT_RESTART");
-		if (Flag(FMenuManager::STATUS_HostQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
 			ShowOtherQuit();
 	}
 }
 
 void FCompletedPage::SendHostRestart()
 {
-	Raise(FMenuManager::STATUS_HostRestart);
+	RaiseMenuStatus(FMenuManager::STATUS_HostRestart);
 	SendCommand("ISHOSTRESTART");
 	ShowNetworkStatus();
 }
 
 void FCompletedPage::SendClientRestart()
 {
-	Raise(FMenuManager::STATUS_ClientRestart);
+	RaiseMenuStatus(FMenuManager::STATUS_ClientRestart);
 	SendCommand("ISCLIENTRESTART");
 }
 
 INT FCompletedPage::NetKeyUp(const OrvelEvent* Key)
 {
-	const INT SessionRole = Role();
+	const INT SessionRole = MissionSessionRole();
 	if (Key->Code == MenuKeyCross.Code)
 	{
 		auto HostQuits = [&]() {
 			NetState = NET_HostQuit;
 			PlayEventCue(CueActionChoice);
-			Raise(FMenuManager::STATUS_HostQuit);
+			RaiseMenuStatus(FMenuManager::STATUS_HostQuit);
 			SendCommand("ISHOSTQUIT");
 		};
 		if (SessionRole == SR_Host)
@@ -140,7 +118,7 @@ INT FCompletedPage::NetKeyUp(const OrvelEvent* Key)
 				PlayEventCue(CueActionChoice);
 				SendHostRestart();
 			}
-			if (Flag(FMenuManager::STATUS_ClientQuit))
+			if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 				HostQuits();
 		}
 		else if (SessionRole == SR_Joined)
@@ -151,19 +129,19 @@ INT FCompletedPage::NetKeyUp(const OrvelEvent* Key)
 				PlayEventCue(CueActionChoice);
 				SendClientRestart();
 			}
-			if (Flag(FMenuManager::STATUS_HostQuit))
+			if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
 			{
 				NetState = NET_ClientQuit;
 				PlayEventCue(CueActionChoice);
-				Raise(FMenuManager::STATUS_ClientQuit);
+				RaiseMenuStatus(FMenuManager::STATUS_ClientQuit);
 				SendCommand("ISCLIENTQUIT");
 			}
 		}
 	}
 	else if (Key->Code == MenuKeyCircle.Code)
 	{
-		const bool bOtherQuit = SessionRole == SR_Host ? Flag(FMenuManager::STATUS_ClientQuit)
-													   : Flag(FMenuManager::STATUS_HostQuit);
+		const bool bOtherQuit = SessionRole == SR_Host ? MenuStatusSet(FMenuManager::STATUS_ClientQuit)
+													   : MenuStatusSet(FMenuManager::STATUS_HostQuit);
 		if (!bOtherQuit)
 		{
 			PlayEventCue(CueActionChoice);
@@ -179,16 +157,16 @@ INT FCompletedPage::NetQuitDialogKey(bool bCross)
 	if (!bCross)
 		return 0;
 	ShowInstance(FindPageInstance(Page, COMPLETED_COVER_ID), true);
-	if (Role() == SR_Joined)
+	if (MissionSessionRole() == SR_Joined)
 	{
 		NetState = NET_ClientQuit;
-		Raise(FMenuManager::STATUS_ClientQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_ClientQuit);
 		SendCommand("ISCLIENTQUIT");
 	}
-	else if (Role() == SR_Host)
+	else if (MissionSessionRole() == SR_Host)
 	{
 		NetState = NET_HostQuit;
-		Raise(FMenuManager::STATUS_HostQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_HostQuit);
 		SendCommand("ISHOSTQUIT");
 	}
 	return 0;
@@ -196,11 +174,11 @@ INT FCompletedPage::NetQuitDialogKey(bool bCross)
 
 void FCompletedPage::WatchNetwork()
 {
-	if (!bClientGone && Role() == SR_Host &&
-		(Flag(FMenuManager::STATUS_ConnectionFailed) || Flag(FMenuManager::STATUS_ClientLeft)))
+	if (!bClientGone && MissionSessionRole() == SR_Host &&
+		(MenuStatusSet(FMenuManager::STATUS_ConnectionFailed) || MenuStatusSet(FMenuManager::STATUS_ClientLeft)))
 	{
 		bClientGone = 1;
-		Raise(FMenuManager::STATUS_ClientQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_ClientQuit);
 	}
 }
 
@@ -208,24 +186,24 @@ void FCompletedPage::FollowNetFlags()
 {
 	if (Kind != MK_NetSkirmish)
 		return;
-	if (Role() == SR_Host)
+	if (MissionSessionRole() == SR_Host)
 	{
-		if (Flag(FMenuManager::STATUS_HostQuit))
-			ClearControllerFocus(), DelayFrames = 1, bGoMenu = 1;
-		if (Flag(FMenuManager::STATUS_ClientQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
+			ClearMenuViewportFocus(), DelayFrames = 1, bGoMenu = 1;
+		if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 			ShowNetworkStatus();
-		if (Flag(FMenuManager::STATUS_ClientRestart))
+		if (MenuStatusSet(FMenuManager::STATUS_ClientRestart))
 			DelayFrames = 1, bHostTravel = 1;
 	}
-	else if (Role() == SR_Joined)
+	else if (MissionSessionRole() == SR_Joined)
 	{
-		if (Flag(FMenuManager::STATUS_HostRestart))
+		if (MenuStatusSet(FMenuManager::STATUS_HostRestart))
 			NetState = NET_Proposed, ShowNetworkStatus();
-		if (Flag(FMenuManager::STATUS_HostQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
 			NetState = NET_HostQuit, ShowNetworkStatus();
-		if (Flag(FMenuManager::STATUS_ClientQuit))
-			ClearControllerFocus(), DelayFrames = 1, bGoMenu = 1;
-		if (Flag(FMenuManager::STATUS_ClientRestart))
+		if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
+			ClearMenuViewportFocus(), DelayFrames = 1, bGoMenu = 1;
+		if (MenuStatusSet(FMenuManager::STATUS_ClientRestart))
 			DelayFrames = 1, bClientTravel = 1;
 	}
 }

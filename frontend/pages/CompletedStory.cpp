@@ -31,11 +31,6 @@ namespace
 		return GMissionList ? GMissionList->Difficulty : 0;
 	}
 
-	void ClearControllerFocus()
-	{
-		if (APlayerController* Controller = MenuViewportController())
-			Controller->ClearMenuInputFocus();
-	}
 
 	// The entries of the record are indexed by the mission: a map the
 	// story list does not name (-1, a map booted from the command line)
@@ -155,14 +150,14 @@ void FCompletedPage::SilenceAndDismiss()
 
 void FCompletedPage::GoMenu()
 {
-	ClearControllerFocus();
+	ClearMenuViewportFocus();
 	DelayFrames = 1;
 	bGoMenu = 1;
 }
 
 void FCompletedPage::Continue()
 {
-	ClearControllerFocus();
+	ClearMenuViewportFocus();
 	ContinueStory();
 }
 
@@ -274,7 +269,7 @@ INT FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
 	if (Key->Code == MenuKeyCross.Code)
 	{
 		PlayEventCue(CueActionChoice);
-		ClearControllerFocus();
+		ClearMenuViewportFocus();
 		PrepareNextSkirmish(MK_SoloSkirmish);
 		DelayFrames = 1;
 		bStartCurrent = 1;
@@ -282,7 +277,7 @@ INT FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
 	else if (Key->Code == MenuKeyCircle.Code)
 	{
 		PlayEventCue(CueActionChoice);
-		ClearControllerFocus();
+		ClearMenuViewportFocus();
 		Ask("POP_SKR_QUIT");
 		bSkirmishQuitDialog = 1;
 	}

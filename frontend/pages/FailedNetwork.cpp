@@ -21,28 +21,6 @@ namespace
 	// The module switches: the host's listening game, the client joining.
 	constexpr INT SwitchHostSkirmish = 0;
 	constexpr INT SwitchJoinSkirmish = 1;
-
-	INT Role()
-	{
-		return GMissionList ? GMissionList->SessionRole : SR_None;
-	}
-
-	bool Flag(INT Which)
-	{
-		return GMenuManager && GMenuManager->Status[Which] != 0;
-	}
-
-	void Raise(INT Which)
-	{
-		if (GMenuManager)
-			GMenuManager->Status[Which] = 1;
-	}
-
-	void ClearControllerFocus()
-	{
-		if (APlayerController* Controller = MenuViewportController())
-			Controller->ClearMenuInputFocus();
-	}
 }
 
 void FFailedPage::SendCommand(const TCHAR* Command)
@@ -77,9 +55,9 @@ void FFailedPage::ShowNetworkStatus()
 		ShowInstance(SecondText, false);
 		SetInstanceNarrowText(FirstText, GetText(CommonSection, "OK"));
 	};
-	if (Role() == SR_Host)
+	if (MissionSessionRole() == SR_Host)
 	{
-		if (!Flag(FMenuManager::STATUS_ClientQuit) && Flag(FMenuManager::STATUS_HostRestart))
+		if (!MenuStatusSet(FMenuManager::STATUS_ClientQuit) && MenuStatusSet(FMenuManager::STATUS_HostRestart))
 		{
 			// Waiting for the client: only a quit button, in the first
 			// button's place.
@@ -89,28 +67,28 @@ void FFailedPage::ShowNetworkStatus()
 			MoveInstance(SecondPicture, InstancePosition(FirstPicture));
 			MoveInstance(SecondText, InstancePosition(FirstText));
 		}
-		if (Flag(FMenuManager::STATUS_ClientQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 			ShowOtherQuit();
 	}
-	else if (Role() == SR_Joined)
+	else if (MissionSessionRole() == SR_Joined)
 	{
-		if (!Flag(FMenuManager::STATUS_HostQuit) && Flag(FMenuManager::STATUS_HostRestart))
+		if (!MenuStatusSet(FMenuManager::STATUS_HostQuit) && MenuStatusSet(FMenuManager::STATUS_HostRestart))
 			Texts("NET_TITLE_RESTART", "NET_CLIENT_RESTART");
-		if (Flag(FMenuManager::STATUS_HostQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
 			ShowOtherQuit();
 	}
 }
 
 void FFailedPage::SendHostRestart()
 {
-	Raise(FMenuManager::STATUS_HostRestart);
+	RaiseMenuStatus(FMenuManager::STATUS_HostRestart);
 	SendCommand("ISHOSTRESTART");
 	ShowNetworkStatus();
 }
 
 void FFailedPage::SendClientRestart()
 {
-	Raise(FMenuManager::STATUS_ClientRestart);
+	RaiseMenuStatus(FMenuManager::STATUS_ClientRestart);
 	SendCommand("ISCLIENTRESTART");
 }
 
@@ -118,32 +96,32 @@ void FFailedPage::NetKeyUp(const OrvelEvent* Key)
 {
 	auto HostQuits = [&]() {
 		NetState = NET_HostQuit;
-		Raise(FMenuManager::STATUS_HostQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_HostQuit);
 		SendCommand("ISHOSTQUIT");
 	};
 	if (Key->Code == MenuKeyCross.Code)
 	{
 		PlayEventCue(CueActionChoice);
-		if (Role() == SR_Host && !bClientGone)
+		if (MissionSessionRole() == SR_Host && !bClientGone)
 		{
 			if (NetState == NET_None)
 				NetState = NET_Proposed, SendHostRestart();
-			if (Flag(FMenuManager::STATUS_ClientQuit))
+			if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 				HostQuits();
 		}
-		else if (Role() == SR_Host && Flag(FMenuManager::STATUS_ClientQuit))
+		else if (MissionSessionRole() == SR_Host && MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 		{
 			PlayEventCue(CueActionChoice);
 			HostQuits();
 		}
-		else if (Role() == SR_Joined)
+		else if (MissionSessionRole() == SR_Joined)
 		{
 			if (NetState == NET_Proposed)
 				NetState = NET_Accepted, SendClientRestart();
-			if (Flag(FMenuManager::STATUS_HostQuit))
+			if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
 			{
 				NetState = NET_ClientQuit;
-				Raise(FMenuManager::STATUS_ClientQuit);
+				RaiseMenuStatus(FMenuManager::STATUS_ClientQuit);
 				SendCommand("ISCLIENTQUIT");
 			}
 		}
@@ -152,8 +130,8 @@ void FFailedPage::NetKeyUp(const OrvelEvent* Key)
 	{
 		PlayEventCue(CueActionChoice);
 		const bool bOtherQuit =
-			Role() == SR_Host ? Flag(FMenuManager::STATUS_ClientQuit) : Flag(FMenuManager::STATUS_HostQuit);
-		if ((Role() == SR_Host || Role() == SR_Joined) && !bOtherQuit)
+			MissionSessionRole() == SR_Host ? MenuStatusSet(FMenuManager::STATUS_ClientQuit) : MenuStatusSet(FMenuManager::STATUS_HostQuit);
+		if ((MissionSessionRole() == SR_Host || MissionSessionRole() == SR_Joined) && !bOtherQuit)
 		{
 			bSkirmishQuitDialog = 1;
 			Ask("POP_SKR_QUIT");
@@ -164,27 +142,27 @@ void FFailedPage::NetKeyUp(const OrvelEvent* Key)
 void FFailedPage::NetQuitDialogKey()
 {
 	ShowInstance(FindPageInstance(Page, FAILED_COVER_ID), true);
-	if (Role() == SR_Joined)
+	if (MissionSessionRole() == SR_Joined)
 	{
 		NetState = NET_ClientQuit;
-		Raise(FMenuManager::STATUS_ClientQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_ClientQuit);
 		SendCommand("ISCLIENTQUIT");
 	}
-	else if (Role() == SR_Host)
+	else if (MissionSessionRole() == SR_Host)
 	{
 		NetState = NET_HostQuit;
-		Raise(FMenuManager::STATUS_HostQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_HostQuit);
 		SendCommand("ISHOSTQUIT");
 	}
 }
 
 void FFailedPage::WatchNetwork()
 {
-	if (!bClientGone && Role() == SR_Host &&
-		(Flag(FMenuManager::STATUS_ConnectionFailed) || Flag(FMenuManager::STATUS_ClientLeft)))
+	if (!bClientGone && MissionSessionRole() == SR_Host &&
+		(MenuStatusSet(FMenuManager::STATUS_ConnectionFailed) || MenuStatusSet(FMenuManager::STATUS_ClientLeft)))
 	{
 		bClientGone = 1;
-		Raise(FMenuManager::STATUS_ClientQuit);
+		RaiseMenuStatus(FMenuManager::STATUS_ClientQuit);
 	}
 }
 
@@ -192,24 +170,24 @@ void FFailedPage::FollowNetFlags()
 {
 	if (Kind != MK_NetSkirmish)
 		return;
-	if (Role() == SR_Host)
+	if (MissionSessionRole() == SR_Host)
 	{
-		if (Flag(FMenuManager::STATUS_HostQuit))
-			ClearControllerFocus(), DelayFrames = 1, bGoMenu = 1;
-		if (Flag(FMenuManager::STATUS_ClientQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
+			ClearMenuViewportFocus(), DelayFrames = 1, bGoMenu = 1;
+		if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
 			ShowNetworkStatus();
-		if (Flag(FMenuManager::STATUS_ClientRestart))
+		if (MenuStatusSet(FMenuManager::STATUS_ClientRestart))
 			DelayFrames = 1, bHostTravel = 1;
 	}
-	else if (Role() == SR_Joined)
+	else if (MissionSessionRole() == SR_Joined)
 	{
-		if (Flag(FMenuManager::STATUS_HostRestart))
+		if (MenuStatusSet(FMenuManager::STATUS_HostRestart))
 			NetState = NET_Proposed, ShowNetworkStatus();
-		if (Flag(FMenuManager::STATUS_HostQuit))
+		if (MenuStatusSet(FMenuManager::STATUS_HostQuit))
 			NetState = NET_HostQuit, ShowNetworkStatus();
-		if (Flag(FMenuManager::STATUS_ClientQuit))
-			ClearControllerFocus(), DelayFrames = 1, bGoMenu = 1;
-		if (Flag(FMenuManager::STATUS_ClientRestart))
+		if (MenuStatusSet(FMenuManager::STATUS_ClientQuit))
+			ClearMenuViewportFocus(), DelayFrames = 1, bGoMenu = 1;
+		if (MenuStatusSet(FMenuManager::STATUS_ClientRestart))
 			DelayFrames = 1, bClientTravel = 1;
 	}
 }

@@ -20,11 +20,6 @@ namespace
 {
 	constexpr INT CueActionChoice = 0, CueHighlight = 1;
 
-	void ClearControllerFocus()
-	{
-		if (APlayerController* Controller = MenuViewportController())
-			Controller->ClearMenuInputFocus();
-	}
 
 	// The progress the page records: only a mission the story list names
 	// (a map booted from the command line has no index to record).
@@ -58,7 +53,7 @@ void FFailedPage::Dismiss()
 
 void FFailedPage::GoMenu()
 {
-	ClearControllerFocus();
+	ClearMenuViewportFocus();
 	DelayFrames = 1;
 	bGoMenu = 1;
 }
@@ -229,7 +224,7 @@ void FFailedPage::StoryDialogKey(bool bCross)
 			StopGameSounds();
 			Dismiss();
 			GMenuManager->SaveStateToVram();
-			ClearControllerFocus();
+			ClearMenuViewportFocus();
 			DelayFrames = 1;
 			bStartCurrent = 1;
 		}

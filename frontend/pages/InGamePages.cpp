@@ -27,6 +27,28 @@ APlayerController* MenuViewportController()
 	return GMenuManager && GMenuManager->Viewport ? GMenuManager->Viewport->Actor : nullptr;
 }
 
+void ClearMenuViewportFocus()
+{
+	if (APlayerController* Controller = MenuViewportController())
+		Controller->ClearMenuInputFocus();
+}
+
+INT MissionSessionRole()
+{
+	return GMissionList ? GMissionList->SessionRole : SR_None;
+}
+
+bool MenuStatusSet(INT Which)
+{
+	return GMenuManager && GMenuManager->Status[Which] != 0;
+}
+
+void RaiseMenuStatus(INT Which)
+{
+	if (GMenuManager)
+		GMenuManager->Status[Which] = 1;
+}
+
 void PopAllMenuPages()
 {
 	if (OrvelRuntime* Runtime = GetRuntime())

@@ -10,6 +10,14 @@ class APlayerController;
 
 // The player controller of the manager's viewport, or null.
 APlayerController* MenuViewportController();
+// Clears that controller's menu input focus (nothing without one).
+void ClearMenuViewportFocus();
+// The mission list's session role (SR_None without a list).
+INT MissionSessionRole();
+// Whether the menu manager's status byte Which is set, and setting it (the
+// two-console pages' exchange flags).
+bool MenuStatusSet(INT Which);
+void RaiseMenuStatus(INT Which);
 // Pops every page of the menu page stack.
 void PopAllMenuPages();
 // Runs Cmd as the current level's engine's command with the engine's log

@@ -26,11 +26,6 @@ namespace
 		return FrontEndHost->CheckpointSaved();
 	}
 
-	void ClearControllerFocus()
-	{
-		if (APlayerController* Controller = MenuViewportController())
-			Controller->ClearMenuInputFocus();
-	}
 
 	// The record's highest reached mission raised to the mission being
 	// played (a map outside the story list raises nothing).
@@ -216,7 +211,7 @@ void FPausePage::PerformAction(INT Action)
 	else if (Action == ACTION_Reload && GMenuManager)
 	{
 		PopAllMenuPages();
-		ClearControllerFocus();
+		ClearMenuViewportFocus();
 		ReloadFromMenu = 0;
 		GMenuManager->OpenPage("P_LOAD", false, false);
 	}
@@ -254,7 +249,7 @@ void FPausePage::OnFinished(INT State, INT Status)
 			GMenuManager->MemoryCardState = MEMORY_CARD_Saved;
 			GMenuManager->Options = SaveProfileManager()->GetRecord();
 			GMenuManager->SavedOptions = GMenuManager->Options;
-			ClearControllerFocus();
+			ClearMenuViewportFocus();
 			PerformAction(PendingAction);
 		}
 		else
@@ -272,7 +267,7 @@ void FPausePage::OnFinished(INT State, INT Status)
 		else
 		{
 			// The mission is left even though the profile was not written.
-			ClearControllerFocus();
+			ClearMenuViewportFocus();
 			bQuitRequested = 1;
 			LeaveCounter = 1;
 		}
