@@ -36,6 +36,7 @@ namespace GameNative
 	constexpr INT SetLocation = 267;
 	constexpr INT Spawn = 278;
 	constexpr INT SetTimer = 280;
+	constexpr INT IsA = 303;
 	constexpr INT AllActors = 304;
 	constexpr INT DynamicActors = 313;
 	constexpr INT LineOfSightTo = 514;

@@ -279,7 +279,7 @@ namespace
 		EmitLocalMember(Code, C, M.ControllerPawn);
 		Code.Token(Tok::Self);
 		Code.Token(Tok::Let).Instance(M.PawnController).Local(C);
-		EmitSpawnSampleNavigation(Code, C, ControllerClass);
+		EmitSpawnSampleNavigation(Code, C);
 		for (INT Hole : {HasController, Running, NoSpawn})
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);

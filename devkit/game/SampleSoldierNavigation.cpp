@@ -329,12 +329,15 @@ bool AddSampleSoldierClaims(UClass* Pawn)
 	return true;
 }
 
-// if (ControllerClass != class'AIController') C.SpawnNavigationController();
-// (C a mind: a listed soldier's controller class is one.)
-void EmitSpawnSampleNavigation(FScriptAssembler& Code, UProperty* Controller, UProperty* ControllerClass)
+// if (C.IsA('Mind')) C.SpawnNavigationController();
+// (a soldier of no mind, the mortar crew's, has no navigation; the class is
+// asked by name: the minds are the AI package's, which this one does not
+// import.)
+void EmitSpawnSampleNavigation(FScriptAssembler& Code, UProperty* Controller)
 {
 	const INT Plain = Code.JumpIfNotForward();
-	Code.Native(NATIVE_NotEqualObjectObject).Local(ControllerClass).ObjectConst(AAIController::GetClassObject()).EndParms();
+	EmitCallOn(
+		Code, [&] { Code.Local(Controller); }, [&] { Code.Native(GameNative::IsA).NameConst("Mind"); }, (BYTE)sizeof(UBOOL));
 	EmitCallOn(
 		Code, [&] { Code.Local(Controller); }, [&] { Code.VirtualCall("SpawnNavigationController"); });
 	Code.PatchHere(Plain);

@@ -13,8 +13,9 @@ class UProperty;
 //   (UnClaimNavPoint) and claims P: P.ClaimedBy, ClaimedNavPoint and
 //   CoverPoint become the pawn and P.
 // - EmitSpawnSampleNavigation: the soldier's begin play, once it has given
-//   the soldier a mind C, calls "C.SpawnNavigationController();" (by name:
-//   the game base package does not import the AI package).
+//   the soldier his controller C, calls "C.SpawnNavigationController();"
+//   when C is a mind (both by name: the game base package does not import
+//   the AI package; the mortar crew's controllers are no minds).
 //
 // In JEXAI.U (AddSampleSoldierNavigation):
 // - the mind's "SpawnNavigationController": spawns the navigation
@@ -38,5 +39,5 @@ class UProperty;
 //   "ManeuverFailed" are passed on to the mind.
 // False when a member or function the script needs is missing.
 bool AddSampleSoldierClaims(UClass* Pawn);
-void EmitSpawnSampleNavigation(FScriptAssembler& Code, UProperty* Controller, UProperty* ControllerClass);
+void EmitSpawnSampleNavigation(FScriptAssembler& Code, UProperty* Controller);
 bool AddSampleSoldierNavigation(UClass* Mind, UClass* Navigation);

@@ -464,6 +464,15 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
 	DropDeleted(SkyZoneActors);
 	for (TArray<AActor*>& Leaf : LeafActors)
 		DropDeleted(Leaf);
+	// Nor do the triggered scripts' vehicle paths, native records no
+	// class's walk sees: one whose vehicle or script is going goes too.
+	if (ALevelInfo* Info = GetLevelInfo())
+		for (INT i = Info->VehiclePaths.Num - 1; i >= 0; i--)
+		{
+			const FVehiclePath& Path = Info->VehiclePaths[i];
+			if ((Path.Vehicle && Path.Vehicle->IsPendingDelete()) || (Path.Owner && Path.Owner->IsPendingDelete()))
+				Info->VehiclePaths.Remove(i);
+		}
 	// Nor does the model's zone table: a zone actor of the map that was
 	// destroyed (a client's copy whose channel closed) leaves it, and the
 	// regions found there fall back to the level's own info.

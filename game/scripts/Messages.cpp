@@ -9,6 +9,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "platform/ImageSection.h"
 
 #include <cmath>
 
@@ -73,9 +74,20 @@ namespace
 		return ClearLine(C, P->Location + FVector(0.f, 0.f, P->EyeHeight), Loc, EyeTraceFlags);
 	}
 
+	// The listeners' event name, interned (native) once per name table.
+	ENGINE_IMAGE_DATA FName ReceiveMessageName;
+	ENGINE_IMAGE_DATA DWORD ReceiveMessageNameTable = 0;
+	const TCHAR* const ReceiveMessageTexts[] = {"ReceiveJEXMessage"};
+	FName* const ReceiveMessageVariables[] = {&ReceiveMessageName};
+	// Set while a manager hands its messages out: a handler that asks for
+	// the hand-out again (script may) would deliver and delete the entries
+	// the outer pass still holds.
+	ENGINE_IMAGE_DATA UBOOL DistributingMessages = 0;
+
 	void CallReceive(AActor* Listener, UjexMessage* Msg)
 	{
-		UFunction* F = Listener->FindScriptFunction(FName("ReceiveJEXMessage", FNAME_Add));
+		FName::InternNativeNames(ReceiveMessageTexts, ReceiveMessageVariables, 1, ReceiveMessageNameTable);
+		UFunction* F = Listener->FindScriptFunction(ReceiveMessageName);
 		if (!F)
 			return;
 		struct
@@ -200,6 +212,9 @@ void AjexMessageManager::PostMessage(UjexMessage* Msg)
 
 void AjexMessageManager::DistributeMessages()
 {
+	if (DistributingMessages)
+		return;
+	DistributingMessages = 1;
 	for (INT i = 0; i < PostedMessages.Num; i++)
 	{
 		UjexMessage* Msg = PostedMessages[i];
@@ -213,6 +228,7 @@ void AjexMessageManager::DistributeMessages()
 		}
 	}
 	PostedMessages.Empty();
+	DistributingMessages = 0;
 }
 
 void AjexMessageManager::RemoveListener(AActor* A)

@@ -10,7 +10,19 @@ class FLogLinesCapture : public FOutputDevice
 {
 public:
 	FLogLinesCapture() : Before(GlobalLog) { GlobalLog = this; }
-	~FLogLinesCapture() override { GlobalLog = Before; }
+	// Lines handed to it by another device's owner (the script's reports):
+	// the engine log is left as it is.
+	explicit FLogLinesCapture(bool bEngineLog) : Before(GlobalLog),
+												 bOwnsLog(bEngineLog)
+	{
+		if (bOwnsLog)
+			GlobalLog = this;
+	}
+	~FLogLinesCapture() override
+	{
+		if (bOwnsLog)
+			GlobalLog = Before;
+	}
 	FLogLinesCapture(const FLogLinesCapture&) = delete;
 	FLogLinesCapture& operator=(const FLogLinesCapture&) = delete;
 	void Serialize(const TCHAR* Data, EName) override { Lines.push_back(Data); }
@@ -18,4 +30,5 @@ public:
 
 private:
 	FOutputDevice* Before;
+	bool bOwnsLog = true;
 };

@@ -83,7 +83,13 @@ void AMind::RerunLastDestDecision()
 	case 3: DecideDestAnywhere(Bit0); break;
 	case 4: DecideDestCoverOnly(); break;
 	case 5: DecideDestTowardThreats(Bit1); break;
-	case 6: DecideDestFlank(LastDestDecisionTarget, LastDestDecisionData); break;
+	case 6:
+		// The level frees destroyed actors without asking the mind: a
+		// target that is no longer a live actor is forgotten.
+		if (!UObject::IsLiveObject(LastDestDecisionTarget) || !LastDestDecisionTarget->IsA(AActor::GetClassObject()))
+			LastDestDecisionTarget = nullptr;
+		DecideDestFlank(LastDestDecisionTarget, LastDestDecisionData);
+		break;
 	case 7: DecideDestBetterCover(Bit1, 1); break;
 	default: break;
 	}

@@ -173,3 +173,17 @@ TEST_F(ScriptedVehiclesTest, TheTankWaitsTurnTowardTheFocusAndEndNearTheDestinat
 	EXPECT_EQ(World.Info->VehiclePaths.Num, 1) << "no vehicle pass online";
 	EXPECT_EQ(Tank->Throttle, 0.7f);
 }
+
+TEST_F(ScriptedVehiclesTest, TheLevelFreeingAVehicleOnAPathDropsItsRecord)
+{
+	// A vehicle destroyed and freed before the next vehicle pass: the
+	// record that points at it goes with the level's clean-up, so no pass
+	// reads the freed actor.
+	auto* Vehicle = (APawn*)World.Level->SpawnActor(APawn::GetClassObject(), FName(), FVector(320.f, 300.f, 46.f), FRotator());
+	ASSERT_NE(Vehicle, nullptr);
+	SetTags({"GoneT"});
+	World.Info->VehiclePaths.AddItem(FVehiclePath{Vehicle, 0, &Tags, nullptr, nullptr, 0, Script});
+	World.Level->DestroyActor(Vehicle, 0);
+	World.Level->CleanupDestroyed(1);
+	EXPECT_EQ(World.Info->VehiclePaths.Num, 0);
+}

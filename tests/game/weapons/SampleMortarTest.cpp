@@ -14,7 +14,9 @@
 #include "game/weapons/MountedGunReport.h"
 #include "game/weapons/MountedGuns.h"
 #include "game/weapons/WeaponClasses.h"
+#include "core/script/Script.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/support/LogLinesCapture.h"
 
 #include <cstring>
 #include <string>
@@ -199,4 +201,35 @@ TEST_F(SampleMortar, ACrewSoldierWhoCannotPlayHisAnimationStillEndsTheShot)
 		Lacking->Mesh = Mesh;
 		Mortar->MortarFlags = 0;
 	}
+}
+
+namespace
+{
+	// The mission booted with the script's reports kept: the crew's begin
+	// play, which gives them controllers of no mind, runs to its end.
+	struct SampleMortarBoot : public FGamePawnTest
+	{
+		static FLogLinesCapture* Reports;
+		static void SetUpTestSuite()
+		{
+			Reports = new FLogLinesCapture(false);
+			ScriptReportDevice = Reports;
+			FGamePawnTest::SetUpTestSuite();
+		}
+		static void TearDownTestSuite()
+		{
+			FGamePawnTest::TearDownTestSuite();
+			ScriptReportDevice = nullptr;
+			delete Reports;
+			Reports = nullptr;
+		}
+	};
+	FLogLinesCapture* SampleMortarBoot::Reports = nullptr;
+}
+
+TEST_F(SampleMortarBoot, TheCrewsBeginPlayStopsOnNoMissingFunction)
+{
+	ASSERT_NE(Reports, nullptr);
+	for (const std::string& Line : Reports->Lines)
+		EXPECT_EQ(Line.find("not found"), std::string::npos) << Line;
 }

@@ -220,6 +220,11 @@ TEST_F(DestinationDecisions, AFlankKeepsThePointsOnTheWayOutAndARerunWithoutItsT
 	Made.erase(std::find(Made.begin(), Made.end(), Target));
 	World.Destroy(Target);
 	M->RerunLastDestDecision();
+	// Freed by the level, which clears only script references: the mind's
+	// kept target is forgotten, not followed.
+	World.Level->CleanupDestroyed(1);
+	M->RerunLastDestDecision();
+	EXPECT_EQ(M->LastDestDecisionTarget, nullptr);
 	M->LastDestDecisionTarget = nullptr;
 	M->RerunLastDestDecision();
 	EXPECT_EQ(DestinationProbe.Calls.size(), 2u);
