@@ -142,9 +142,11 @@ void WriteSampleStoryMenuTexts(FConfigCache& Cache);
 // The profile pages' texts in "NewLocalize.int": the keyboard's keys
 // ("MenuKeyboard") and the profiles page ("MenuProfiles").
 void WriteSampleProfileMenuTexts(FConfigCache& Cache);
-// The skirmish entry and lobby pages' texts in "NewLocalize.int":
-// "MenuSkrMain", "MenuSkrLobby", "MenuSkr" (captions, sides, modes and
-// skills), "HOST" in "Menu" and "NET_BACK" in "PopMsg".
+// The skirmish entry, lobby and setup pages' texts in "NewLocalize.int":
+// "MenuSkrMain", "MenuSkrLobby", "MenuSkrCreate" (the setup's titles),
+// "MenuSkr" (captions, sides, modes, skills, players and their states),
+// "HOST", "READY", "UNREADY" and "START" in "Menu", and "NET_BACK",
+// "NET_CLIENT_LOST_LOBBY" and "NET_UNAVAILABLE" in "PopMsg".
 void WriteSampleSkirmishMenuTexts(FConfigCache& Cache);
 // The options pages' texts in "NewLocalize.int": the hub ("MenuOptions")
 // and the audio, controller and game options ("MenuOptionsAudio",

@@ -1,4 +1,4 @@
-// The skirmish entry and lobby pages' texts of the sample disc (English).
+// The skirmish entry, lobby and setup pages' texts of the sample disc (English).
 #include "devkit/menu/SampleMenus.h"
 #include "core/config/ConfigCache.h"
 
@@ -12,6 +12,20 @@ void WriteSampleSkirmishMenuTexts(FConfigCache& Cache)
 		{"MenuSkrMain", "PLAYONLINE", "Play online"},
 		{"MenuSkrLobby", "TITLE", "Online games"},
 		{"MenuSkrLobby", "GAME_LIST", "Hosted games"},
+		{"Menu", "READY", "Ready"},
+		{"Menu", "UNREADY", "Not ready"},
+		{"Menu", "START", "Start"},
+		{"PopMsg", "NET_CLIENT_LOST_LOBBY", "The other player has left."},
+		{"PopMsg", "NET_UNAVAILABLE", "The game is no longer available."},
+		{"MenuSkrCreate", "TITLE_HOST", "Host a skirmish"},
+		{"MenuSkrCreate", "TITLE_JOIN", "Join a skirmish"},
+		{"MenuSkrCreate", "TITLE_SOLO", "Solo skirmish"},
+		{"MenuSkr", "PLAYER_ONE", "Player 1"},
+		{"MenuSkr", "PLAYER_TWO", "Player 2"},
+		{"MenuSkr", "READY", "Ready"},
+		{"MenuSkr", "NOT_READY", "Not ready"},
+		{"MenuSkr", "WAITING", "Waiting"},
+		{"MenuSkr", "MISSIONCAPTION", "Mission"},
 		{"MenuSkr", "SIDECAPTION", "Side"},
 		{"MenuSkr", "TYPECAPTION", "Type"},
 		{"MenuSkr", "SKILLCAPTION", "Skill"},

@@ -44,6 +44,13 @@ TCHAR ReadLobbyOption(const TCHAR* Description, const TCHAR* Key)
 	return At ? At[strlen(Key)] : '0';
 }
 
+INT ReadLobbyDigit(const TCHAR* Description, const TCHAR* Key)
+{
+	const TCHAR* At = Description && Key ? strstr(Description, Key) : nullptr;
+	const TCHAR Digit = At ? At[strlen(Key)] : 0;
+	return Digit >= '0' && Digit <= '3' ? Digit - '0' : -1;
+}
+
 bool IsLobbyGameFree(const TCHAR* Description)
 {
 	const TCHAR* At = Description ? strstr(Description, "?Joined=") : nullptr;

@@ -19,6 +19,10 @@ void ReadLobbyHostName(const TCHAR* Description, TCHAR (&Out)[LOBBY_HOST_NAME_MA
 // The character after Key ("?SMode=", "?Diff="), '0' without the key.
 TCHAR ReadLobbyOption(const TCHAR* Description, const TCHAR* Key);
 
+// The digit after Key as a number when it is "0" to "3"; -1 for any other
+// character and without the key.
+INT ReadLobbyDigit(const TCHAR* Description, const TCHAR* Key);
+
 // Whether the game may be joined: "?Joined=" followed by '0'.
 bool IsLobbyGameFree(const TCHAR* Description);
 

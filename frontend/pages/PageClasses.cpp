@@ -9,6 +9,7 @@
 #include "frontend/pages/MessageBoxPage.h"
 #include "frontend/pages/ProfilePage.h"
 #include "frontend/pages/SkirmishJoinPage.h"
+#include "frontend/pages/SkirmishMissionPage.h"
 #include "frontend/pages/SkirmishModePage.h"
 #include "frontend/pages/SkirmishPage.h"
 #include "frontend/pages/StoryPage.h"
@@ -47,11 +48,13 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FCreateProfilePage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Profile") == 0)
 		return new FProfilePage(Row.Section);
-	// The skirmish entry, lobby and join pages.
+	// The skirmish entry, lobby, setup and join pages.
 	if (Row.Name && strcmp(Row.Name, "P_Skirmish") == 0)
 		return new FSkirmishPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_SkirmishMode") == 0)
 		return new FSkirmishModePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_SkirmishMission") == 0)
+		return new FSkirmishMissionPage(Row.Section);
 	if (!Row.Name && Row.Id == SKIRMISH_JOIN_PAGE_ID)
 		return new FSkirmishJoinPage(Row.Section);
 	// The options pages.

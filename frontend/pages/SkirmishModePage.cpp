@@ -9,12 +9,9 @@
 #include "net/adhoc/AdhocSession.h"
 #include "platform/AdhocNet.h"
 #include "ui/base/Listener.h"
-#include "ui/base/NameHash.h"
 #include "ui/control/ListElement.h"
 #include "ui/document/Page.h"
-#include "ui/document/Project.h"
 #include "ui/element/ElementKind.h"
-#include "ui/element/ImageElement.h"
 #include "ui/timeline/Instance.h"
 #include "ui/timeline/InteractiveInstance.h"
 
@@ -22,21 +19,8 @@
 
 namespace
 {
-	constexpr const char* MenuDocument = "QOR_Menu.mgb";
 	// The first American mission of the skirmish list.
 	constexpr INT FirstAmericanMap = 6;
-
-	const char* ModeKey(TCHAR Digit)
-	{
-		static const char* const Keys[] = {"MODE_OBJECTIVE", "MODE_TIME", "MODE_DEFENSE", "MODE_TOUR"};
-		return Digit >= '0' && Digit <= '3' ? Keys[Digit - '0'] : nullptr;
-	}
-
-	const char* SkillKey(TCHAR Digit)
-	{
-		static const char* const Keys[] = {"SKILL_EASY", "SKILL_NORMAL", "SKILL_DEFFICULT", "SKILL_AUTHENTIC"};
-		return Digit >= '0' && Digit <= '3' ? Keys[Digit - '0'] : nullptr;
-	}
 }
 
 void FSkirmishModePage::Attach(OrvelPage* InPage, bool bInOverlay)
@@ -135,14 +119,6 @@ void FSkirmishModePage::ShowHostDetails()
 		ShowHostDescription(Host->GetDescription());
 }
 
-void FSkirmishModePage::SetPicture(const char* Name)
-{
-	OrvelElement* Element = GetInstanceElement(Picture);
-	OrvelProject* Document = GMenuManager ? GMenuManager->FindDocument(MenuDocument) : nullptr;
-	if (Element && Element->GetKind() == ORVEL_KIND_IMAGE && Document)
-		static_cast<OrvelImageElement*>(Element)->Image = Document->FindResource(NameHash(Name));
-}
-
 void FSkirmishModePage::ShowHostDescription(const TCHAR* Description)
 {
 	if (!GMissionList)
@@ -164,23 +140,14 @@ void FSkirmishModePage::ShowHostDescription(const TCHAR* Description)
 	ShowInstance(ModeValue, true);
 	ShowInstance(SkillValue, true);
 	// Another character keeps the value's last text.
-	if (const char* Key = ModeKey(ModeDigit))
+	if (const char* Key = SkirmishModeKey(ModeDigit - '0'))
 		SetInstanceNarrowText(ModeValue, GetText(SharedSection, Key));
-	if (const char* Key = SkillKey(SkillDigit))
+	if (const char* Key = SkirmishSkillKey(SkillDigit - '0'))
 		SetInstanceNarrowText(SkillValue, GetText(SharedSection, Key));
-	const INT Mode = ModeKey(ModeDigit) ? ModeDigit - '0' : 0;
+	const INT Mode = SkirmishModeKey(ModeDigit - '0') ? ModeDigit - '0' : 0;
 
-	FString Text;
-	if (Mode >= 1)
-		Missions.GetSkirmishModeBriefing(Text, Mode);
-	else
-		Missions.GetBriefing(Text, Index, MK_NetSkirmish);
-	SetInstanceNarrowText(Briefing, *Text);
+	ShowSkirmishBriefing(Briefing, Picture, Index, Mode);
 	ShowInstance(Briefing, true);
-
-	FString Image;
-	Missions.GetImage(Image, Index, MK_SoloSkirmish);
-	SetPicture(*Image);
 	ShowInstance(Picture, true);
 
 	const bool bArrows = HostList && HostList->GetRowCount() > 1;

@@ -65,7 +65,6 @@ private:
 	void ShowHostDetails();
 	void LeaveLobby();
 	void RebuildList();
-	void SetPicture(const char* Name);
 };
 
 constexpr DWORD LOBBY_BRIEFING_ID = 0xD07EB48F;
