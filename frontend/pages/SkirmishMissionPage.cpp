@@ -225,10 +225,10 @@ void FSkirmishMissionPage::ShowNetMessage()
 		ShowInstance(FindPageInstance(Page, Name), true);
 	for (const char* Name : {"I_Cross", "I_Triangle", "T_Back", "T_Select"})
 		ShowInstance(FindPageInstance(Page, Name), false);
-	const char* Key = NetStatus == NET_PartnerLeft		? "NET_CLIENT_LOST_LOBBY"
-					  : NetStatus == NET_HostUnavailable ? "NET_UNAVAILABLE"
-					  : NetStatus == NET_WirelessOff	 ? "NET_OFF"
-														 : nullptr;
+	const char* Key = NetStatus == NET_PartnerLeft ? "NET_CLIENT_LOST_LOBBY"
+		: NetStatus == NET_HostUnavailable         ? "NET_UNAVAILABLE"
+		: NetStatus == NET_WirelessOff             ? "NET_OFF"
+												   : nullptr;
 	if (SleepMessage)
 		Key = "NET_SLEEPMODE";
 	if (Key)

@@ -13,6 +13,7 @@
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/SampleMissionList.h"
 #include "frontend/pages/LobbyDescription.h"
+#include "frontend/pages/SkirmishMissionPage.h"
 #include "game/rules/MissionList.h"
 #include "net/adhoc/AdhocSession.h"
 
@@ -51,6 +52,44 @@ inline const char* CheckLobbyJoinURL(const FMissionList& List, const AdhocAddres
 			return "a URL with more than the address, a listed map and the name";
 	}
 	return nullptr;
+}
+
+// A client's setup page (without a screen) reading Description after an
+// advert of the sample's map in objective mode, skill normal.
+inline const char* CheckSetupPageDescription(FMissionList& List, const AdhocAddress& Host, const TCHAR* Description)
+{
+	FMissionList* SavedList = GMissionList;
+	GMissionList = &List;
+	List.Kind = MK_NetSkirmish;
+	List.SessionRole = SR_Joined;
+	const char* Fault = nullptr;
+	{
+		FSkirmishMissionPage Setup("MenuSkrCreate+MenuSkr");
+		Setup.ApplyHostDescription("SKR_SAMPLE.jexmap?SMode=0?Diff=1");
+		const bool bKnown = Setup.ApplyHostDescription(Description);
+		TCHAR Map[256];
+		const INT Index = FindLobbyMap(List, Description, Map, (INT)sizeof(Map));
+		char Options[64];
+		snprintf(Options, sizeof(Options), "?Name=?Diff=%d?SMode=%d?QTP=5", Setup.HostSkill, Setup.HostMode);
+		char Head[32];
+		snprintf(Head, sizeof(Head), "%02X.%02X.%02X.%02X.%02X.%02X/", Host.Mac[0], Host.Mac[1], Host.Mac[2], Host.Mac[3], Host.Mac[4],
+			Host.Mac[5]);
+		if (bKnown != (Index >= 0))
+			Fault = "the setup page took a map the list does not name, or missed one it does";
+		else if (std::string(*Setup.MapFile) != std::string(bKnown ? Map : "SKR_SAMPLE") + ".jexmap")
+			Fault = "the setup page's map file is neither the list's map nor the one it had";
+		else if (Setup.Mode < 0 || Setup.Mode > 3 || Setup.Skill < 0 || Setup.Skill > 3 || Setup.HostMode != Setup.Mode ||
+			Setup.HostSkill != Setup.Skill)
+			Fault = "a mode or skill outside 0 to 3";
+		else if (Setup.HostName.Len() > LOBBY_HOST_NAME_MAX)
+			Fault = "a setup page's host name longer than its field";
+		else if (Setup.MissionIndex() < 0 || Setup.MissionIndex() >= LOBBY_SKIRMISH_MAPS)
+			Fault = "a setup page's mission past the skirmish maps";
+		else if (std::string(*Setup.ClientTravelURL(Host)) != std::string(Head) + *Setup.MapFile + Options)
+			Fault = "a travel URL with more than the address, the map file and the options";
+	}
+	GMissionList = SavedList;
+	return Fault;
 }
 
 // Null when every rule holds, else what broke; Joinable (when given) says
@@ -98,8 +137,8 @@ inline const char* RunLobbyDescriptionFuzzInput(const uint8_t* Bytes, size_t Siz
 			Fault = "a host name that is not the text after \"?Name=\"";
 		else if (FindLobbyMap(List, Description) >= LOBBY_SKIRMISH_MAPS)
 			Fault = "a map index past the skirmish maps";
-		else
-			Fault = CheckLobbyJoinURL(List, Host, Description, Joinable);
+		else if (!(Fault = CheckLobbyJoinURL(List, Host, Description, Joinable)))
+			Fault = CheckSetupPageDescription(List, Host, Description);
 	}
 	GlobalConfigCache = SavedConfig;
 	delete Cache;

@@ -1,6 +1,6 @@
 // libFuzzer target for a host's advertised description as the skirmish
-// lobby reads it and the join page builds its URL from it
-// (tests/fuzz/LobbyDescriptionFuzzCheck.h). Build and run with
+// lobby reads it, the join page builds its URL from it and a client's
+// setup page follows it (tests/fuzz/LobbyDescriptionFuzzCheck.h). Build and run with
 // scripts/fuzz.sh lobby_description.
 #include "tests/fuzz/LobbyDescriptionFuzzCheck.h"
 #include "tests/support/IniFuzzTargets.h"

@@ -6,7 +6,8 @@
 // lobby opens with its own tone ("menu_online") as a network skirmish;
 // Circle goes back to the entry page 30 frames later, with the menu music
 // again. With the switch off: "?QTP=6" opens the entry page, Play online
-// fails and the page stays with the menu music.
+// fails and the page stays with the menu music. Solo play opens the
+// skirmish setup, whose Cross reboots into the chosen skirmish map.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/FreshProcess.h"
 
@@ -27,13 +28,15 @@ namespace
 		int Frame;
 		unsigned Buttons;
 	};
-	constexpr unsigned PadDown = 0x40, PadCircle = 0x2000, PadCross = 0x4000;
+	constexpr unsigned PadRight = 0x20, PadDown = 0x40, PadCircle = 0x2000, PadCross = 0x4000;
 
 	class FSkirmishMenuProcessTest : public FLaunchTest
 	{
 	protected:
 		FRemovedFolder Scratch;
 		FRemovedFolder QuietDisc;
+		// The whole output of the last Play.
+		std::string LastOutput;
 
 		void SetUp() override
 		{
@@ -76,7 +79,8 @@ namespace
 				waitpid(Pid, &Status, 0);
 			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Output);
 			std::vector<std::string> States;
-			std::istringstream Lines(ReadWholeFile(Output));
+			LastOutput = ReadWholeFile(Output);
+			std::istringstream Lines(LastOutput);
 			for (std::string Line; std::getline(Lines, Line);)
 				if (Line.rfind("Frame ", 0) == 0)
 					States.push_back(Line);
@@ -167,4 +171,26 @@ TEST_F(FSkirmishMenuProcessTest, PlayOnlineOpensTheLobbyOrStaysWithTheMenuMusic)
 		ASSERT_GE(Heard.size(), 18u) << testing::PrintToString(Heard);
 		EXPECT_NEAR(Median(Heard, Heard.size() - 4, Heard.size()), Median(Heard, 4, 10), 12) << testing::PrintToString(Heard);
 	}
+}
+
+// Solo play, Right twice on the setup's side line (German, then American
+// again: the first American mission) and Cross: the mission list's reboot
+// into the skirmish map "SKR_SAMPLE" (the offline module's boot).
+TEST_F(FSkirmishMenuProcessTest, SoloSetupsCrossRebootsIntoTheSkirmishMap)
+{
+	const std::string Wav = (Scratch.Path / "solo.wav").string();
+	const std::vector<std::string> States =
+		Play(3, "1", {{40, PadCross}, {60, PadRight}, {80, PadRight}, {100, PadCross}}, 160, Wav);
+	// The run goes on past the reboot, one state line short there.
+	ASSERT_GE(States.size(), 110u) << LastOutput;
+	EXPECT_TRUE(Reads(States, 30, "; menu P_Skirmish,")) << States[29];
+	for (int Frame : {50, 70, 90, 100})
+		EXPECT_TRUE(Reads(States, Frame, "; menu P_SkirmishMission,")) << States[Frame - 1];
+	EXPECT_TRUE(Reads(States, 100, "; mission skirmish ")) << States[99];
+	EXPECT_FALSE(Reads(States, 100, "level SKR_SAMPLE")) << "still the menu map";
+	// The reboot's map: booted, or named by the boot that did not find it
+	// on the disc.
+	const size_t Booted = LastOutput.find("level SKR_SAMPLE");
+	const size_t Named = LastOutput.find("the map: SKR_SAMPLE.jexmap");
+	EXPECT_TRUE(Booted != std::string::npos || Named != std::string::npos) << LastOutput.substr(LastOutput.size() > 4000 ? LastOutput.size() - 4000 : 0);
 }

@@ -70,12 +70,12 @@ namespace
 		void Keys(const char* Keys)
 		{
 			for (const char* Key = Keys; *Key; Key++)
-				Press(*Key == 'L'	? MenuKeyLeft
-					  : *Key == 'R' ? MenuKeyRight
-					  : *Key == 'U' ? MenuKeyUp
-					  : *Key == 'D' ? MenuKeyDown
-					  : *Key == 'X' ? MenuKeyCross
-									: MenuKeyCircle);
+				Press(*Key == 'L'     ? MenuKeyLeft
+						: *Key == 'R' ? MenuKeyRight
+						: *Key == 'U' ? MenuKeyUp
+						: *Key == 'D' ? MenuKeyDown
+						: *Key == 'X' ? MenuKeyCross
+									  : MenuKeyCircle);
 		}
 		bool Shown(const char* Name) const
 		{
