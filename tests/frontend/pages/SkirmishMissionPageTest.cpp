@@ -7,6 +7,7 @@
 // sleep). The other console is a PDP socket of the same loopback instance.
 #include "tests/frontend/pages/SkirmishLobbyFixture.h"
 #include "tests/support/SettingScope.h"
+#include "core/base/BuildConfig.h"
 #include "core/base/PlatformTime.h"
 #include "engine/game_engine/GameEngineHostLink.h"
 #include "frontend/menu/MenuManager.h"
@@ -403,4 +404,19 @@ TEST_F(SkirmishMissionPageTest, WirelessOffOrAResumeEndsATwoConsoleSetup)
 		Keys("X");
 		EXPECT_EQ(TopId(), NameHash("P_Skirmish"));
 	}
+}
+
+// The offline module has the solo role only: a page opened in another
+// role neither watches the wireless switch nor hosts, and still edits.
+TEST_F(SkirmishMissionPageTest, TheOfflineModuleKeepsOnlyTheSoloRole)
+{
+	FSettingScope Off("QOR_WLAN_SWITCH", "0");
+	BuildConfig = BUILD_Offline;
+	Open(MK_NetSkirmish, SR_Host);
+	Keys("XDR");
+	BuildConfig = BUILD_Online;
+	EXPECT_EQ(Setup->NetStatus, FSkirmishMissionPage::NET_None);
+	EXPECT_EQ(Setup->bReady, 0);
+	EXPECT_FALSE(AdhocSession::Get().IsHosting());
+	EXPECT_EQ(Setup->MissionIndex(), 7);
 }
