@@ -425,6 +425,10 @@ INT FSkirmishMissionPage::Update(DWORD Milliseconds)
 		ShowNetMessage();
 		return Result;
 	}
+	// The sleep message stays until Cross: nothing hides it, and nothing
+	// starts a game under it.
+	if (SleepMessage)
+		return Result;
 	if (ExitRequested.load())
 		return Result;
 	if (NetStatus != NET_WirelessOff && Kind != MK_SoloSkirmish && !PlatformWlanSwitchOn())

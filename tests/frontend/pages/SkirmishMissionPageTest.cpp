@@ -396,11 +396,19 @@ TEST_F(SkirmishMissionPageTest, WirelessOffOrAResumeEndsATwoConsoleSetup)
 		SCOPED_TRACE("resumed");
 		Open(MK_NetSkirmish, SR_Host);
 		Keys("X");
+		FAdhocProbe Partner(7152);
+		Joins(Partner, "Pat");
+		DueFrame();
+		ASSERT_EQ(Setup->bPartnerPresent, 1);
 		Host.bResumed = true;
 		Run(1);
 		EXPECT_EQ(Setup->SleepMessage, 1);
 		EXPECT_FALSE(Host.bResumed);
 		EXPECT_EQ(Text("POP_TEXT"), "The link ended while the console slept.");
+		// The partner still there does not take the message away.
+		Joins(Partner, "Pat");
+		DueFrame();
+		EXPECT_TRUE(Shown("POP_TEXT"));
 		Keys("X");
 		EXPECT_EQ(TopId(), NameHash("P_Skirmish"));
 	}
