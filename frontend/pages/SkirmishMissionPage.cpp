@@ -1,18 +1,12 @@
 #include "frontend/pages/SkirmishMissionPage.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/menu/MenuManager.h"
-#include "frontend/menu/UrlText.h"
 #include "frontend/pages/InGamePages.h"
-#include "frontend/pages/LobbyDescription.h"
 #include "frontend/pages/PageInstances.h"
 #include "frontend/pages/SkirmishFlow.h"
 #include "core/base/BuildConfig.h"
-#include "core/base/PlatformTime.h"
-#include "core/containers/CString.h"
-#include "engine/game_engine/GameEngineHostLink.h"
 #include "game/rules/MissionList.h"
 #include "net/adhoc/AdhocSession.h"
-#include "platform/AdhocNet.h"
 #include "ui/base/Geometry.h"
 #include "ui/base/Listener.h"
 #include "ui/document/Page.h"
@@ -20,42 +14,10 @@
 
 namespace
 {
-	// The module switches: the host's listening game, the client joining.
-	constexpr INT SwitchHostSkirmish = 0;
-	constexpr INT SwitchJoinSkirmish = 1;
-	// The page selector both consoles boot the skirmish with.
-	constexpr INT SkirmishQTP = 5;
-	constexpr INT SideMissions = 6;
-	constexpr INT FirstAmericanMission = 6;
 	constexpr DWORD BriefingId = 0xD07EB48F;
 	// Where the back button sits beside the confirm button.
 	constexpr OrvelPoint BackTextPlace{276, 250};
 	constexpr OrvelPoint BackIconPlace{289, 225};
-
-	INT MissionRole()
-	{
-		return GMissionList ? GMissionList->SessionRole : SR_None;
-	}
-
-	INT MissionKind()
-	{
-		return GMissionList ? GMissionList->Kind : MK_None;
-	}
-
-	bool IsHost()
-	{
-		return MissionKind() == MK_NetSkirmish && MissionRole() == SR_Host;
-	}
-
-	bool IsClient()
-	{
-		return MissionKind() == MK_NetSkirmish && MissionRole() == SR_Joined;
-	}
-
-	const char* ProfileName()
-	{
-		return GMenuManager ? GMenuManager->Options.ProfileName : "";
-	}
 
 	// The tour of duty's progress of a side (the mission index last
 	// recorded for it).
@@ -63,6 +25,26 @@ namespace
 	{
 		return GMenuManager ? GMenuManager->Options.TourProgress[Side == FSkirmishMissionPage::SIDE_German ? 0 : 1] : 0;
 	}
+}
+
+INT FSkirmishMissionPage::SetupKind()
+{
+	return GMissionList ? GMissionList->Kind : MK_None;
+}
+
+bool FSkirmishMissionPage::IsHostSetup()
+{
+	return SetupKind() == MK_NetSkirmish && MissionSessionRole() == SR_Host;
+}
+
+bool FSkirmishMissionPage::IsClientSetup()
+{
+	return SetupKind() == MK_NetSkirmish && MissionSessionRole() == SR_Joined;
+}
+
+const char* FSkirmishMissionPage::OwnProfileName()
+{
+	return GMenuManager ? GMenuManager->Options.ProfileName : "";
 }
 
 INT FSkirmishMissionPage::MissionIndex() const
@@ -112,10 +94,10 @@ void FSkirmishMissionPage::Attach(OrvelPage* InPage, bool bInOverlay)
 	OrvelInstance* Cross = FindPageInstance(Page, "I_Cross");
 	OrvelInstance* Back = FindPageInstance(Page, "T_Back");
 	OrvelInstance* Triangle = FindPageInstance(Page, "I_Triangle");
-	const bool bClient = IsClient();
+	const bool bClient = IsClientSetup();
 	ShowInstance(Select, !bClient);
 	ShowInstance(Cross, !bClient);
-	const bool bSolo = MissionKind() == MK_SoloSkirmish;
+	const bool bSolo = SetupKind() == MK_SoloSkirmish;
 	for (const char* Name : {"Player1_Title", "Player2_Title", "T_Player1", "T_Player2", "Player1_State", "Player2_State"})
 		ShowInstance(FindPageInstance(Page, Name), !bSolo);
 	if (bClient)
@@ -142,15 +124,15 @@ void FSkirmishMissionPage::SetStateTexts(const char* Select, const char* Player1
 void FSkirmishMissionPage::SetRoleTexts()
 {
 	OrvelInstance* Title = FindPageInstance(Page, "Title");
-	if (IsHost())
+	if (IsHostSetup())
 	{
 		SetStateTexts("READY", "NOT_READY", "WAITING");
 		SetInstanceNarrowText(Title, GetText(CreateSection, "TITLE_HOST"));
 	}
-	else if (IsClient() || MissionKind() == MK_SoloSkirmish)
+	else if (IsClientSetup() || SetupKind() == MK_SoloSkirmish)
 	{
 		SetStateTexts("START", "READY", "READY");
-		SetInstanceNarrowText(Title, GetText(CreateSection, IsClient() ? "TITLE_JOIN" : "TITLE_SOLO"));
+		SetInstanceNarrowText(Title, GetText(CreateSection, IsClientSetup() ? "TITLE_JOIN" : "TITLE_SOLO"));
 	}
 	SetInstanceNarrowText(FindPageInstance(Page, "T_Back"), GetText(CommonSection, "BACK"));
 	SetInstanceNarrowText(FindPageInstance(Page, "Player1_Title"), GetText(SharedSection, "PLAYER_ONE"));
@@ -186,9 +168,9 @@ void FSkirmishMissionPage::RefreshSettings(INT InSide, INT InFocusedLine)
 		GMissionList->GetLongName(Title, Index, MK_NetSkirmish);
 	SetInstanceNarrowText(MissionText, *Title);
 	ShowSettingTexts();
-	if (MissionKind() == MK_NetSkirmish)
+	if (SetupKind() == MK_NetSkirmish)
 	{
-		SetInstanceNarrowText(FindPageInstance(Page, "T_Player1"), ProfileName());
+		SetInstanceNarrowText(FindPageInstance(Page, "T_Player1"), OwnProfileName());
 		SetInstanceNarrowText(FindPageInstance(Page, "T_Player2"), *PartnerName);
 	}
 	ShowInstance(Lines[0], false);
@@ -236,222 +218,10 @@ void FSkirmishMissionPage::ShowNetMessage()
 	SetInstanceNarrowText(FindPageInstance(Page, "T_Select1"), GetText(CommonSection, "OK"));
 }
 
-bool FSkirmishMissionPage::BeginHosting()
-{
-	if (!GMissionList)
-		return false;
-	const FString& Map = GMissionList->SelectMission(MissionIndex());
-	// The URL is the next boot's command line on both consoles.
-	if (!IsPlainMapName(*Map))
-		return false;
-	FormatToBufferSized(GameURL, (INT)sizeof(GameURL), "%s.jexmap?Name=%s?Diff=%i?SMode=%i?QTP=%i", *Map,
-		*UrlOptionText(ProfileName()), URLSkill, URLMode, SkirmishQTP);
-	AdhocSession::Get().StartHosting(*FString::Printf("%s?Joined=0", GameURL));
-	return true;
-}
-
-void FSkirmishMissionPage::StartHostedGame()
-{
-	AdhocSession& Session = AdhocSession::Get();
-	INT Partners = 0;
-	const AdhocPeerSlot* Peers = Session.GetPeerTable();
-	for (INT i = 0; i < AdhocSession::PeerSlots; i++)
-	{
-		if (!Peers[i].Occupied)
-			continue;
-		const BYTE Start = LobbyStart;
-		for (INT Copy = 0; Copy < StartCopies; Copy++)
-			Session.SendTo(&Start, 1, Peers[i].Entry.GetAddress());
-		Partners++;
-	}
-	if (Partners == 0)
-	{
-		bPartnerPresent = 0;
-		return;
-	}
-	PopAllMenuPages();
-	StopSkirmishMusic();
-	if (GMenuManager)
-		GMenuManager->SaveStateToVram();
-	GameEngineHostLink->SwitchModule(GameURL, SwitchHostSkirmish);
-}
-
-void FSkirmishMissionPage::LeaveSession()
-{
-	if (IsOfflineBuild() || MissionKind() != MK_NetSkirmish)
-		return;
-	if (MissionRole() == SR_Joined || (MissionRole() == SR_Host && bReady))
-		AdhocSession::Get().ReturnToBrowsing();
-}
-
-bool FSkirmishMissionPage::ApplyHostDescription(const TCHAR* Description)
-{
-	if (!GMissionList)
-		return false;
-	TCHAR Map[256];
-	const INT Found = FindLobbyMap(*GMissionList, Description, Map, (INT)sizeof(Map));
-	// The list's own spelling, and only a plain name: the map goes into
-	// the client's next command line.
-	const bool bKnown = Found >= 0 && IsPlainMapName(Map);
-	const INT Index = bKnown ? Found : 0;
-	if (bKnown)
-		MapFile = FString::Printf("%s.jexmap", Map);
-	Side = Index < FirstAmericanMission ? SIDE_German : SIDE_American;
-	FString Title;
-	GMissionList->GetLongName(Title, Index, MK_NetSkirmish);
-	SetInstanceNarrowText(MissionText, *Title);
-
-	if (const INT Digit = ReadLobbyDigit(Description, "?SMode="); Digit >= 0)
-		Mode = HostMode = Digit;
-	if (const INT Digit = ReadLobbyDigit(Description, "?Diff="); Digit >= 0)
-		Skill = HostSkill = Digit;
-	TCHAR Name[LOBBY_HOST_NAME_MAX + 1];
-	ReadLobbyHostName(Description, Name);
-	HostName = Name;
-
-	ShowSettingTexts();
-	if (MissionKind() == MK_NetSkirmish)
-	{
-		SetInstanceNarrowText(FindPageInstance(Page, "T_Player1"), *HostName);
-		SetInstanceNarrowText(FindPageInstance(Page, "T_Player2"), ProfileName());
-	}
-	ShowInstance(Lines[0], false);
-	ShowInstance(Lines[1], false);
-	SetInstanceNarrowText(FindPageInstance(Page, "TS"), GetText(SharedSection, Side == SIDE_German ? "SIDE_German" : "SIDE_AMERICAN"));
-	ShowBriefingAndPicture(Index);
-	return bKnown;
-}
-
-FString FSkirmishMissionPage::ClientTravelURL(const AdhocAddress& Host) const
-{
-	return FString::Printf("%02X.%02X.%02X.%02X.%02X.%02X/%s?Name=%s?Diff=%i?SMode=%i?QTP=%i", Host.Mac[0], Host.Mac[1], Host.Mac[2],
-		Host.Mac[3], Host.Mac[4], Host.Mac[5], *MapFile, *UrlOptionText(ProfileName()), HostSkill, HostMode, SkirmishQTP);
-}
-
-void FSkirmishMissionPage::UpdateHost()
-{
-	AdhocSession& Session = AdhocSession::Get();
-	if (!Session.IsHosting())
-		return;
-	PartnerName = FString();
-	const AdhocPeerSlot* Peers = Session.GetPeerTable();
-	const AdhocPeerEntry* Partner = nullptr;
-	for (INT i = 0; i < AdhocSession::PeerSlots && !Partner; i++)
-		if (Peers[i].Occupied)
-			Partner = &Peers[i].Entry;
-	if (!Partner)
-	{
-		Session.SetAdvertisedText(*FString::Printf("%s?Joined=0", GameURL));
-		if (bPartnerPresent)
-		{
-			NetStatus = NET_PartnerLeft;
-			ShowNetMessage();
-		}
-		SetStateTexts("UNREADY", "READY", "WAITING");
-		bPartnerPresent = 0;
-	}
-	else
-	{
-		PartnerName = Partner->GetName();
-		NetStatus = NET_None;
-		HideNetMessage();
-		bPartnerPresent = 1;
-		SetStateTexts("START", "READY", "READY");
-		Session.SetAdvertisedText(*FString::Printf("%s?Joined=1", GameURL));
-	}
-	RefreshSettings(Side, FocusedLine);
-}
-
-void FSkirmishMissionPage::UpdateClient()
-{
-	// The host is gone or unknown: nothing to follow any more.
-	if (NetStatus == NET_HostUnavailable)
-		return;
-	AdhocSession& Session = AdhocSession::Get();
-	const AdhocAddress* Joined = Session.GetJoinedHost();
-	if (!Joined)
-	{
-		if (!bPartnerPresent)
-		{
-			LeaveSession();
-			if (GMenuManager)
-				GMenuManager->OpenPage("P_SkirmishMode", false, false);
-			return;
-		}
-		NetStatus = NET_HostUnavailable;
-		ShowNetMessage();
-		return;
-	}
-	const AdhocHostEntry* Host = nullptr;
-	const AdhocHostSlot* Slots = Session.GetHostTable();
-	for (INT i = 0; i < AdhocSession::HostSlots && !Host; i++)
-		if (Slots[i].Occupied && Slots[i].Entry.GetAddress() == *Joined)
-			Host = &Slots[i].Entry;
-	if (!Host)
-	{
-		LeaveSession();
-		if (GMenuManager)
-			GMenuManager->OpenPage("P_SkirmishMode", false, false);
-		return;
-	}
-	if (!ApplyHostDescription(Host->GetDescription()))
-	{
-		// A map of no skirmish entry: a start would boot without a map.
-		NetStatus = NET_HostUnavailable;
-		ShowNetMessage();
-		return;
-	}
-	bPartnerPresent = 1;
-	if (!Session.IsGameStarted())
-		return;
-	const FString URL = ClientTravelURL(*Joined);
-	PopAllMenuPages();
-	StopSkirmishMusic();
-	if (GMenuManager)
-		GMenuManager->SaveStateToVram();
-	GameEngineHostLink->SwitchModule(*URL, SwitchJoinSkirmish);
-}
-
-INT FSkirmishMissionPage::Update(DWORD Milliseconds)
-{
-	const INT Result = FMenuPage::Update(Milliseconds);
-	if (IsOfflineBuild())
-		return Result;
-	const INT Kind = MissionKind();
-	if (FrontEndHost->ResumedFlag() && Kind == MK_NetSkirmish)
-	{
-		SleepMessage = 1;
-		FrontEndHost->ClearResumedFlag();
-		ShowNetMessage();
-		return Result;
-	}
-	// The sleep message stays until Cross: nothing hides it, and nothing
-	// starts a game under it.
-	if (SleepMessage)
-		return Result;
-	if (ExitRequested.load())
-		return Result;
-	if (NetStatus != NET_WirelessOff && Kind != MK_SoloSkirmish && !PlatformWlanSwitchOn())
-	{
-		NetStatus = NET_WirelessOff;
-		ShowNetMessage();
-		return Result;
-	}
-	if (NetStatus == NET_WirelessOff)
-		return Result;
-	if (Kind == MK_NetSkirmish)
-		AdhocSession::Get().PollLobby();
-	if (IsHost())
-		UpdateHost();
-	else if (IsClient())
-		UpdateClient();
-	return Result;
-}
-
 INT FSkirmishMissionPage::KeyDown(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	(void)Instance;
-	if (!Key || (IsHost() && bReady) || IsClient())
+	if (!Key || (IsHostSetup() && bReady) || IsClientSetup())
 		return 0;
 	if (Key->Code != MenuKeyLeft.Code && Key->Code != MenuKeyRight.Code)
 		return 0;
@@ -559,12 +329,12 @@ INT FSkirmishMissionPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelE
 		return 0;
 	}
 
-	const bool bHost = IsHost() && !IsOfflineBuild();
-	const bool bClient = IsClient();
+	const bool bHost = IsHostSetup() && !IsOfflineBuild();
+	const bool bClient = IsClientSetup();
 	if (Key->Code == MenuKeyCircle.Code)
 	{
 		PlayEventCue(SKIRMISH_CUE_Back);
-		if (MissionKind() == MK_NetSkirmish)
+		if (SetupKind() == MK_NetSkirmish)
 		{
 			LeaveSession();
 			GMenuManager->OpenPage("P_SkirmishMode", false, false);
@@ -600,7 +370,7 @@ INT FSkirmishMissionPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelE
 				SetStateTexts("UNREADY", "READY", "WAITING");
 			}
 		}
-		else if (MissionKind() == MK_SoloSkirmish && GMissionList)
+		else if (SetupKind() == MK_SoloSkirmish && GMissionList)
 		{
 			GMissionList->SelectMission(MissionIndex());
 			GMissionList->Difficulty = URLSkill;

@@ -100,8 +100,18 @@ public:
 	};
 	// Copies of the start datagram sent to the partner.
 	static constexpr INT StartCopies = 5;
+	// The page selector both consoles boot the skirmish with.
+	static constexpr INT SkirmishQTP = 5;
+	static constexpr INT SideMissions = 6;
+	static constexpr INT FirstAmericanMission = 6;
 
 private:
+	// The mission list's kind, and whether it and the session role make
+	// this console the host or the client.
+	static INT SetupKind();
+	static bool IsHostSetup();
+	static bool IsClientSetup();
+	static const char* OwnProfileName();
 	void StepLeft();
 	void StepRight();
 	void ShowSettingTexts();
