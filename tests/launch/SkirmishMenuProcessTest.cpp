@@ -6,8 +6,9 @@
 // lobby opens with its own tone ("menu_online") as a network skirmish;
 // Circle goes back to the entry page 30 frames later, with the menu music
 // again. With the switch off: "?QTP=6" opens the entry page, Play online
-// fails and the page stays with the menu music. Solo play opens the
-// skirmish setup, whose Cross reboots into the chosen skirmish map.
+// fails and the page stays with the menu music. From the main menu, solo
+// play opens the skirmish setup, whose Cross reboots into the chosen
+// skirmish map.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/FreshProcess.h"
 
@@ -173,24 +174,27 @@ TEST_F(FSkirmishMenuProcessTest, PlayOnlineOpensTheLobbyOrStaysWithTheMenuMusic)
 	}
 }
 
-// Solo play, Right twice on the setup's side line (German, then American
-// again: the first American mission) and Cross: the mission list's reboot
-// into the skirmish map "SKR_SAMPLE" (the offline module's boot).
+// From the main menu: Multiplayer, Solo play, Right twice on the setup's
+// side line (German, then American again: the first American mission)
+// and Cross: the mission list's reboot into the skirmish map "SKR_SAMPLE"
+// (the offline module's boot).
 TEST_F(FSkirmishMenuProcessTest, SoloSetupsCrossRebootsIntoTheSkirmishMap)
 {
 	const std::string Wav = (Scratch.Path / "solo.wav").string();
-	const std::vector<std::string> States =
-		Play(3, "1", {{40, PadCross}, {60, PadRight}, {80, PadRight}, {100, PadCross}}, 160, Wav);
+	const std::vector<std::string> States = Play(0, "1",
+		{{40, PadDown}, {60, PadCross}, {90, PadCross}, {110, PadRight}, {130, PadRight}, {150, PadCross}}, 210, Wav);
 	// The run goes on past the reboot, one state line short there.
-	ASSERT_GE(States.size(), 110u) << LastOutput;
-	EXPECT_TRUE(Reads(States, 30, "; menu P_Skirmish,")) << States[29];
-	for (int Frame : {50, 70, 90, 100})
+	ASSERT_GE(States.size(), 160u) << LastOutput;
+	EXPECT_TRUE(Reads(States, 30, "; menu P_MainMenu,")) << States[29];
+	EXPECT_TRUE(Reads(States, 80, "; menu P_Skirmish,")) << States[79];
+	for (int Frame : {110, 130, 150})
 		EXPECT_TRUE(Reads(States, Frame, "; menu P_SkirmishMission,")) << States[Frame - 1];
-	EXPECT_TRUE(Reads(States, 100, "; mission skirmish ")) << States[99];
-	EXPECT_FALSE(Reads(States, 100, "level SKR_SAMPLE")) << "still the menu map";
+	EXPECT_TRUE(Reads(States, 150, "; mission skirmish ")) << States[149];
+	EXPECT_TRUE(Reads(States, 150, "level MENUMAP0,")) << "still the menu map";
 	// The reboot's map: booted, or named by the boot that did not find it
 	// on the disc.
 	const size_t Booted = LastOutput.find("level SKR_SAMPLE");
 	const size_t Named = LastOutput.find("the map: SKR_SAMPLE.jexmap");
-	EXPECT_TRUE(Booted != std::string::npos || Named != std::string::npos) << LastOutput.substr(LastOutput.size() > 4000 ? LastOutput.size() - 4000 : 0);
+	EXPECT_TRUE(Booted != std::string::npos || Named != std::string::npos)
+		<< LastOutput.substr(LastOutput.size() > 4000 ? LastOutput.size() - 4000 : 0);
 }
