@@ -19,16 +19,6 @@ namespace
 	// LineOfSightTo's result (a bool) as a member call's size.
 	constexpr BYTE BoolResultBytes = 4;
 
-	enum class EGunKind
-	{
-		// TrackMainGunTarget(DeltaTime, Location)
-		Main,
-		// TrackMainGunTarget(DeltaTime, Location, false)
-		Coaxial,
-		// TrackBowGunTarget(DeltaTime, Location, Target)
-		Bow,
-	};
-
 	struct FGunMembers
 	{
 		UProperty* CurrentTarget = FindScriptMember(ATankGunController::GetClassObject(), "CurrentTarget");
@@ -68,21 +58,11 @@ namespace
 	//     Targets[Index].AimLocation = Targets[Index].Target.Location;
 	//     Targets[Index].SeenTime = Level.TimeSeconds;
 	// }
-	// event Tick(float DeltaTime)
-	// {
-	//     if (CurrentTarget != None)
-	//     {
-	//         (bow guns) GunTankController.BowGunTarget = CurrentTarget;
-	//         Track...(DeltaTime, CurrentTarget.Location[, false | , CurrentTarget]);
-	//     }
-	// }
-	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, EGunKind Kind, UClass* Controller)
+	// event Tick(float DeltaTime) { <the model's tick job>(DeltaTime); }
+	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, const TCHAR* TickJob)
 	{
 		const FGunMembers M;
-		UFunction* Track = FindObject<UFunction>(Gun, Kind == EGunKind::Bow ? "TrackBowGunTarget" : "TrackMainGunTarget");
-		UProperty* TankController = FindScriptMember(Gun, "GunTankController");
-		UProperty* BowTarget = FindScriptMember(Controller, "BowGunTarget");
-		if (!M.Complete() || !Track || !TankController || (Kind == EGunKind::Bow && !BowTarget))
+		if (!M.Complete() || !FindObject<UFunction>(Gun, TickJob))
 			return nullptr;
 		if (UClass* Found = FindObject<UClass>(Package, Name))
 			return Found;
@@ -130,23 +110,7 @@ namespace
 			UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
 			LinkFunction(F);
 			FScriptAssembler Code;
-			const INT None = IfSet(Code, [&] { Code.Instance(M.CurrentTarget); });
-			if (Kind == EGunKind::Bow)
-			{
-				Code.Token(Tok::Let);
-				EmitMemberOf(
-					Code, [&] { Code.Instance(TankController); }, BowTarget);
-				Code.Instance(M.CurrentTarget);
-			}
-			Code.VirtualCall(Kind == EGunKind::Bow ? "TrackBowGunTarget" : "TrackMainGunTarget").Local(DeltaTime);
-			EmitMemberOf(
-				Code, [&] { Code.Instance(M.CurrentTarget); }, M.Location);
-			if (Kind == EGunKind::Coaxial)
-				Code.Token(Tok::False);
-			else if (Kind == EGunKind::Bow)
-				Code.Instance(M.CurrentTarget);
-			Code.EndParms();
-			Code.PatchHere(None);
+			Code.VirtualCall(TickJob).Local(DeltaTime).EndParms();
 			FinishGameScript(Code, F);
 		}
 		FinishScriptClass(Class);
@@ -176,14 +140,10 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 	if (!ATankGunController::PrivateStaticClass)
 		return true;
 	const bool bSherman = Tank->IsChildOf(ATankSherman::GetClassObject());
-	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), EGunKind::Coaxial,
-								  ATankShermanController::GetClassObject())
-							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), EGunKind::Main,
-								  ATankPanzerIVController::GetClassObject());
-	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), EGunKind::Bow,
-								 ATankShermanController::GetClassObject())
-						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), EGunKind::Bow,
-								 ATankPanzerIVController::GetClassObject());
+	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), "TankShermanMainGunTickJob")
+							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), "TankPanzerIVMainGunTickJob");
+	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), "TankShermanBowGunTickJob")
+						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), "TankPanzerIVBowGunTickJob");
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
 	UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
