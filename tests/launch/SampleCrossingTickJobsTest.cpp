@@ -5,7 +5,9 @@
 // times, the coaxial burst's end, the commander rule, the scripted tank,
 // the turret reset's delay and rest, the Panzer IV's main-gun shot after
 // its settle delay, the bow gun's burst outliving its target, the
-// Sherman's bow gun facing the hull only in rider mode).
+// Sherman's bow gun facing the hull only in rider mode, rider mode started
+// by a manned top gun and the top gun's turret wait released by the
+// reset).
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -17,6 +19,7 @@
 #include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/vehicles/TankGunTickRules.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,41 @@ TEST_F(FSampleCrossingTickJobsTest, TheMainGunsTickJobsOnProbeGunsOfTheLoadedCro
 									  Sherman->GunPitch = 0;
 									  Gun->TankShermanMainGunTickJob(0.f);
 									  EXPECT_EQ(Count(Gun, "Resets"), 2);
+
+									  // Someone mans the top gun: rider mode starts with the turret's
+									  // reset, the target dropped; the player is not on the tank, so it
+									  // ends again within the frame. The reset coming to rest lets the
+									  // top gun's script go on, its wait's end moved on by the wait.
+									  auto* Top = Cast<AWeapUSSherman50cal>(Engine->CurrentLevel->SpawnActor(
+										  AWeapUSSherman50cal::GetClassObject(), FName(), Sherman->Location, FRotator(0, 0, 0)));
+									  ASSERT_NE(Top, nullptr);
+									  AWeapon* SavedTop = Sherman->TopMachineGun;
+									  Sherman->TopMachineGun = Top;
+									  Sherman->TurretYaw = 1000;
+									  MakeCurrent(Gun, German, 0);
+									  Gun->TargetLostTime = Now;
+									  Gun->TankShermanMainGunTickJob(0.f);
+									  EXPECT_EQ(Gun->CurrentTarget, German) << "nobody at the top gun";
+									  EXPECT_EQ(Count(Gun, "Resets"), 2);
+									  Top->UserPawn = German;
+									  Top->TopGunFlags |= AWeapUSSherman50cal::bWaitingForTurret;
+									  Top->WaitStartTime = Now - 2.f;
+									  Top->WaitDeadline = Now + 1.f;
+									  Member<UBOOL>(Gun, "ResetAnswer") = 1;
+									  Gun->TankShermanMainGunTickJob(0.f);
+									  EXPECT_EQ(Gun->CurrentTarget, nullptr);
+									  EXPECT_EQ(Count(Gun, "Resets"), 3) << "the reset started without its delay";
+									  EXPECT_TRUE(Gun->GunFlags & ATankShermanMainGunController::bResettingTurret);
+									  EXPECT_FALSE(Gun->GunFlags & ATankShermanMainGunController::bRiderMode) << "the player is not on the tank";
+									  EXPECT_TRUE(Top->TopGunFlags & AWeapUSSherman50cal::bWaitingForTurret) << "still turning";
+									  Member<UBOOL>(Gun, "ResetAnswer") = 0;
+									  Gun->TankShermanMainGunTickJob(0.f);
+									  EXPECT_FALSE(Gun->GunFlags & ATankShermanMainGunController::bResettingTurret);
+									  EXPECT_FALSE(Top->TopGunFlags & AWeapUSSherman50cal::bWaitingForTurret);
+									  EXPECT_FLOAT_EQ(Top->WaitDeadline, Now + 3.f);
+									  Sherman->TopMachineGun = SavedTop;
+									  Top->Destroy();
+
 									  Sherman->TurretYaw = SavedYaw;
 									  Driver->TankFlags = SavedFlags;
 									  Gun->Destroy();
