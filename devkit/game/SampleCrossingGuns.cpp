@@ -8,6 +8,7 @@
 #include "devkit/render/TextureBuilder.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
 
 #include <tuple>
 
@@ -133,6 +134,30 @@ namespace
 		Tank->BowGunTurnRate = 40.f;
 		Tank->BowGunMaxAngle = SampleShermanBowGunMaxAngle;
 	}
+
+	// The Sherman's top machine gun on its turret, carried with the hull,
+	// with its fire mode; 90 degrees to each side and 15 up or down. Nobody
+	// mans it. (Its .50 flash is transient: script would spawn it.)
+	void PlaceShermanTopGun(UObject* Package, ULevel* Level, ALevelInfo* Info, ATankSherman* Sherman)
+	{
+		auto* Gun = (AWeapUSSherman50cal*)PlaceMapActor(
+			AWeapUSSherman50cal::GetClassObject(), Package, Level, Info, "ShermanTopGun0", Sherman->Location + FVector(-20.f, 0.f, 90.f));
+		auto* Mode = (AFireUSSherman50cal*)PlaceMapActor(AFireUSSherman50cal::GetClassObject(), Package, Level, Info, "ShermanTopGunFire0", Gun->Location);
+		Gun->Rotation = Sherman->Rotation;
+		Gun->YawLimit = 16384;
+		Gun->PitchLimit = 2731;
+		Gun->GunMount = Sherman;
+		Gun->FireModes[0] = Mode;
+		Mode->Weapon = Gun;
+		Gun->Physics = 0;
+		Gun->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bCollideWorld);
+		Gun->Base = Sherman;
+		Gun->RelativeLocation = Gun->Location - Sherman->Location;
+		Sherman->Attached.AddItem(Gun);
+		Gun->SetZone(0, 1);
+		Mode->SetZone(0, 1);
+		Sherman->TopMachineGun = Gun;
+	}
 }
 
 bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& Code)
@@ -228,6 +253,7 @@ void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 	SetBowGun(ShermanModel);
 	SetBowGun((ATankPanzerIV*)Panzer);
 	ShermanModel->CoaxAimBoneName = ShermanModel->CoaxMuzzleBoneName = FName("Coax", FNAME_Add);
+	PlaceShermanTopGun(Package, Level, Info, ShermanModel);
 
 	for (auto [Tank, Main, Bow] : {std::tuple{Sherman, (AActor*)Panzer, (AActor*)German}, std::tuple{Panzer, (AActor*)Sherman, (AActor*)Friend}})
 	{
