@@ -40,6 +40,18 @@ namespace
 		return T;
 	}
 
+	// Gun bound to Tank and its Driver, with an empty queue's index and a
+	// memory, a range and a weight of its own.
+	void BindOddTankGun(ATankGunController* Gun, ATank* Tank, ATankController* Driver)
+	{
+		Gun->Tank = Tank;
+		Gun->SightController = Driver;
+		Gun->CurrentTargetIndex = -1;
+		Gun->LoneTargetMemory = 10.f;
+		Gun->MaxTargetRange = 5000.f;
+		Gun->ProximityWeight = 1.f;
+	}
+
 	bool IsFinitePlace(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 }
 
@@ -87,14 +99,7 @@ std::string WriteTankMap(const char* Filename)
 	auto* Bow = Map.Place<ATankShermanBowGunController>("NoMeshBowGun", Sherman->Location);
 	auto* Zero = Map.Place<ATankShermanMainGunController>("ZeroWeightsGun", Sherman->Location);
 	for (ATankGunController* Gun : {(ATankGunController*)Main, (ATankGunController*)Bow, (ATankGunController*)Zero})
-	{
-		Gun->Tank = Sherman;
-		Gun->SightController = ShermanDriver;
-		Gun->CurrentTargetIndex = -1;
-		Gun->LoneTargetMemory = 10.f;
-		Gun->MaxTargetRange = 5000.f;
-		Gun->ProximityWeight = 1.f;
-	}
+		BindOddTankGun(Gun, Sherman, ShermanDriver);
 	Main->GunTank = Zero->GunTank = Bow->GunTank = Sherman;
 	Main->GunTankController = Zero->GunTankController = Bow->GunTankController = ShermanDriver;
 	ShermanDriver->MainGunController = Main;
@@ -116,14 +121,7 @@ std::string WriteTankMap(const char* Filename)
 	auto* WrongMain = Map.Place<ATankShermanMainGunController>("WrongBonesMainGun", WrongBones->Location);
 	auto* WrongBow = Map.Place<ATankShermanBowGunController>("WrongBonesBowGun", WrongBones->Location);
 	for (ATankGunController* Gun : {(ATankGunController*)WrongMain, (ATankGunController*)WrongBow})
-	{
-		Gun->Tank = WrongBones;
-		Gun->SightController = WrongDriver;
-		Gun->CurrentTargetIndex = -1;
-		Gun->LoneTargetMemory = 10.f;
-		Gun->MaxTargetRange = 5000.f;
-		Gun->ProximityWeight = 1.f;
-	}
+		BindOddTankGun(Gun, WrongBones, WrongDriver);
 	WrongMain->GunTank = WrongBow->GunTank = WrongBones;
 	WrongMain->GunTankController = WrongBow->GunTankController = WrongDriver;
 	WrongDriver->MainGunController = WrongMain;

@@ -7,6 +7,7 @@
 #include "engine/effects/ParticleEmitter.h"
 #include "game/vehicles/VehicleMuzzleFlashes.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/game/effects/MuzzleFlashRig.h"
 
 #include <vector>
 
@@ -14,26 +15,9 @@ namespace
 {
 	struct VehicleMuzzleFlashes : public FGamePawnTest
 	{
-		// Each trigger of these emitters grants three spawns.
-		AjexMuzzleFlash* Flash(UClass* Class, INT Emitters)
-		{
-			auto* A = (AjexMuzzleFlash*)UObject::ConstructObject(Class, UObject::GetTransientPackage(), FName(), 0);
-			for (INT i = 0; i < Emitters; i++)
-			{
-				auto* E = (UParticleEmitter*)UObject::ConstructObject(UParticleEmitter::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
-				E->TriggerSpawnRange = {3.f, 3.f};
-				A->Emitters.AddItem(E);
-			}
-			return A;
-		}
-		static std::vector<INT> Pending(const AEmitter* A)
-		{
-			std::vector<INT> Out;
-			for (INT i = 0; i < A->Emitters.Num; i++)
-				Out.push_back(A->Emitters[i] ? A->Emitters[i]->PendingTriggerSpawns : -1);
-			return Out;
-		}
-		static bool Suspended(const AEmitter* A) { return (A->Emitters[0]->EmitterFlags & UParticleEmitter::bSpawningSuspended) != 0; }
+		static AjexMuzzleFlash* Flash(UClass* Class, INT Emitters) { return MuzzleFlashRig::MakeFlash(Class, Emitters); }
+		static std::vector<INT> Pending(const AEmitter* A) { return MuzzleFlashRig::PendingSpawns(A); }
+		static bool Suspended(const AEmitter* A) { return MuzzleFlashRig::SteadyPartHeld(A); }
 	};
 
 	struct FFlashCase
