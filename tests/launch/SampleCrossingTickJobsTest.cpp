@@ -286,11 +286,10 @@ TEST_F(FSampleCrossingTickJobsTest, TheMainGunsTickJobsOnProbeGunsOfTheLoadedCro
 									  // reset, the target dropped; the player is not on the tank, so it
 									  // ends again within the frame. The reset coming to rest lets the
 									  // top gun's script go on, its wait's end moved on by the wait.
-									  auto* Top = Cast<AWeapUSSherman50cal>(Engine->CurrentLevel->SpawnActor(
-										  AWeapUSSherman50cal::GetClassObject(), FName(), Sherman->Location, FRotator(0, 0, 0)));
-									  ASSERT_NE(Top, nullptr);
-									  AWeapon* SavedTop = Sherman->TopMachineGun;
-									  Sherman->TopMachineGun = Top;
+									  auto* Top = Cast<AWeapUSSherman50cal>(Sherman->TopMachineGun);
+									  ASSERT_NE(Top, nullptr) << "the map's Sherman carries its top gun";
+									  EXPECT_EQ(Top->GunMount, Sherman);
+									  EXPECT_EQ(Top->UserPawn, nullptr);
 									  Sherman->TurretYaw = 1000;
 									  MakeCurrent(Gun, German, 0);
 									  Gun->TargetLostTime = Now;
@@ -313,8 +312,7 @@ TEST_F(FSampleCrossingTickJobsTest, TheMainGunsTickJobsOnProbeGunsOfTheLoadedCro
 									  EXPECT_FALSE(Gun->GunFlags & ATankShermanMainGunController::bResettingTurret);
 									  EXPECT_FALSE(Top->TopGunFlags & AWeapUSSherman50cal::bWaitingForTurret);
 									  EXPECT_FLOAT_EQ(Top->WaitDeadline, Now + 3.f);
-									  Sherman->TopMachineGun = SavedTop;
-									  Top->Destroy();
+									  Top->UserPawn = nullptr;
 
 									  Sherman->TurretYaw = SavedYaw;
 									  Driver->TankFlags = SavedFlags;
