@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -60,7 +61,8 @@ namespace
 	//     Targets[Index].SeenTime = Level.TimeSeconds;
 	// }
 	// event Tick(float DeltaTime) { <the model's tick job>(DeltaTime); }
-	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, const TCHAR* TickJob)
+	// (a main gun's "FireMainGun": devkit/game/SampleCrossingShells.h)
+	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, const TCHAR* TickJob, bool bMainGun)
 	{
 		const FGunMembers M;
 		if (!M.Complete() || !FindObject<UFunction>(Gun, TickJob))
@@ -114,6 +116,8 @@ namespace
 			Code.VirtualCall(TickJob).Local(DeltaTime).EndParms();
 			FinishGameScript(Code, F);
 		}
+		if (bMainGun && !AddSampleMainGunShot(Package, Class))
+			return nullptr;
 		FinishScriptClass(Class);
 		return Class;
 	}
@@ -165,10 +169,10 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 	if (!ATankGunController::PrivateStaticClass)
 		return true;
 	const bool bSherman = Tank->IsChildOf(ATankSherman::GetClassObject());
-	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), "TankShermanMainGunTickJob")
-							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), "TankPanzerIVMainGunTickJob");
-	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), "TankShermanBowGunTickJob")
-						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), "TankPanzerIVBowGunTickJob");
+	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), "TankShermanMainGunTickJob", true)
+							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), "TankPanzerIVMainGunTickJob", true);
+	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), "TankShermanBowGunTickJob", false)
+						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), "TankPanzerIVBowGunTickJob", false);
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
 	UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");

@@ -7,9 +7,10 @@
 // its settle delay, the bow gun's burst outliving its target, the
 // Sherman's bow gun facing the hull only in rider mode, rider mode started
 // by a manned top gun and the top gun's turret wait released by the
-// reset).
+// reset, the sample's Panzer main gun's shell).
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/GameInfos.h"
@@ -404,6 +405,34 @@ TEST_F(FSampleCrossingTickJobsTest, ThePanzersShotAfterItsSettleDelayAndTheBowGu
 									  ShermanDriver->TankFlags = SavedShermanFlags;
 									  ShermanDriver->FaceTarget = SavedFace;
 									  ShermanBow->Destroy();
+
+									  // The sample's own Panzer main gun answers its shot with a shell
+									  // flying at its target, the Panzer its instigator; the shell
+									  // passes its own tank and costs the Sherman its damage.
+									  ATankPanzerIVMainGunController* PanzerMain = nullptr;
+									  for (INT i = 0; !PanzerMain && i < Engine->CurrentLevel->Actors.Num; i++)
+										  if (auto* G = Cast<ATankPanzerIVMainGunController>(Engine->CurrentLevel->Actors[i]); G && G->GunTank == Panzer)
+											  PanzerMain = G;
+									  ASSERT_NE(PanzerMain, nullptr);
+									  AActor* SavedTarget = PanzerMain->CurrentTarget;
+									  PanzerMain->CurrentTarget = Sherman;
+									  const INT Before = Engine->CurrentLevel->Actors.Num;
+									  RaiseTankGunFire(PanzerMain, AIEVENT_FireMainGun);
+									  PanzerMain->CurrentTarget = SavedTarget;
+									  AActor* Shell = nullptr;
+									  for (INT i = Before; i < Engine->CurrentLevel->Actors.Num; i++)
+										  if (AActor* A = Engine->CurrentLevel->Actors[i]; A && std::string(A->GetClass()->GetName()) == "SampleTankShell")
+											  Shell = A;
+									  ASSERT_NE(Shell, nullptr);
+									  EXPECT_EQ(Shell->Instigator, Panzer);
+									  EXPECT_GT((Shell->Velocity | (Sherman->Location - Shell->Location)), 0.f) << "toward the target";
+									  const INT Health = Sherman->Health;
+									  Shell->SendObjectEvent(NAME_Touch, Panzer);
+									  EXPECT_FALSE(Shell->IsPendingDelete()) << "it passes its own tank";
+									  Shell->SendObjectEvent(NAME_Touch, Sherman);
+									  EXPECT_EQ(Sherman->Health, Health - SampleShellDamage);
+									  EXPECT_TRUE(Shell->IsPendingDelete());
+									  Sherman->Health = Health;
 								  }}};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", TicksFrames, Checks);
 }
