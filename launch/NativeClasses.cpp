@@ -71,10 +71,10 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"jexBase", NATIVE_Both, &JexBasePackage, nullptr, &JexBaseOfflinePackage},
 		{"jexAI", NATIVE_Both, &JexAIPackage, nullptr, &JexAIOfflinePackage},
 		{"jexScripted", NATIVE_Both, &JexScriptedPackage, nullptr, nullptr},
-		{"jexInventory", NATIVE_Both, &JexInventoryPackage, nullptr, nullptr},
+		{"jexInventory", NATIVE_Both, &JexInventoryPackage, nullptr, &JexInventoryOfflinePackage},
 		{"jexCharacters", NATIVE_Both, &JexCharactersPackage, nullptr, &JexCharactersOfflinePackage},
 		{"jexVehicles", NATIVE_Offline, &JexVehiclesPackage, nullptr, nullptr},
-		{"jexEffects", NATIVE_Both, &JexEffectsPackage, nullptr, nullptr},
+		{"jexEffects", NATIVE_Both, &JexEffectsPackage, nullptr, &JexEffectsOfflinePackage},
 		{"jexGameplay", NATIVE_Both, &JexGameplayPackage, nullptr, nullptr},
 		{"jexHUD", NATIVE_Both, &JexHUDPackage, nullptr, nullptr},
 };

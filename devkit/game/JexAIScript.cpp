@@ -88,10 +88,10 @@ namespace
 		// declares them).
 		{"TankGunController", "void AddTarget(Actor A)"},
 		{"TankGunController", "void TankGunControllerTimerNative()"},
-		{"TankPanzerIVMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation)"},
-		{"TankShermanMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation, bool bCoaxial)"},
-		{"TankPanzerIVBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
-		{"TankShermanBowGunController", "void TrackBowGunTarget(float DeltaTime, vector TargetLocation, Actor TargetActor)"},
+		{"TankPanzerIVMainGunController", "void TankPanzerIVMainGunTickJob(float DeltaTime)"},
+		{"TankShermanMainGunController", "void TankShermanMainGunTickJob(float DeltaTime)"},
+		{"TankPanzerIVBowGunController", "void TankPanzerIVBowGunTickJob(float DeltaTime)"},
+		{"TankShermanBowGunController", "void TankShermanBowGunTickJob(float DeltaTime)"},
 	};
 
 	const FScriptDefault JexAIDefaults[] = {

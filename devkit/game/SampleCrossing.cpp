@@ -4,6 +4,7 @@
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SightScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
@@ -142,6 +143,7 @@ namespace
 	// var Actor LeftTrack, RightTrack;
 	// event PostBeginPlay()
 	// {
+	//     (the level's see-and-suppress cache made: devkit/game/SightScript.h)
 	//     CheckAddToWheels(LeftTrack, true);
 	//     CheckAddToWheels(RightTrack, false);
 	//     (its two gun controllers spawned, devkit/game/SampleCrossingGuns.h)
@@ -168,8 +170,13 @@ namespace
 			((UObjectProperty*)Tracks[Track])->ObjectClass = AActor::GetClassObject();
 		}
 		UFunction* Begin = MakeFunction(Class, "PostBeginPlay", FF_Event);
+		UProperty* SightCache = AddSightCacheLocal(Begin);
 		LinkFunction(Begin);
 		FScriptAssembler Register;
+		// The plain game info makes no sight cache; the guns' tick jobs see
+		// through one.
+		if (!EmitMakeLevelSightCache(Register, SightCache))
+			return nullptr;
 		for (INT Track = 0; Track < 2; Track++)
 			Register.FinalCall(AddToWheels).Instance(Tracks[Track]).Token(Track == 0 ? Tok::True : Tok::False).EndParms();
 		if (!EmitSampleTankGunSpawns(Package, Class, Register))

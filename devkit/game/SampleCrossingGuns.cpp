@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -8,6 +9,7 @@
 #include "devkit/render/TextureBuilder.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
 
 #include <tuple>
 
@@ -18,16 +20,6 @@ namespace
 	constexpr FLOAT GunTimerSeconds = 0.5f;
 	// LineOfSightTo's result (a bool) as a member call's size.
 	constexpr BYTE BoolResultBytes = 4;
-
-	enum class EGunKind
-	{
-		// TrackMainGunTarget(DeltaTime, Location)
-		Main,
-		// TrackMainGunTarget(DeltaTime, Location, false)
-		Coaxial,
-		// TrackBowGunTarget(DeltaTime, Location, Target)
-		Bow,
-	};
 
 	struct FGunMembers
 	{
@@ -68,21 +60,12 @@ namespace
 	//     Targets[Index].AimLocation = Targets[Index].Target.Location;
 	//     Targets[Index].SeenTime = Level.TimeSeconds;
 	// }
-	// event Tick(float DeltaTime)
-	// {
-	//     if (CurrentTarget != None)
-	//     {
-	//         (bow guns) GunTankController.BowGunTarget = CurrentTarget;
-	//         Track...(DeltaTime, CurrentTarget.Location[, false | , CurrentTarget]);
-	//     }
-	// }
-	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, EGunKind Kind, UClass* Controller)
+	// event Tick(float DeltaTime) { <the model's tick job>(DeltaTime); }
+	// (a main gun's "FireMainGun": devkit/game/SampleCrossingShells.h)
+	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, const TCHAR* TickJob, bool bMainGun)
 	{
 		const FGunMembers M;
-		UFunction* Track = FindObject<UFunction>(Gun, Kind == EGunKind::Bow ? "TrackBowGunTarget" : "TrackMainGunTarget");
-		UProperty* TankController = FindScriptMember(Gun, "GunTankController");
-		UProperty* BowTarget = FindScriptMember(Controller, "BowGunTarget");
-		if (!M.Complete() || !Track || !TankController || (Kind == EGunKind::Bow && !BowTarget))
+		if (!M.Complete() || !FindObject<UFunction>(Gun, TickJob))
 			return nullptr;
 		if (UClass* Found = FindObject<UClass>(Package, Name))
 			return Found;
@@ -130,25 +113,11 @@ namespace
 			UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
 			LinkFunction(F);
 			FScriptAssembler Code;
-			const INT None = IfSet(Code, [&] { Code.Instance(M.CurrentTarget); });
-			if (Kind == EGunKind::Bow)
-			{
-				Code.Token(Tok::Let);
-				EmitMemberOf(
-					Code, [&] { Code.Instance(TankController); }, BowTarget);
-				Code.Instance(M.CurrentTarget);
-			}
-			Code.VirtualCall(Kind == EGunKind::Bow ? "TrackBowGunTarget" : "TrackMainGunTarget").Local(DeltaTime);
-			EmitMemberOf(
-				Code, [&] { Code.Instance(M.CurrentTarget); }, M.Location);
-			if (Kind == EGunKind::Coaxial)
-				Code.Token(Tok::False);
-			else if (Kind == EGunKind::Bow)
-				Code.Instance(M.CurrentTarget);
-			Code.EndParms();
-			Code.PatchHere(None);
+			Code.VirtualCall(TickJob).Local(DeltaTime).EndParms();
 			FinishGameScript(Code, F);
 		}
+		if (bMainGun && !AddSampleMainGunShot(Package, Class))
+			return nullptr;
 		FinishScriptClass(Class);
 		return Class;
 	}
@@ -169,6 +138,30 @@ namespace
 		Tank->BowGunTurnRate = 40.f;
 		Tank->BowGunMaxAngle = SampleShermanBowGunMaxAngle;
 	}
+
+	// The Sherman's top machine gun on its turret, carried with the hull,
+	// with its fire mode; 90 degrees to each side and 15 up or down. Nobody
+	// mans it. (Its .50 flash is transient: script would spawn it.)
+	void PlaceShermanTopGun(UObject* Package, ULevel* Level, ALevelInfo* Info, ATankSherman* Sherman)
+	{
+		auto* Gun = (AWeapUSSherman50cal*)PlaceMapActor(
+			AWeapUSSherman50cal::GetClassObject(), Package, Level, Info, "ShermanTopGun0", Sherman->Location + FVector(-20.f, 0.f, 90.f));
+		auto* Mode = (AFireUSSherman50cal*)PlaceMapActor(AFireUSSherman50cal::GetClassObject(), Package, Level, Info, "ShermanTopGunFire0", Gun->Location);
+		Gun->Rotation = Sherman->Rotation;
+		Gun->YawLimit = 16384;
+		Gun->PitchLimit = 2731;
+		Gun->GunMount = Sherman;
+		Gun->FireModes[0] = Mode;
+		Mode->Weapon = Gun;
+		Gun->Physics = 0;
+		Gun->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bCollideWorld);
+		Gun->Base = Sherman;
+		Gun->RelativeLocation = Gun->Location - Sherman->Location;
+		Sherman->Attached.AddItem(Gun);
+		Gun->SetZone(0, 1);
+		Mode->SetZone(0, 1);
+		Sherman->TopMachineGun = Gun;
+	}
 }
 
 bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& Code)
@@ -176,14 +169,10 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 	if (!ATankGunController::PrivateStaticClass)
 		return true;
 	const bool bSherman = Tank->IsChildOf(ATankSherman::GetClassObject());
-	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), EGunKind::Coaxial,
-								  ATankShermanController::GetClassObject())
-							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), EGunKind::Main,
-								  ATankPanzerIVController::GetClassObject());
-	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), EGunKind::Bow,
-								 ATankShermanController::GetClassObject())
-						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), EGunKind::Bow,
-								 ATankPanzerIVController::GetClassObject());
+	UClass* Main = bSherman ? AddGunClass(Package, "SampleShermanMainGun", ATankShermanMainGunController::GetClassObject(), "TankShermanMainGunTickJob", true)
+							: AddGunClass(Package, "SamplePanzerMainGun", ATankPanzerIVMainGunController::GetClassObject(), "TankPanzerIVMainGunTickJob", true);
+	UClass* Bow = bSherman ? AddGunClass(Package, "SampleShermanBowGun", ATankShermanBowGunController::GetClassObject(), "TankShermanBowGunTickJob", false)
+						   : AddGunClass(Package, "SamplePanzerBowGun", ATankPanzerIVBowGunController::GetClassObject(), "TankPanzerIVBowGunTickJob", false);
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
 	UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
@@ -268,6 +257,7 @@ void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 	SetBowGun(ShermanModel);
 	SetBowGun((ATankPanzerIV*)Panzer);
 	ShermanModel->CoaxAimBoneName = ShermanModel->CoaxMuzzleBoneName = FName("Coax", FNAME_Add);
+	PlaceShermanTopGun(Package, Level, Info, ShermanModel);
 
 	for (auto [Tank, Main, Bow] : {std::tuple{Sherman, (AActor*)Panzer, (AActor*)German}, std::tuple{Panzer, (AActor*)Sherman, (AActor*)Friend}})
 	{

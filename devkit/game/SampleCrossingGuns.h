@@ -21,9 +21,13 @@ class UObject;
 // A gun's BeginPlay starts its 0.5 s looping timer; each beat adds its
 // enemy to its queue while the tank controller has it in sight and runs
 // the gun's timer; its "SetContactedTarget" keeps the record's aim point
-// and seen time; each frame its Tick aims the gun at the current target
-// (a bow gun first hands it to the tank controller as its bow target).
-// Both tanks get their turret, gun and bow-gun rates and limits.
+// and seen time; each frame its Tick runs the model's tick job, which
+// keeps the tank controller's gun targets, faces the hull, aims the gun
+// and raises the firing events (the sample answers none yet).
+// Both tanks get their turret, gun and bow-gun rates and limits. The
+// Sherman carries its top machine gun "ShermanTopGun0" (a
+// WeapUSSherman50cal on the turret, its tank the gun's mount, with its fire
+// mode; no flash is spawned for it yet); nobody mans it.
 //
 // "GermanOnRise0" stands on "Rise0", a low block beside the route, inside the
 // Sherman's bow-gun arc from its start.

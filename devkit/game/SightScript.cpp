@@ -6,6 +6,7 @@
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/GameInfos.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
@@ -87,19 +88,45 @@ UProperty* AddSightCacheLocal(UFunction* F)
 	return AddGameLocal(F, ObjectKind(), "SightCache", USeeAndSuppressCache::GetClassObject());
 }
 
+namespace
+{
+	// C = new(self) class'SeeAndSuppressCache'; <Held> = C; C.NativeInitialize();
+	// with EmitHeld emitting the member that holds it.
+	template<class TEmitHeld> bool EmitNewSightCache(FScriptAssembler& Code, UProperty* Local, TEmitHeld EmitHeld)
+	{
+		// Called by name: the function belongs to another package.
+		UFunction* Initialize = FindObject<UFunction>(USeeAndSuppressCache::GetClassObject(), "NativeInitialize");
+		if (!Initialize || !Local)
+			return false;
+		Code.Token(Tok::Let).Local(Local).Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero);
+		Code.ObjectConst(USeeAndSuppressCache::GetClassObject());
+		Code.Token(Tok::Let);
+		EmitHeld();
+		Code.Local(Local);
+		Code.Token(Tok::Context).Local(Local);
+		const INT Call = Code.BeginMember(0);
+		Code.VirtualCall("NativeInitialize").EndParms();
+		Code.EndMember(Call);
+		return true;
+	}
+}
+
 bool EmitMakeSightCache(FScriptAssembler& Code, UProperty* Local)
 {
 	UProperty* Held = FindScriptMember(AGameInfo::GetClassObject(), "SeeAndSuppressCache");
-	// Called by name: the function belongs to another package.
-	UFunction* Initialize = FindObject<UFunction>(USeeAndSuppressCache::GetClassObject(), "NativeInitialize");
-	if (!Held || !Initialize || !Local)
+	return Held && EmitNewSightCache(Code, Local, [&] { Code.Instance(Held); });
+}
+
+bool EmitMakeLevelSightCache(FScriptAssembler& Code, UProperty* Local)
+{
+	UProperty* Held = FindScriptMember(AGameInfo::GetClassObject(), "SeeAndSuppressCache");
+	UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+	UProperty* Game = FindScriptMember(ALevelInfo::GetClassObject(), "Game");
+	if (!Held || !Level || !Game)
 		return false;
-	Code.Token(Tok::Let).Local(Local).Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero);
-	Code.ObjectConst(USeeAndSuppressCache::GetClassObject());
-	Code.Token(Tok::Let).Instance(Held).Local(Local);
-	Code.Token(Tok::Context).Local(Local);
-	const INT Call = Code.BeginMember(0);
-	Code.VirtualCall("NativeInitialize").EndParms();
-	Code.EndMember(Call);
-	return true;
+	const auto LevelGame = [&] {
+		EmitMemberOf(
+			Code, [&] { Code.Instance(Level); }, Game);
+	};
+	return EmitNewSightCache(Code, Local, [&] { EmitMemberOf(Code, LevelGame, Held); });
 }

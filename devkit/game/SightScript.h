@@ -29,3 +29,7 @@ bool AddSightScript(UObject* Package);
 // cache's script or the game info's member is missing.
 UProperty* AddSightCacheLocal(UFunction* F);
 bool EmitMakeSightCache(FScriptAssembler& Code, UProperty* Local);
+// The same from an actor of a map whose game rules make none (the offline
+// tank map's plain game info): "C = new(self) class'SeeAndSuppressCache';
+// Level.Game.SeeAndSuppressCache = C; C.NativeInitialize();".
+bool EmitMakeLevelSightCache(FScriptAssembler& Code, UProperty* Local);

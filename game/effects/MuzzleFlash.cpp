@@ -24,19 +24,19 @@ void AjexMuzzleFlash::TriggerFlash()
 			Emitter->Trigger();
 }
 
-void AMuzzleFlashMG42_::TriggerFlash()
+void AjexMuzzleFlash::TriggerEmitter(INT Index)
 {
-	if (UParticleEmitter* Burst = FlashEmitter(1))
-		Burst->Trigger();
+	if (UParticleEmitter* Emitter = FlashEmitter(Index))
+		Emitter->Trigger();
 }
 
-void AMuzzleFlashMG42_::HoldFlash()
+void AjexMuzzleFlash::HoldSteadyPart()
 {
 	if (UParticleEmitter* Steady = FlashEmitter(0))
 		Steady->EmitterFlags |= UParticleEmitter::bSpawningSuspended;
 }
 
-void AMuzzleFlashMG42_::ReleaseFlash()
+void AjexMuzzleFlash::ReleaseSteadyPart()
 {
 	UParticleEmitter* Steady = FlashEmitter(0);
 	if (!Steady)
@@ -44,4 +44,19 @@ void AMuzzleFlashMG42_::ReleaseFlash()
 	Steady->Trigger();
 	Steady->Trigger();
 	Steady->EmitterFlags &= ~UParticleEmitter::bSpawningSuspended;
+}
+
+void AMuzzleFlashMG42_::TriggerFlash()
+{
+	TriggerEmitter(1);
+}
+
+void AMuzzleFlashMG42_::HoldFlash()
+{
+	HoldSteadyPart();
+}
+
+void AMuzzleFlashMG42_::ReleaseFlash()
+{
+	ReleaseSteadyPart();
 }

@@ -23,6 +23,13 @@ public:
 protected:
 	// Emitter Index, or null when the flash has none there.
 	UParticleEmitter* FlashEmitter(INT Index) const;
+	// Emitter Index triggered, when the flash has it.
+	void TriggerEmitter(INT Index);
+	// The steady part (emitter 0) of a machine gun's flash: its spawning
+	// suspended, or triggered twice and let spawn again (only its
+	// suspended flag changes, nothing else of the emitter).
+	void HoldSteadyPart();
+	void ReleaseSteadyPart();
 };
 
 // The machine gun's flash ("MuzzleFlashMG42_"): a burst on emitter 1, and

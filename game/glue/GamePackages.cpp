@@ -31,6 +31,8 @@
 #include "game/vehicles/TankCommander.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
+#include "game/vehicles/VehicleMuzzleFlashes.h"
 #include "game/vehicles/UnitControllerAITank.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/Grenades.h"
@@ -273,6 +275,24 @@ namespace
 		&RegisterGameClass<ATankCommanderPawn>,
 		&RegisterGameClass<ATankCommanderPawnHitCylinder>,
 	};
+	const FClassAccessor JexInventoryOfflineClasses[] = {
+		&RegisterGameClass<AWeapUSM10_50cal>,
+		&RegisterGameClass<AWeapUSSherman50cal>,
+		&RegisterGameClass<AWeapUSStuart30cal>,
+		&RegisterGameClass<AFireUSM10_50cal>,
+		&RegisterGameClass<AFireUSSherman50cal>,
+		&RegisterGameClass<AFireUSStuart30cal>,
+	};
+	const FNativeLookup JexInventoryOfflineLookups[] = {&FindNativeForTankTopGuns};
+	const FClassAccessor JexEffectsOfflineClasses[] = {
+		&RegisterGameClass<AMuzzleFlash30cal>,
+		&RegisterGameClass<AMuzzleFlash50cal>,
+		&RegisterGameClass<AMuzzleFlashPak88_>,
+		&RegisterGameClass<AMuzzleFlashShermanTankBowGun>,
+		&RegisterGameClass<AMuzzleFlashShermanTankCoaxGun>,
+		&RegisterGameClass<AMuzzleFlashStuartTankBowGun>,
+		&RegisterGameClass<AMuzzleFlashStuartTankCoaxGun>,
+	};
 }
 
 const FNativePackage JexBaseOfflinePackage = {JexBaseOfflineClasses, (INT)(sizeof(JexBaseOfflineClasses) / sizeof(JexBaseOfflineClasses[0])),
@@ -281,6 +301,11 @@ const FNativePackage JexAIOfflinePackage = {JexAIOfflineClasses, (INT)(sizeof(Je
 	JexAIOfflineLookups, (INT)(sizeof(JexAIOfflineLookups) / sizeof(JexAIOfflineLookups[0]))};
 const FNativePackage JexCharactersOfflinePackage = {
 	JexCharactersOfflineClasses, (INT)(sizeof(JexCharactersOfflineClasses) / sizeof(JexCharactersOfflineClasses[0])), nullptr, 0};
+const FNativePackage JexInventoryOfflinePackage = {JexInventoryOfflineClasses,
+	(INT)(sizeof(JexInventoryOfflineClasses) / sizeof(JexInventoryOfflineClasses[0])), JexInventoryOfflineLookups,
+	(INT)(sizeof(JexInventoryOfflineLookups) / sizeof(JexInventoryOfflineLookups[0]))};
+const FNativePackage JexEffectsOfflinePackage = {
+	JexEffectsOfflineClasses, (INT)(sizeof(JexEffectsOfflineClasses) / sizeof(JexEffectsOfflineClasses[0])), nullptr, 0};
 const FNativePackage JexVehiclesPackage = {JexVehiclesClasses, (INT)(sizeof(JexVehiclesClasses) / sizeof(JexVehiclesClasses[0])),
 	JexVehiclesLookups, (INT)(sizeof(JexVehiclesLookups) / sizeof(JexVehiclesLookups[0]))};
 
@@ -312,4 +337,4 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexScriptedPackage, &JexInventoryPackage, &JexGameplayPackage,
-	&JexHUDPackage, &JexBaseOfflinePackage, &JexAIOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};
+	&JexHUDPackage, &JexBaseOfflinePackage, &JexAIOfflinePackage, &JexCharactersOfflinePackage, &JexInventoryOfflinePackage, &JexEffectsOfflinePackage, &JexVehiclesPackage};

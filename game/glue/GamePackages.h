@@ -53,13 +53,17 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key);
 // "jexBase" (the vehicle bases, with the simulated vehicle's lookup), of
 // "jexAI" (the tank controllers and the tank unit controller, with their
 // lookups; its registration stores the tank controller's polls first) and
-// of "jexCharacters" (the tank commanders), and the package "jexVehicles"
-// (the tanks). The online build registers none of them.
+// of "jexCharacters" (the tank commanders), of "jexInventory" (the tanks'
+// top machine guns and their fire modes, with their natives' lookup), of
+// "jexEffects" (the vehicles' muzzle flashes), and the package
+// "jexVehicles" (the tanks). The online build registers none of them.
 extern const FNativePackage JexBaseOfflinePackage;
 extern const FNativePackage JexAIOfflinePackage;
 extern const FNativePackage JexCharactersOfflinePackage;
+extern const FNativePackage JexInventoryOfflinePackage;
+extern const FNativePackage JexEffectsOfflinePackage;
 extern const FNativePackage JexVehiclesPackage;
 
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 13;
+constexpr INT GamePackageCount = 15;
 extern const FNativePackage* const GamePackages[GamePackageCount];

@@ -4,11 +4,13 @@
 // turret turned back once nothing is left to shoot.
 #include "core/base/Random.h"
 #include "core/script/NativeOperands.h"
+#include "engine/mesh/MeshLink.h"
 #include "game/ai/AIEvents.h"
 #include "game/pawns/Infantry.h"
 #include "game/vehicles/JexVehicle.h"
 #include "game/vehicles/TankGunTickRules.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
 
 namespace
 {
@@ -71,6 +73,18 @@ namespace
 		RaiseTankGunFire(Gun, AIEVENT_FireMainGun);
 	}
 
+	// The tank's top machine gun (the models that have one).
+	AActor* TopGunOf(ATank* Tank)
+	{
+		if (auto* Sherman = Cast<ATankSherman>(Tank))
+			return Sherman->TopMachineGun;
+		if (auto* Stuart = Cast<ATankStuart>(Tank))
+			return Stuart->TopMachineGun;
+		if (auto* M10 = Cast<ATankM10_>(Tank))
+			return M10->TopMachineGun;
+		return nullptr;
+	}
+
 	// Nothing to shoot: the turret turns back once TurretResetDelay has
 	// passed since the targets were lost, unless it is at rest, scripted or
 	// held (bMayStart false); "ResetTurret" runs while the reset lasts.
@@ -79,20 +93,30 @@ namespace
 		if (!(Gun->GunFlags & TGun::bResettingTurret) && bMayStart && !bScripted && Tank && Gun->TargetLostTime + Gun->TurretResetDelay < Now &&
 			(Tank->TurretYaw != 0 || Tank->GunPitch != 0))
 			Gun->GunFlags |= TGun::bResettingTurret;
-		if (Gun->GunFlags & TGun::bResettingTurret)
-			SetBit(Gun->GunFlags, TGun::bResettingTurret, RaiseResetTurret(Gun, DeltaTime));
+		if (!(Gun->GunFlags & TGun::bResettingTurret))
+			return;
+		SetBit(Gun->GunFlags, TGun::bResettingTurret, RaiseResetTurret(Gun, DeltaTime));
+		// The turret at rest again: a top gun's script waiting for it goes on
+		// (its wait's end moved on by the wait), and so does the tank's
+		// animation that the wait paused.
+		if (!(Gun->GunFlags & TGun::bResettingTurret) && Tank && ReleaseTankTopGunWait(TopGunOf(Tank), Now) && Tank->Mesh)
+			MeshLink->ResumeAnim(Tank->GetMeshInstance());
 	}
 
-	// Rider mode while it lasts: the target dropped unless scripted (the
-	// M10 keeps it), kept while the local player stands on the tank (the
-	// M10: also while its top gun is manned).
-	template<class TGun> void KeepRiderMode(TGun* Gun, ATank* Tank, bool bScripted, bool bDropTarget)
+	// Rider mode: started (with the turret's reset) when someone mans the
+	// tank's top gun; while it lasts the target dropped unless scripted
+	// (the M10 keeps it), kept while the local player stands on the tank
+	// (the M10: also while its top gun is manned).
+	template<class TGun, class TTank> void KeepRiderMode(TGun* Gun, TTank* Tank, bool bScripted, bool bM10)
 	{
+		const bool bManned = Tank && TankTopGunUser(Tank->TopMachineGun);
+		if (bManned && !(Gun->GunFlags & TGun::bRiderMode))
+			Gun->GunFlags |= TGun::bRiderMode | TGun::bResettingTurret;
 		if (!(Gun->GunFlags & TGun::bRiderMode))
 			return;
-		if (bDropTarget && !bScripted)
+		if (!bM10 && !bScripted)
 			Gun->CurrentTarget = nullptr;
-		SetBit(Gun->GunFlags, TGun::bRiderMode, Tank && Tank->IsLocalPlayerOnTop());
+		SetBit(Gun->GunFlags, TGun::bRiderMode, Tank && ((bM10 && bManned) || Tank->IsLocalPlayerOnTop()));
 	}
 
 	// The Sherman's and the Stuart's frame.
@@ -104,7 +128,7 @@ namespace
 		auto* Tank = Gun->GunTank;
 		const FLOAT Now = Gun->LevelTime();
 		const bool bScripted = (C->TankFlags & ATankController::bScripted) != 0;
-		KeepRiderMode(Gun, Tank, bScripted, true);
+		KeepRiderMode(Gun, Tank, bScripted, false);
 
 		// The gun targets.
 		AActor* T = Gun->CurrentTarget;
@@ -243,7 +267,7 @@ void ATankM10MainGunController::TankM10_MainGunTickJob(FLOAT DeltaTime)
 	auto* Tank = GunTank;
 	const FLOAT Now = LevelTime();
 	const bool bScripted = (C->TankFlags & ATankController::bScripted) != 0;
-	KeepRiderMode(this, Tank, bScripted, false);
+	KeepRiderMode(this, Tank, bScripted, true);
 
 	const bool bRider = (GunFlags & bRiderMode) != 0;
 	AActor* T = CurrentTarget;

@@ -16,9 +16,10 @@ void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize)
 		if (!Tank || Tank->IsPendingDelete())
 			continue;
 		TCHAR Part[192];
-		FormatToBufferSized(Part, sizeof(Part), "%s%s at (%.1f, %.1f, %.1f) yaw %d tracks %.1f/%.1f stuck %.1f", First ? "; tanks: " : ", ",
-			Tank->GetName(), Tank->Location.X, Tank->Location.Y, Tank->Location.Z, Tank->Rotation.Yaw & 0xFFFF, Tank->TrackSpeed[0],
-			Tank->TrackSpeed[1], Tank->StuckTime);
+		FormatToBufferSized(Part, sizeof(Part), "%s%s at (%.1f, %.1f, %.1f) yaw %d tracks %.1f/%.1f stuck %.1f health %d fire %.2f/%.2f/%.2f",
+			First ? "; tanks: " : ", ", Tank->GetName(), Tank->Location.X, Tank->Location.Y, Tank->Location.Z, Tank->Rotation.Yaw & 0xFFFF,
+			Tank->TrackSpeed[0], Tank->TrackSpeed[1], Tank->StuckTime, Tank->Health, Tank->NextMainGunFireTime, Tank->NextCoaxFireTime,
+			Tank->NextBowGunFireTime);
 		StrCatBounded(Out, Part, OutSize);
 		if (const ATankController* Driver = Cast<ATankController>(Tank->Controller))
 		{

@@ -6,9 +6,11 @@ class ULevel;
 // The tanks' part of the state line (QOR_STATE_REPORT), appended to Out
 // (OutSize characters with the terminator), one entry per tank of the
 // level in the order of its actor list:
-//   "; tanks: Sherman0 at (x, y, z) yaw 61234 tracks 120.5/118.0 stuck 0.0, ..."
-// (place with one decimal, yaw in rotation units, each track's speed and
-// the time stuck), and for a tank its AI drives " ai 0x5 claimed 3" (the
+//   "; tanks: Sherman0 at (x, y, z) yaw 61234 tracks 120.5/118.0 stuck 0.0
+//   health 100 fire 12.40/0.00/3.25, ..."
+// (place with one decimal, yaw in rotation units, each track's speed, the
+// time stuck, the health and the level times of the next main-gun,
+// coaxial and bow-gun shots), and for a tank its AI drives " ai 0x5 claimed 3" (the
 // controller's TankFlags and the count of points the tank claims); then
 // the gun controllers, in the same order:
 //   "; tank guns: SampleShermanMainGun0 on PanzerIV0 turret 3604 gun 0,

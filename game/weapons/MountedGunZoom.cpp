@@ -6,21 +6,19 @@
 #include "game/rules/PlayerPawn.h"
 #include "game/weapons/MountedGuns.h"
 
+void SetMountedGunViewAngle(APawn* Crew, const AWeapon* Gun, bool bZoom)
+{
+	AController* C = Crew->Controller;
+	if (!C || !(C->ActorFlags3 & AActor::bIsPlayerController))
+		return;
+	auto* Player = Cast<APlayerController>(C);
+	if (!Player)
+		return;
+	Player->CurrentFOV = bZoom ? Gun->DisplayFOV : Player->DefaultFOV;
+}
+
 namespace
 {
-	// The player's view angle for a zoom change of a gun held by Crew: the
-	// gun's DisplayFOV zoomed, the player's own DefaultFOV otherwise.
-	void SetCrewViewAngle(APawn* Crew, const AWeapon* Gun, bool bZoom)
-	{
-		AController* C = Crew->Controller;
-		if (!C || !(C->ActorFlags3 & AActor::bIsPlayerController))
-			return;
-		auto* Player = Cast<APlayerController>(C);
-		if (!Player)
-			return;
-		Player->CurrentFOV = bZoom ? Gun->DisplayFOV : Player->DefaultFOV;
-	}
-
 	void SetHidden(AActor* Actor, bool bHide)
 	{
 		if (!Actor)
@@ -42,7 +40,7 @@ void AWeapDEMG42_::SetFirstPersonZoom(bool bZoom)
 		return;
 	SetHidden(Factory, bZoom);
 	SetHidden(Gunner, bZoom);
-	SetCrewViewAngle(Gunner, this, bZoom);
+	SetMountedGunViewAngle(Gunner, this, bZoom);
 }
 
 UBOOL AWeapDEMG42_::PlayZoomIn()
@@ -70,7 +68,7 @@ void AWeapUSUsableMachineGun::SetFirstPersonZoom(bool bZoom)
 		return;
 	if (ZoomHiddenActor)
 		ZoomHiddenActor->Mesh = bZoom ? nullptr : ZoomHiddenMesh;
-	SetCrewViewAngle(User, this, bZoom);
+	SetMountedGunViewAngle(User, this, bZoom);
 }
 
 UBOOL AWeapUSUsableMachineGun::PlayZoomIn()

@@ -234,6 +234,11 @@ INT LimitMountedAim(INT Aim, INT MountAim, INT Limit);
 // started.
 bool StartMountedGunFire(AWeapon* Gun, APawn* Crew, INT Mode);
 
+// The player's view angle for a zoom change of a gun manned by Crew: the
+// gun's DisplayFOV zoomed, the player's own DefaultFOV otherwise; nothing
+// unless Crew's controller is a player controller.
+void SetMountedGunViewAngle(APawn* Crew, const AWeapon* Gun, bool bZoom);
+
 // Where a mount puts its gun for a mount rotation (the mount's own when
 // none is given): GunPivot plus the gun offsets along that rotation's axes.
 FVector GetMountedGunLocation(const AMG42Factory* Mount, const FRotator* Rotation = nullptr);

@@ -5,9 +5,12 @@
 // times, the coaxial burst's end, the commander rule, the scripted tank,
 // the turret reset's delay and rest, the Panzer IV's main-gun shot after
 // its settle delay, the bow gun's burst outliving its target, the
-// Sherman's bow gun facing the hull only in rider mode).
+// Sherman's bow gun facing the hull only in rider mode, rider mode started
+// by a manned top gun and the top gun's turret wait released by the
+// reset, the sample's Panzer main gun's shell).
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/GameInfos.h"
@@ -17,6 +20,7 @@
 #include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/vehicles/TankGunTickRules.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +282,39 @@ TEST_F(FSampleCrossingTickJobsTest, TheMainGunsTickJobsOnProbeGunsOfTheLoadedCro
 									  Sherman->GunPitch = 0;
 									  Gun->TankShermanMainGunTickJob(0.f);
 									  EXPECT_EQ(Count(Gun, "Resets"), 2);
+
+									  // Someone mans the top gun: rider mode starts with the turret's
+									  // reset, the target dropped; the player is not on the tank, so it
+									  // ends again within the frame. The reset coming to rest lets the
+									  // top gun's script go on, its wait's end moved on by the wait.
+									  auto* Top = Cast<AWeapUSSherman50cal>(Sherman->TopMachineGun);
+									  ASSERT_NE(Top, nullptr) << "the map's Sherman carries its top gun";
+									  EXPECT_EQ(Top->GunMount, Sherman);
+									  EXPECT_EQ(Top->UserPawn, nullptr);
+									  Sherman->TurretYaw = 1000;
+									  MakeCurrent(Gun, German, 0);
+									  Gun->TargetLostTime = Now;
+									  Gun->TankShermanMainGunTickJob(0.f);
+									  EXPECT_EQ(Gun->CurrentTarget, German) << "nobody at the top gun";
+									  EXPECT_EQ(Count(Gun, "Resets"), 2);
+									  Top->UserPawn = German;
+									  Top->TopGunFlags |= AWeapUSSherman50cal::bWaitingForTurret;
+									  Top->WaitStartTime = Now - 2.f;
+									  Top->WaitDeadline = Now + 1.f;
+									  Member<UBOOL>(Gun, "ResetAnswer") = 1;
+									  Gun->TankShermanMainGunTickJob(0.f);
+									  EXPECT_EQ(Gun->CurrentTarget, nullptr);
+									  EXPECT_EQ(Count(Gun, "Resets"), 3) << "the reset started without its delay";
+									  EXPECT_TRUE(Gun->GunFlags & ATankShermanMainGunController::bResettingTurret);
+									  EXPECT_FALSE(Gun->GunFlags & ATankShermanMainGunController::bRiderMode) << "the player is not on the tank";
+									  EXPECT_TRUE(Top->TopGunFlags & AWeapUSSherman50cal::bWaitingForTurret) << "still turning";
+									  Member<UBOOL>(Gun, "ResetAnswer") = 0;
+									  Gun->TankShermanMainGunTickJob(0.f);
+									  EXPECT_FALSE(Gun->GunFlags & ATankShermanMainGunController::bResettingTurret);
+									  EXPECT_FALSE(Top->TopGunFlags & AWeapUSSherman50cal::bWaitingForTurret);
+									  EXPECT_FLOAT_EQ(Top->WaitDeadline, Now + 3.f);
+									  Top->UserPawn = nullptr;
+
 									  Sherman->TurretYaw = SavedYaw;
 									  Driver->TankFlags = SavedFlags;
 									  Gun->Destroy();
@@ -368,6 +405,34 @@ TEST_F(FSampleCrossingTickJobsTest, ThePanzersShotAfterItsSettleDelayAndTheBowGu
 									  ShermanDriver->TankFlags = SavedShermanFlags;
 									  ShermanDriver->FaceTarget = SavedFace;
 									  ShermanBow->Destroy();
+
+									  // The sample's own Panzer main gun answers its shot with a shell
+									  // flying at its target, the Panzer its instigator; the shell
+									  // passes its own tank and costs the Sherman its damage.
+									  ATankPanzerIVMainGunController* PanzerMain = nullptr;
+									  for (INT i = 0; !PanzerMain && i < Engine->CurrentLevel->Actors.Num; i++)
+										  if (auto* G = Cast<ATankPanzerIVMainGunController>(Engine->CurrentLevel->Actors[i]); G && G->GunTank == Panzer)
+											  PanzerMain = G;
+									  ASSERT_NE(PanzerMain, nullptr);
+									  AActor* SavedTarget = PanzerMain->CurrentTarget;
+									  PanzerMain->CurrentTarget = Sherman;
+									  const INT Before = Engine->CurrentLevel->Actors.Num;
+									  RaiseTankGunFire(PanzerMain, AIEVENT_FireMainGun);
+									  PanzerMain->CurrentTarget = SavedTarget;
+									  AActor* Shell = nullptr;
+									  for (INT i = Before; i < Engine->CurrentLevel->Actors.Num; i++)
+										  if (AActor* A = Engine->CurrentLevel->Actors[i]; A && std::string(A->GetClass()->GetName()) == "SampleTankShell")
+											  Shell = A;
+									  ASSERT_NE(Shell, nullptr);
+									  EXPECT_EQ(Shell->Instigator, Panzer);
+									  EXPECT_GT((Shell->Velocity | (Sherman->Location - Shell->Location)), 0.f) << "toward the target";
+									  const INT Health = Sherman->Health;
+									  Shell->SendObjectEvent(NAME_Touch, Panzer);
+									  EXPECT_FALSE(Shell->IsPendingDelete()) << "it passes its own tank";
+									  Shell->SendObjectEvent(NAME_Touch, Sherman);
+									  EXPECT_EQ(Sherman->Health, Health - SampleShellDamage);
+									  EXPECT_TRUE(Shell->IsPendingDelete());
+									  Sherman->Health = Health;
 								  }}};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", TicksFrames, Checks);
 }

@@ -1,8 +1,12 @@
 #include "tests/support/TankMaps.h"
 #include "tests/support/TestMapActors.h"
+#include "devkit/mesh/SkeletalMeshBuilder.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/render/TexModifiers.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/TankTopGuns.h"
+#include "game/vehicles/VehicleMuzzleFlashes.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cmath>
@@ -34,6 +38,18 @@ namespace
 		T->Steering = 0.5f;
 		T->Throttle = 1.f;
 		return T;
+	}
+
+	// Gun bound to Tank and its Driver, with an empty queue's index and a
+	// memory, a range and a weight of its own.
+	void BindOddTankGun(ATankGunController* Gun, ATank* Tank, ATankController* Driver)
+	{
+		Gun->Tank = Tank;
+		Gun->SightController = Driver;
+		Gun->CurrentTargetIndex = -1;
+		Gun->LoneTargetMemory = 10.f;
+		Gun->MaxTargetRange = 5000.f;
+		Gun->ProximityWeight = 1.f;
 	}
 
 	bool IsFinitePlace(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
@@ -83,19 +99,45 @@ std::string WriteTankMap(const char* Filename)
 	auto* Bow = Map.Place<ATankShermanBowGunController>("NoMeshBowGun", Sherman->Location);
 	auto* Zero = Map.Place<ATankShermanMainGunController>("ZeroWeightsGun", Sherman->Location);
 	for (ATankGunController* Gun : {(ATankGunController*)Main, (ATankGunController*)Bow, (ATankGunController*)Zero})
-	{
-		Gun->Tank = Sherman;
-		Gun->SightController = ShermanDriver;
-		Gun->CurrentTargetIndex = -1;
-		Gun->LoneTargetMemory = 10.f;
-		Gun->MaxTargetRange = 5000.f;
-		Gun->ProximityWeight = 1.f;
-	}
+		BindOddTankGun(Gun, Sherman, ShermanDriver);
 	Main->GunTank = Zero->GunTank = Bow->GunTank = Sherman;
 	Main->GunTankController = Zero->GunTankController = Bow->GunTankController = ShermanDriver;
 	ShermanDriver->MainGunController = Main;
 	Zero->MaxTargetRange = 0.f;
 	Zero->ProximityWeight = 0.f;
+
+	// A Sherman with a mesh whose bones none of its names match, and its
+	// main and bow guns under its controller.
+	auto* WrongBones = (ATankSherman*)PlaceOddTank(Map, "WrongBones", FVector(440.f, 80.f, 100.f), 8, 20.f, 4, 4);
+	WrongBones->Mesh = BuildSkeletalMesh(Map.Package, "WrongBonesMesh", 2, 1, 8);
+	WrongBones->Throttle = WrongBones->Steering = 0.f;
+	WrongBones->TurretTurnRate = WrongBones->GunElevationRate = WrongBones->BowGunTurnRate = 90.f;
+	WrongBones->MaxGunElevation = WrongBones->BowGunMaxAngle = 30.f;
+	for (FName* Bone : {&WrongBones->TurretBoneName, &WrongBones->GunBoneName, &WrongBones->BowGunBoneName, &WrongBones->BowGunMuzzleTag,
+			 &WrongBones->CoaxAimBoneName, &WrongBones->CoaxMuzzleBoneName})
+		*Bone = FName("NoSuchBone", FNAME_Add);
+	auto* WrongDriver = Map.Place<ATankShermanController>("WrongBonesDriver", WrongBones->Location);
+	WrongDriver->Pawn = WrongDriver->Tank = WrongBones;
+	auto* WrongMain = Map.Place<ATankShermanMainGunController>("WrongBonesMainGun", WrongBones->Location);
+	auto* WrongBow = Map.Place<ATankShermanBowGunController>("WrongBonesBowGun", WrongBones->Location);
+	for (ATankGunController* Gun : {(ATankGunController*)WrongMain, (ATankGunController*)WrongBow})
+		BindOddTankGun(Gun, WrongBones, WrongDriver);
+	WrongMain->GunTank = WrongBow->GunTank = WrongBones;
+	WrongMain->GunTankController = WrongBow->GunTankController = WrongDriver;
+	WrongDriver->MainGunController = WrongMain;
+
+	// Its top gun, an M10's of aim ranges 0, manned by the Panzer, with its
+	// fire mode (a flash is transient: the map keeps none).
+	auto* Top = Map.Place<AWeapUSM10_50cal>("ZeroRangeTopGun", WrongBones->Location);
+	Top->GunMount = WrongBones;
+	Top->UserPawn = Panzer;
+	Top->YawLimit = 8000;
+	Top->PitchLimit = 2000;
+	Top->AimBlendYawRange = Top->AimBlendPitchRange = 0.f;
+	WrongBones->TopMachineGun = Top;
+	auto* TopMode = Map.Place<AFireUSM10_50cal>("ZeroRangeTopGunFire", WrongBones->Location);
+	TopMode->Weapon = Top;
+	Top->FireModes[0] = TopMode;
 	return SavePackageToFile(Map.Package, Filename);
 }
 
@@ -154,9 +196,15 @@ const char* ExerciseTankGuns(ULevel* Level)
 			Gun->TankGunControllerTimerNative();
 			const FVector At = Gun->CurrentTarget ? Gun->CurrentTarget->Location : FVector(0.f, 0.f, 0.f);
 			if (auto* Main = Cast<ATankShermanMainGunController>(Gun))
+			{
 				Main->TrackMainGunTarget(0.5f, At, Step & 1);
+				Main->TankShermanMainGunTickJob(0.5f);
+			}
 			else if (auto* Bow = Cast<ATankShermanBowGunController>(Gun))
+			{
 				Bow->TrackBowGunTarget(0.5f, At, Gun->CurrentTarget);
+				Bow->TankShermanBowGunTickJob(0.5f);
+			}
 		}
 		for (const FTankTarget& R : Gun->Targets)
 			if (!std::isfinite(R.Priority) || R.Priority < 0.f || R.Priority > 1.f)
@@ -167,6 +215,65 @@ const char* ExerciseTankGuns(ULevel* Level)
 			return "a tank's turret angles left their range";
 		if (!Tank->IsA(ATankSherman::GetClassObject()) && (Tank->TurretYaw != TurretBefore || Tank->BowGunYaw != BowBefore))
 			return "a gun turned a tank of another model";
+	}
+	return ExerciseTankTopGuns(Level);
+}
+
+namespace
+{
+	// A top gun aimed all round, fired, zoomed and stopped, its mode given
+	// each flash class in turn, spawned with no emitters.
+	template<class TGun> const char* ExerciseTopGun(TGun* Gun)
+	{
+		UClass* Flashes[] = {AMuzzleFlash30cal::GetClassObject(), AMuzzleFlash50cal::GetClassObject(), AMuzzleFlashPak88_::GetClassObject(),
+			AMuzzleFlashShermanTankBowGun::GetClassObject(), AMuzzleFlashShermanTankCoaxGun::GetClassObject(),
+			AMuzzleFlashStuartTankBowGun::GetClassObject(), AMuzzleFlashStuartTankCoaxGun::GetClassObject()};
+		for (UClass* Class : Flashes)
+		{
+			auto* Flash = Gun->OwningLevel ? Cast<AjexMuzzleFlash>(Gun->OwningLevel->SpawnActor(Class, FName(), Gun->Location, FRotator())) : nullptr;
+			if (!Flash)
+				continue;
+			Flash->TriggerFlash();
+			if (AWeaponFire* Mode = Gun->FireModes[0])
+				Mode->FlashEmitter = Flash;
+			Gun->TryStartFire();
+			Gun->StopFire(0);
+			if (AWeaponFire* Mode = Gun->FireModes[0])
+				Mode->FlashEmitter = nullptr;
+			Flash->Destroy();
+		}
+		for (INT Yaw = -65536; Yaw <= 65536 && !Gun->IsPendingDelete(); Yaw += 16384)
+		{
+			Gun->SetAimRotation(FRotator(Yaw / 4, Yaw, 0));
+			if (Gun->UserPawn && Gun->GunMount && LimitTankTopGunAngle(Gun->Rotation.Yaw, Gun->GunMount->Rotation.Yaw, Gun->YawLimit, 32768) != Gun->Rotation.Yaw)
+				return "a top gun's aim left its limits";
+		}
+		Gun->TryStartFire();
+		Gun->PlayZoomIn();
+		Gun->TryStartFire();
+		Gun->StopFire(0);
+		Gun->PlayZoomOut();
+		Gun->ResetFireState();
+		return nullptr;
+	}
+}
+
+const char* ExerciseTankTopGuns(ULevel* Level)
+{
+	for (INT i = 0; Level && i < Level->Actors.Num; i++)
+	{
+		AActor* A = Level->Actors[i];
+		if (!A || A->IsPendingDelete())
+			continue;
+		const char* Fault = nullptr;
+		if (auto* M10 = Cast<AWeapUSM10_50cal>(A))
+			Fault = ExerciseTopGun(M10);
+		else if (auto* Sherman = Cast<AWeapUSSherman50cal>(A))
+			Fault = ExerciseTopGun(Sherman);
+		else if (auto* Stuart = Cast<AWeapUSStuart30cal>(A))
+			Fault = ExerciseTopGun(Stuart);
+		if (Fault)
+			return Fault;
 	}
 	return nullptr;
 }

@@ -12,7 +12,11 @@
 // Sherman's main gun bound to the Panzer and its controller),
 // "NoMeshMainGun" and "NoMeshBowGun" (TwoWheels's, which has no mesh,
 // under its controller) and "ZeroWeightsGun" (a range of 0 and every
-// weight 0).
+// weight 0); a Sherman "WrongBones" whose mesh has none of the bones its
+// names ask for, with its main and bow guns "WrongBonesMainGun" and
+// "WrongBonesBowGun" under its controller and its top gun
+// "ZeroRangeTopGun" (an M10's, aim ranges 0, manned by the Panzer, with
+// its fire mode; the flashes are transient, so a map holds none).
 #include <string>
 
 std::string WriteTankMap(const char* Filename);
@@ -25,6 +29,11 @@ class ULevel;
 const char* ExerciseTanks(ULevel* Level);
 // Then its gun controllers: every tank queued (the aim point and seen time
 // set), three beats of the timer each followed by an aim step toward the
-// current target; a fault when a priority is no number within 0..1, a
-// turret angle left its range, or a gun turned a tank not of its model.
+// current target and the model's tick job; a fault when a priority is no
+// number within 0..1, a turret angle left its range, or a gun turned a
+// tank not of its model.
 const char* ExerciseTankGuns(ULevel* Level);
+// Then its top machine guns: aimed all round, fired, zoomed and stopped,
+// and fired with a flash of each class spawned without emitters; a fault
+// when a manned top gun's aim left its limits.
+const char* ExerciseTankTopGuns(ULevel* Level);

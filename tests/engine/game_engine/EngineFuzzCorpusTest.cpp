@@ -10,6 +10,7 @@
 #include "game/props/SmallActors.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankGunController.h"
+#include "game/vehicles/TankTopGuns.h"
 #include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/WeaponPickups.h"
@@ -176,10 +177,12 @@ TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
 	EXPECT_EQ(Seeds, 2);
 }
 
-// The tanks' seed loads its seven tanks and four gun controllers as the
-// target loads the map; each tank steps with its place finite and, where
-// its counts do not fit its records, unmoved; each gun ranks and aims with
-// its priorities within 0..1, and turns no tank of another model.
+// The tanks' seed loads its eight tanks, six gun controllers and the
+// manned top gun as the target loads the map; each tank steps with its
+// place finite and, where its counts do not fit its records, unmoved; each
+// gun ranks, aims and runs its tick job with its priorities within 0..1,
+// and turns no tank of another model; the top gun aims within its limits
+// and fires with flashes of no emitters.
 TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 {
 	INT Seeds = 0;
@@ -193,11 +196,18 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 		INT Tanks = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
 			Tanks += Cast<ATank>(Level->Actors[i]) ? 1 : 0;
-		EXPECT_EQ(Tanks, 7);
+		EXPECT_EQ(Tanks, 8);
 		INT Guns = 0;
+		AWeapUSM10_50cal* TopGun = nullptr;
 		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
 			Guns += Cast<ATankGunController>(Level->Actors[i]) ? 1 : 0;
-		EXPECT_EQ(Guns, 4);
+			if (auto* Top = Cast<AWeapUSM10_50cal>(Level->Actors[i]))
+				TopGun = Top;
+		}
+		EXPECT_EQ(Guns, 6);
+		ASSERT_TRUE(TopGun && TopGun->UserPawn && TopGun->GunMount && TopGun->FireModes[0]);
+		EXPECT_EQ(TopGun->AimBlendYawRange, 0.f);
 		const char* Fault = ExerciseTanks(Level);
 		EXPECT_EQ(Fault, nullptr) << Fault;
 		StopPackageSystem();
@@ -425,13 +435,16 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	StopPackageSystem();
 	// A map of tanks with two wheels, counts of 100 over eight records,
 	// negative counts, wheels of size 0, a pan rate divisor of 0 and no top
-	// speed, and gun controllers bound to the wrong model, on a tank
-	// without a mesh, and of a range and weights of 0.
+	// speed, gun controllers bound to the wrong model, on a tank without a
+	// mesh, of a range and weights of 0 and on a mesh without their bones,
+	// a top gun of aim ranges 0 and flashes without emitters.
 	ASSERT_NE(StartWithGamePackages(), nullptr);
 	UObject::BeginLoad();
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexVehicles", 0), nullptr);
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexAI", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexInventory", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexEffects", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-tanks", 1, WriteTankMap("Fuzz.jexmap"));
 	StopPackageSystem();

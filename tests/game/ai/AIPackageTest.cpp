@@ -11,6 +11,7 @@
 #include "game/ai/AIPackage.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankGunController.h"
+#include "game/vehicles/TankTopGuns.h"
 #include "game/vehicles/UnitControllerAITank.h"
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
@@ -110,7 +111,7 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
 		// (Offline) the tank controllers', the tank unit controller's and
 		// the tank gun controllers' follow; the scripted package's lookup comes next, then the
-		// inventory package's, the soldiers' (the squad HUD's), then
+		// inventory package's (offline: with the tanks' top guns'), the soldiers' (the squad HUD's), then
 		// (offline) the tanks' ("jexVehicles"), then the gameplay package's
 		// and the HUD package's.
 		INT Next = Last + 1 + AIPackageLookupCount;
@@ -123,6 +124,8 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		EXPECT_EQ(Slots[Next++], &FindJexScriptedNative);
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
 		Next += JexInventoryLookupCount;
+		if (Build == BUILD_Offline)
+			EXPECT_EQ(Slots[Next++], &FindNativeForTankTopGuns);
 		EXPECT_EQ(Slots[Next++], &FindWargamePawnNative);
 		if (Build == BUILD_Offline)
 			EXPECT_EQ(Slots[Next++], &FindNativeForATank);

@@ -4,9 +4,8 @@
 // and lets it spawn again; a plain flash ignores hold and release, and a
 // flash with fewer emitters than its operation names (or a null entry)
 // skips what is not there.
-#include "engine/effects/ParticleEmitter.h"
-#include "game/effects/MuzzleFlash.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/game/effects/MuzzleFlashRig.h"
 
 #include <vector>
 
@@ -14,26 +13,9 @@ namespace
 {
 	struct MuzzleFlashes : public FGamePawnTest
 	{
-		// Each trigger of these emitters grants three spawns.
-		template<class T> T* Flash(INT Emitters)
-		{
-			T* A = (T*)UObject::ConstructObject(T::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
-			for (INT i = 0; i < Emitters; i++)
-			{
-				auto* E = (UParticleEmitter*)UObject::ConstructObject(UParticleEmitter::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
-				E->TriggerSpawnRange = {3.f, 3.f};
-				A->Emitters.AddItem(E);
-			}
-			return A;
-		}
-		static std::vector<INT> Pending(const AEmitter* A)
-		{
-			std::vector<INT> Out;
-			for (INT i = 0; i < A->Emitters.Num; i++)
-				Out.push_back(A->Emitters[i] ? A->Emitters[i]->PendingTriggerSpawns : -1);
-			return Out;
-		}
-		static bool Suspended(const AEmitter* A) { return (A->Emitters[0]->EmitterFlags & UParticleEmitter::bSpawningSuspended) != 0; }
+		template<class T> T* Flash(INT Emitters) { return (T*)MuzzleFlashRig::MakeFlash(T::GetClassObject(), Emitters); }
+		static std::vector<INT> Pending(const AEmitter* A) { return MuzzleFlashRig::PendingSpawns(A); }
+		static bool Suspended(const AEmitter* A) { return MuzzleFlashRig::SteadyPartHeld(A); }
 	};
 }
 
