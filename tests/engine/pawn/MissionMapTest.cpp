@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -116,6 +117,18 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 		EXPECT_EQ(Edge->CollisionRadius, 34) << From->GetName() << " -> " << To->GetName();
 	}
 	EXPECT_EQ(A3->GetReachSpecTo(B3), nullptr) << Before;
+	// Room B's edges past the crate stack's corner and over the ramp, built
+	// before either was placed, keep the scout's size; the way round both
+	// through PathNodeB4 takes the soldiers'.
+	auto* B2 = FindObject<ANavigationPoint>(Built, "PathNodeB2");
+	auto* B4 = FindObject<ANavigationPoint>(Built, "PathNodeB4");
+	ASSERT_TRUE(B2 && B4);
+	for (auto [From, To, Radius] : {std::tuple{B1, B3, 28}, {B1, B2, 28}, {B1, B4, 34}, {B4, B3, 34}})
+	{
+		UReachSpec* Edge = From->GetReachSpecTo(To);
+		ASSERT_NE(Edge, nullptr) << From->GetName() << " -> " << To->GetName();
+		EXPECT_EQ(Edge->CollisionRadius, Radius) << From->GetName() << " -> " << To->GetName();
+	}
 
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
 	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, File);
