@@ -35,6 +35,7 @@
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/pawn/ReachEdges.h"
 #include "engine/render/GrassActor.h"
 #include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
@@ -49,12 +50,17 @@ namespace
 {
 	constexpr FLOAT NodeRadius = 40.f;
 	constexpr FLOAT NodeHeight = 44.f;
+	// The soldiers' cylinder (the engine package's pawn defaults, 34 wide)
+	// is wider than the path builder's scout: the edges are sized for it
+	// too, or no soldier's route search would take one.
+	constexpr FLOAT SoldierPathRadius = 34.f;
 
 	struct FPlacedPoint
 	{
 		const TCHAR* Name;
 		FLOAT X, Y;
 		bool bPlayerStart;
+		bool bNoDestination = false;
 	};
 	constexpr FPlacedPoint MissionPoints[] = {
 		{"PlayerStart0", 96.f, 96.f, true},
@@ -63,10 +69,14 @@ namespace
 		{"PathNodeA1", 160.f, 256.f, false},
 		{"PathNodeA2", 416.f, 256.f, false},
 		{"PathNodeA3", 256.f, 448.f, false},
-		{"PathNodeDoor", 576.f, 256.f, false},
+		{"PathNodeDoor", 576.f, 256.f, false, true},
 		{"PathNodeB1", 736.f, 256.f, false},
 		{"PathNodeB2", 1024.f, 128.f, false},
 		{"PathNodeB3", 960.f, 416.f, false},
+		// Between the ramp's high end and the crate stack: room B's points
+		// joined around both for the soldiers' width; a way through, no
+		// place to stand.
+		{"PathNodeB4", 960.f, 296.f, false, true},
 	};
 
 	// The wall blocks: 16 thick along each room side, as high as the room,
@@ -217,6 +227,10 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		Point->CollisionRadius = NodeRadius;
 		Point->CollisionHeight = NodeHeight;
 		Point->Base = Info;
+		// No soldier takes the doorway (or the way between the ramp and the
+		// crates) as his place: standing there he would close it.
+		if (P.bNoDestination)
+			Point->NavFlags |= ANavigationPoint::bNoDestination;
 		Level->Actors.AddItem(Point);
 		Point->SetZone(0, 1);
 	}
@@ -333,8 +347,11 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	PlaceSampleMissionSounds(Package, Level, Info);
 	// The mission's script and its bunker trigger (devkit/game/SampleMissionScript.h).
 	PlaceSampleMissionScript(Package, Level, Info);
-	// With the geometry all placed, the path builder measures every
-	// point's cover.
+	// With the geometry all placed, the path builder sizes the edges for
+	// the soldiers (an edge that runs through a crate or the low wall
+	// placed since keeps the scout's size, which no soldier fits) and
+	// measures every point's cover.
+	WidenLevelPaths(Level, Info, SoldierPathRadius, UReachSpec::ScoutHeight);
 	MeasureLevelCover(Level, Info);
 	KeepMapActorsOnClients(Level);
 	Level->SwitchActorCollision(0, 0);

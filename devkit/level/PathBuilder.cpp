@@ -117,6 +117,42 @@ INT BuildLevelPaths(ULevel* Level, ALevelInfo* Info)
 	return Edges;
 }
 
+INT WidenLevelPaths(ULevel* Level, ALevelInfo* Info, FLOAT Radius, FLOAT Height)
+{
+	if (!Level || !Info)
+		return -1;
+	// The level's colliding actors filed afresh (the static meshes placed
+	// since the collision was switched on stop the scout), the pawns standing
+	// in the map left out: the edges are the geometry's, not where a soldier
+	// happens to stand when the map is made.
+	Level->SwitchActorCollision(0, 0);
+	Level->SwitchActorCollision(1, 0);
+	struct FHeldPawn
+	{
+		APawn* Pawn;
+		bool bCollide, bBlock, bBlockPlayers;
+	};
+	TArray<FHeldPawn> Held;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (APawn* P = Cast<APawn>(Level->Actors[i]))
+		{
+			Held.AddItem({P, (P->ActorFlags4 & AActor::bCollideActors) != 0, (P->ActorFlags4 & AActor::bBlockActors) != 0,
+				(P->ActorFlags4 & AActor::bBlockPlayers) != 0});
+			P->SetCollision(false, false, false);
+		}
+	APathScout* Scout = PlaceScout(Level, Info);
+	INT Widened = 0;
+	for (FNavigationListWalk It(Info); It; ++It)
+		if (ANavigationPoint* Point = Cast<ANavigationPoint>(*It))
+			for (INT i = 0; i < Point->Paths.Num; i++)
+				if (UReachSpec* Edge = Point->Paths[i])
+					Widened += Edge->WidenFor(Scout, Radius, Height);
+	RemoveScout(Level, Scout);
+	for (INT i = 0; i < Held.Num; i++)
+		Held[i].Pawn->SetCollision(Held[i].bCollide, Held[i].bBlock, Held[i].bBlockPlayers);
+	return Widened;
+}
+
 INT MeasureLevelCover(ULevel* Level, ALevelInfo* Info)
 {
 	if (!Level || !Info)

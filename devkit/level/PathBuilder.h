@@ -22,6 +22,17 @@ INT LinkNavigationList(ULevel* Level, ALevelInfo* Info);
 // Answers the number of edges made, or -1 without a level or level info.
 INT BuildLevelPaths(ULevel* Level, ALevelInfo* Info);
 
+// Sizes the built edges for pawns wider than the scout: every measured
+// edge that a scout of Radius and Height also travels takes that size, so
+// the route searches of such pawns (which take only edges their cylinder
+// fits) find it; an edge that size does not travel keeps the scout's.
+// Run once the level's geometry is all placed: the colliding actors are
+// filed afresh (as MeasureLevelCover does) and the pawns standing in the
+// map are left out while the wider scout travels, so that an edge built
+// through a crate placed since stays the scout's. Answers the number of
+// edges widened, or -1 without a level or level info.
+INT WidenLevelPaths(ULevel* Level, ALevelInfo* Info, FLOAT Radius, FLOAT Height);
+
 // Measures the cover record of every navigation point of the level info's
 // navigation list (ANavigationPoint::ComputeCoverBits), as a level's path
 // building does once its geometry is all placed: the level's colliding

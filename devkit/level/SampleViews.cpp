@@ -20,6 +20,7 @@ namespace
 {
 	constexpr BYTE RoomBZone = 2;
 	constexpr INT NATIVE_SetTimer = 280;
+	constexpr INT NATIVE_NotEqualObjectObject = 119;
 	constexpr BYTE EndOfScript = 0x53;
 
 	void Install(UClass* Class, const TCHAR* Name, FScriptAssembler& Code)
@@ -71,16 +72,21 @@ UClass* AddSampleEffectTriggerClass(UObject* Package)
 	auto* Viewer = (UObjectProperty*)AddScriptProperty(Class, UObjectProperty::GetClassObject(), "Viewer");
 	Viewer->ObjectClass = PlayerController;
 	UFunction* Touch = MakeFunction(Class, "Touch", FF_Event);
-	AddParm<UObjectProperty>(Touch, "Other")->ObjectClass = AActor::GetClassObject();
+	auto* Other = AddParm<UObjectProperty>(Touch, "Other");
+	Other->ObjectClass = AActor::GetClassObject();
 	LinkFunction(Touch);
 	LinkFunction(MakeFunction(Class, "Timer", FF_Event));
 	UProperty* Level = FindField<UProperty>(AActor::GetClassObject(), "Level");
-	if (!Level)
+	UProperty* ViewerPawn = FindField<UProperty>(AController::GetClassObject(), "Pawn");
+	if (!Level || !ViewerPawn)
 		return nullptr;
 
+	// Only the local player walking through gets the effect: a soldier
+	// (or a falling crate) touching the trigger is not the viewer.
 	// event Touch(Actor Other)
 	// {
 	//     Viewer = Level.GetLocalPlayerController();
+	//     if (Other != Viewer.Pawn) return;
 	//     Viewer.AddCameraEffect(Effect, True);
 	//     SetTimer(SampleEffectSeconds, False);
 	// }
@@ -90,6 +96,14 @@ UClass* AddSampleEffectTriggerClass(UObject* Package)
 		const INT Call = Code.BeginMember((BYTE)sizeof(UObject*));
 		Code.VirtualCall("GetLocalPlayerController").EndParms();
 		Code.EndMember(Call);
+		const INT Viewed = Code.JumpIfNotForward();
+		Code.Native(NATIVE_NotEqualObjectObject).Local(Other).Token(Tok::Context).Instance(Viewer);
+		const INT PawnMember = Code.BeginMember((BYTE)sizeof(UObject*));
+		Code.Instance(ViewerPawn);
+		Code.EndMember(PawnMember);
+		Code.EndParms();
+		Code.ReturnNothing();
+		Code.PatchHere(Viewed);
 		Code.Token(Tok::Context).Instance(Viewer);
 		const INT Add = Code.BeginMember(0);
 		Code.VirtualCall("AddCameraEffect").Instance(Effect).Token(Tok::True).EndParms();

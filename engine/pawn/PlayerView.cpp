@@ -361,9 +361,19 @@ void APlayerController::AdjustAim(const FVector& Start, FRotator& Aim)
 		return;
 	const FVector Eye = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight);
 	const FLOAT Range = AimTraceRange > 0.f ? AimTraceRange : DefaultAimRange;
-	const FVector End = Eye + (GlobalMath.UnitCoords / Rotation).XAxis * Range;
+	const FVector View = (GlobalMath.UnitCoords / Rotation).XAxis;
+	const FVector End = Eye + View * Range;
 	FCheckResult Hit(1.f);
-	const FVector Point = OwningLevel->LineCheckFirstHit(Hit, Pawn, End, Eye, AimTraceFlags, FVector(0.f, 0.f, 0.f)) ? End : Hit.Location;
+	FVector Point = OwningLevel->LineCheckFirstHit(Hit, Pawn, End, Eye, AimTraceFlags, FVector(0.f, 0.f, 0.f)) ? End : Hit.Location;
+	// Cover pressed closer to the eye than the muzzle is (the point at or
+	// behind the muzzle along the view, or ahead of it by less than the
+	// muzzle stands off the view line): turning toward it would send the
+	// shot sideways or back over the shooter's shoulder. The shot then
+	// leaves the muzzle along the view.
+	const FVector Offset = Start - Eye;
+	const FLOAT OffView = (Offset - View * (Offset | View)).Size();
+	if (((Point - Start) | View) <= OffView)
+		Point = Start + View * Range;
 	const FVector Toward = Point - Start;
 	if (Toward.SizeSquared() < 1e-7f)
 		return;

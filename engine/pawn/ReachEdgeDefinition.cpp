@@ -102,14 +102,13 @@ INT UReachSpec::PlaceScout(APawn* Scout)
 	return 1;
 }
 
-INT UReachSpec::TestWithScout(APawn* Scout)
+INT UReachSpec::TryScoutSize(APawn* Scout, FLOAT Radius, FLOAT Height)
 {
 	ULevel* Level = Scout->OwningLevel;
 	AActor* Goal = Cast<AActor>(End);
 	if (!Level || !Goal)
 		return 0;
-	// One size: the loop of sizes ends at the first that fails.
-	Scout->SetCollisionSize(ScoutRadius, ScoutHeight);
+	Scout->SetCollisionSize(Radius, Height);
 	if (!PlaceScout(Scout))
 		return 0;
 	const FVector Zero(0.f, 0.f, 0.f);
@@ -122,7 +121,13 @@ INT UReachSpec::TestWithScout(APawn* Scout)
 		if (Again.Time != 1.f)
 			return 0;
 	}
-	const INT Reach = Scout->ActorReachable(Goal, 1, 1);
+	return Scout->ActorReachable(Goal, 1, 1);
+}
+
+INT UReachSpec::TestWithScout(APawn* Scout)
+{
+	// One size: the loop of sizes ends at the first that fails.
+	const INT Reach = TryScoutSize(Scout, ScoutRadius, ScoutHeight);
 	if (!Reach)
 		return 0;
 	ReachFlags = Reach;
@@ -133,5 +138,24 @@ INT UReachSpec::TestWithScout(APawn* Scout)
 	Distance = (INT)(End->Location - Start->Location).Size();
 	if (ReachFlags & R_DoubleCost)
 		Distance = (INT)((FLOAT)Distance * 2.f);
+	return 1;
+}
+
+INT UReachSpec::WidenFor(APawn* Scout, FLOAT Radius, FLOAT Height)
+{
+	if (!Scout || !Start || !End || (ReachSpecFlags & bForcedSpec) || !ReachFlags)
+		return 0;
+	if ((INT)Radius <= CollisionRadius && (INT)Height <= CollisionHeight)
+		return 0;
+	PrepareScoutForPaths(Scout);
+	CallPathHook(Start, true);
+	CallPathHook(End, true);
+	const INT Reach = TryScoutSize(Scout, Radius, Height);
+	CallPathHook(Start, false);
+	CallPathHook(End, false);
+	if (!Reach)
+		return 0;
+	CollisionRadius = (INT)Radius;
+	CollisionHeight = (INT)Height;
 	return 1;
 }

@@ -52,9 +52,18 @@ public:
 	// The scout as path building wants it: walking, no other way of
 	// moving, ground speed 600, jump 420, landing speed at most 2500.
 	static void PrepareScoutForPaths(APawn* Scout);
+	// A path build whose pawns are wider than the scout tries each defined
+	// edge again at a larger size, as the next entry of the size loop: when
+	// the scout of that size stands at Start, sees End and reaches it, the
+	// edge takes that size and the answer is 1; otherwise the edge keeps
+	// what it has and the answer is 0. Forced edges keep their fixed size.
+	INT WidenFor(APawn* Scout, FLOAT Radius, FLOAT Height);
 
 private:
 	INT TestWithScout(APawn* Scout);
+	// One entry of the size loop: the scout at the size placed, in sight of
+	// End, reaching it; the reach answer, 0 when any step fails.
+	INT TryScoutSize(APawn* Scout, FLOAT Radius, FLOAT Height);
 	// Puts the scout at Start, standing on the floor when it walks.
 	INT PlaceScout(APawn* Scout);
 };

@@ -156,3 +156,32 @@ TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentry
 	}
 	EXPECT_STREQ(SampleMountedGunner(0), Germans[2]);
 }
+
+// The doorway's trigger gives the local player's view its effect when the
+// player's pawn touches it, not when a soldier walking through (or any
+// other actor) does.
+TEST_F(FSampleNavigationBootTest, TheDoorwaysTriggerAnswersOnlyThePlayersPawn)
+{
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(30), 30);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	ASSERT_GT(Engine->Client->Viewports.Num, 0);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	AActor* Trigger = NavigationActorNamed(Level, "EffectTrigger0");
+	AActor* Rifleman = NavigationActorNamed(Level, "Rifleman0");
+	AActor* Crate = NavigationActorNamed(Level, "Crate0");
+	ASSERT_TRUE(Player && Player->Pawn && Trigger && Rifleman && Crate);
+	ASSERT_EQ(Player->CameraEffect, nullptr);
+	for (AActor* Other : {Rifleman, Crate})
+	{
+		Trigger->SendObjectEvent(FName("Touch", FNAME_Add), Other);
+		EXPECT_EQ(Player->CameraEffect, nullptr) << Other->GetName();
+		EXPECT_EQ(Trigger->TimerInterval, 0.f) << Other->GetName();
+	}
+	Trigger->SendObjectEvent(FName("Touch", FNAME_Add), Player->Pawn);
+	ASSERT_NE(Player->CameraEffect, nullptr);
+	EXPECT_STREQ(Player->CameraEffect->GetName(), "DoorwayEffect");
+	EXPECT_GT(Trigger->TimerInterval, 0.f);
+}

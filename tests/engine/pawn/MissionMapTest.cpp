@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -99,9 +100,9 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 	const ALevelInfo* BuiltInfo = InfoOf(Built);
 	ASSERT_NE(BuiltInfo, nullptr);
 	const std::string Before = DescribeGraph(BuiltInfo);
-	// Nine points, the way through the doorway both ways, and no edge
-	// through the wall between the rooms.
-	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 9) << Before;
+	// Ten points, the way through the doorway both ways, sized for the
+	// soldiers, and no edge through the wall between the rooms.
+	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 10) << Before;
 	auto* Door = FindObject<ANavigationPoint>(Built, "PathNodeDoor");
 	auto* A2 = FindObject<ANavigationPoint>(Built, "PathNodeA2");
 	auto* B1 = FindObject<ANavigationPoint>(Built, "PathNodeB1");
@@ -109,9 +110,25 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 	auto* B3 = FindObject<ANavigationPoint>(Built, "PathNodeB3");
 	ASSERT_TRUE(Door && A2 && B1 && A3 && B3);
 	for (auto [From, To] : {std::pair{A2, Door}, {Door, A2}, {Door, B1}, {B1, Door}})
-		EXPECT_NE(From->GetReachSpecTo(To), nullptr) << From->GetName() << " -> " << To->GetName() << "\n"
-													 << Before;
+	{
+		UReachSpec* Edge = From->GetReachSpecTo(To);
+		ASSERT_NE(Edge, nullptr) << From->GetName() << " -> " << To->GetName() << "\n"
+								 << Before;
+		EXPECT_EQ(Edge->CollisionRadius, 34) << From->GetName() << " -> " << To->GetName();
+	}
 	EXPECT_EQ(A3->GetReachSpecTo(B3), nullptr) << Before;
+	// Room B's edges past the crate stack's corner and over the ramp, built
+	// before either was placed, keep the scout's size; the way round both
+	// through PathNodeB4 takes the soldiers'.
+	auto* B2 = FindObject<ANavigationPoint>(Built, "PathNodeB2");
+	auto* B4 = FindObject<ANavigationPoint>(Built, "PathNodeB4");
+	ASSERT_TRUE(B2 && B4);
+	for (auto [From, To, Radius] : {std::tuple{B1, B3, 28}, {B1, B2, 28}, {B1, B4, 34}, {B4, B3, 34}})
+	{
+		UReachSpec* Edge = From->GetReachSpecTo(To);
+		ASSERT_NE(Edge, nullptr) << From->GetName() << " -> " << To->GetName();
+		EXPECT_EQ(Edge->CollisionRadius, Radius) << From->GetName() << " -> " << To->GetName();
+	}
 
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
 	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, File);
@@ -123,6 +140,7 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 	ASSERT_NE(LoadedDoor, nullptr);
 	ASSERT_GT(LoadedDoor->Paths.Num, 0);
 	EXPECT_EQ(LoadedDoor->Paths[0]->Start, LoadedDoor);
+	EXPECT_EQ(LoadedDoor->Paths[0]->CollisionRadius, 34);
 	EXPECT_NE(FindObject<APlayerStart>(Loaded, "PlayerStart0"), nullptr);
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
 }

@@ -99,6 +99,44 @@ TEST_F(NavigationPaths, ScoutConnectsNodesItWalksBetweenAndNoneThroughWalls)
 		EXPECT_EQ(Cast<AScout>(Level->Actors[i]), nullptr);
 }
 
+// A pawn wider than the scout takes no edge of the scout's size; widening
+// gives every edge a scout of the pawn's size walks that size (the pawn's
+// route search then crosses the doorway), and a second widening to the
+// same size finds nothing more to do.
+TEST_F(NavigationPaths, WideningSizesTheEdgesForAWiderPawn)
+{
+	PlaceStandardNodes();
+	ASSERT_GT(BuildPaths(), 0);
+	Info->TimeSeconds = 1.f;
+	ANavigationPoint *A1 = Node("A1"), *A2 = Node("A2"), *D = Node("D"), *B1 = Node("B1");
+	APhysicsTestPawn* Wide = PlaceWalker("Wide", 128.f, 160.f);
+	Wide->PawnFlags1 |= APawn::bCanWalk;
+	Wide->SetCollisionSize(34.f, 44.f);
+	const FVector NoThreat(0.f, 0.f, 0.f);
+	EXPECT_EQ(Wide->FindRouteToward(B1, B1->Location, nullptr, 0, nullptr, 0, NoThreat, 0.f, 0.f), 0.f) << "no edge fits the wider pawn";
+
+	EXPECT_GT(WidenLevelPaths(Level, Info, 34.f, 90.f), 0);
+	for (const auto& [From, To] : {std::pair{A1, A2}, {A2, D}, {D, A2}, {D, B1}, {B1, D}})
+	{
+		UReachSpec* E = Edge(From, To);
+		ASSERT_NE(E, nullptr) << From->GetName() << " -> " << To->GetName();
+		EXPECT_EQ(E->CollisionRadius, 34) << From->GetName() << " -> " << To->GetName();
+		EXPECT_EQ(E->CollisionHeight, 90);
+		EXPECT_EQ(E->ReachFlags & 1, 1);
+	}
+	EXPECT_EQ(WidenLevelPaths(Level, Info, 34.f, 90.f), 0) << "already as wide";
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		EXPECT_EQ(Cast<AScout>(Level->Actors[i]), nullptr) << "no scout stays behind";
+
+	Wide->Anchor = nullptr;
+	EXPECT_GT(Wide->FindRouteToward(B1, B1->Location, nullptr, 0, nullptr, 0, NoThreat, 0.f, 0.f), 0.f);
+	ASSERT_NE(Wide->Controller, nullptr);
+	bool bThroughDoorway = false;
+	for (UActorLite* Point : Wide->Controller->RoutePath)
+		bThroughDoorway = bThroughDoorway || Point == D;
+	EXPECT_TRUE(bThroughDoorway);
+}
+
 TEST_F(NavigationPaths, ForcedAndProscribedNamesMakeTheirEdgesAndManualPointsGetNoOther)
 {
 	PlaceStandardNodes();

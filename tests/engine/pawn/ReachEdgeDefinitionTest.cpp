@@ -179,3 +179,30 @@ TEST_F(ReachEdgeDefinition, ClearZeroesTheDefinitionAndKeepsTheOtherFlagBits)
 	EXPECT_EQ(Spec->ReachSpecWord[0], 0);
 	EXPECT_EQ(Spec->ReachSpecFlags, 0x6u);
 }
+
+// Widening a defined edge sends the scout again at the larger size: an
+// answer takes the size and keeps the flags and length, no answer keeps
+// the scout's size; a forced edge and one already as wide are not tried.
+TEST_F(ReachEdgeDefinition, WideningTriesTheLargerScoutAndKeepsTheEdgeWhenItFails)
+{
+	ANavigationPoint* From = Hooked("From", 100.f, 100.f);
+	ANavigationPoint* To = Hooked("To", 400.f, 300.f);
+	ASSERT_EQ(Spec->DefineFor(From, To, Scout), 1);
+	const INT Length = Spec->Distance;
+	Scout->Answer = 0;
+	EXPECT_EQ(Spec->WidenFor(Scout, 34.f, 90.f), 0);
+	EXPECT_EQ(Spec->CollisionRadius, 28);
+	EXPECT_EQ(Scout->Asked, 2);
+	Scout->Answer = 5;
+	EXPECT_EQ(Spec->WidenFor(Scout, 34.f, 90.f), 1);
+	EXPECT_EQ(Spec->CollisionRadius, 34);
+	EXPECT_EQ(Spec->CollisionHeight, 90);
+	EXPECT_EQ(Spec->ReachFlags, 1) << "the first size's answer stays";
+	EXPECT_EQ(Spec->Distance, Length);
+	EXPECT_EQ(Scout->CollisionRadius, 34.f);
+	EXPECT_EQ(Spec->WidenFor(Scout, 34.f, 90.f), 0);
+	Spec->ReachSpecFlags |= UReachSpec::bForcedSpec;
+	EXPECT_EQ(Spec->WidenFor(Scout, 40.f, 90.f), 0);
+	EXPECT_EQ(Scout->Asked, 3) << "neither the as-wide nor the forced edge asked";
+	EXPECT_EQ(PathHookLog.size(), 12u) << "hooks around each sending";
+}

@@ -364,3 +364,45 @@ TEST_F(JexPlayerControllerTest, TheFireAimTurnsTowardWhatTheViewMeetsExceptOnAMa
 	Aimer->PawnFlags &= ~AjexPawn::bManningTurret;
 	Aimer->Turret = nullptr;
 }
+
+// Pressed against room A's west wall, the view meets the wall nearer than
+// the muzzle reaches (or ahead of it by less than the muzzle stands off
+// the view): the shot leaves the muzzle along the view, never turned back
+// toward the wall's face behind or beside it.
+TEST_F(JexPlayerControllerTest, CoverNearerThanTheMuzzleLeavesTheShotAlongTheView)
+{
+	AjexPawn* Aimer = Pawn(*Named("Aimer"), FVector(256.f, 256.f, 46.f), 1);
+	ASSERT_NE(Aimer, nullptr);
+	auto* C = Control<AjexPlayerController>(Aimer);
+	ASSERT_NE(C, nullptr);
+	C->JexPawn = Aimer;
+	// Facing west, the wall's face (x 16) one unit beyond the cylinder.
+	Aimer->Location.X = 16.f + Aimer->CollisionRadius + 1.f;
+	C->Rotation = FRotator(0, 32768, 0);
+	const FVector Eye = Aimer->Location + FVector(0.f, 0.f, Aimer->EyeHeight);
+	const FLOAT Face = Eye.X - 16.f;
+	const struct
+	{
+		const char* Case;
+		FVector Muzzle;
+	} Cases[] = {
+		{"the muzzle past the face", FVector(-(Face + 10.f), 8.f, -10.f)},
+		{"the muzzle at the face", FVector(-Face, 8.f, -10.f)},
+		{"the face ahead by less than the muzzle's offset", FVector(-(Face - 5.f), 8.f, -10.f)},
+	};
+	for (const auto& K : Cases)
+	{
+		SCOPED_TRACE(K.Case);
+		FRotator Aim(0, 32768, 77);
+		C->AdjustAim(Eye + K.Muzzle, Aim);
+		EXPECT_NEAR((Aim.Pitch + 32768) & 0xffff, 32768, 1);
+		EXPECT_NEAR(Aim.Yaw & 0xffff, 32768, 1);
+		EXPECT_EQ(Aim.Roll, 77);
+	}
+	// The face farther ahead of the muzzle than its offset: toward the hit.
+	FRotator Aim(0, 32768, 0);
+	C->AdjustAim(Eye + FVector(-(Face - 40.f), 8.f, -10.f), Aim);
+	EXPECT_GT(std::abs((Aim.Yaw & 0xffff) - 32768), 100);
+	EXPECT_GT(Aim.Pitch & 0xffff, 100);
+	EXPECT_LT(Aim.Pitch & 0xffff, 16384);
+}

@@ -84,7 +84,7 @@ WIN = OPENING + TO_BUNKER + [
     stick(37, 0, CENTRE),
     stick(9, CENTRE, 0),
     stick(21, 255, CENTRE),
-    stick(48, CENTRE, 0),
+    stick(52, CENTRE, 0),  # from 48 his fourth shot missed German1, who then shot him
     press(6, DOWN),
     press(90, R | DOWN),  # German1 falls
 ]
