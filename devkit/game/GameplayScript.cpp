@@ -120,7 +120,19 @@ bool AddJexGameplayScript(UObject* Package)
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;
 	}
+	// class WargameSkirmish extends WargameMultiplayer; the skirmish maps'
+	// game, with the story rules' login, spawns and difficulty.
+	FinishScriptClass(MakeScriptClass(Package, SampleSkirmishGameName, AWargameMultiplayer::GetClassObject()));
 	return true;
+}
+
+const TCHAR SampleSkirmishGameName[] = "WargameSkirmish";
+
+void SetSampleSkirmishRules(ALevelInfo* Info)
+{
+	UObject* Gameplay = AWargameMultiplayer::GetClassObject()->GetOuter();
+	if (Info && FindObject<UClass>(Gameplay, SampleSkirmishGameName))
+		Info->DefaultGameClass = FString::Printf("jexGameplay.%s", SampleSkirmishGameName);
 }
 
 void SetSampleGameRules(ALevelInfo* Info)
