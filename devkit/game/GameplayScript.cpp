@@ -2,6 +2,7 @@
 #include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSoldierWeapons.h"
@@ -122,7 +123,12 @@ bool AddJexGameplayScript(UObject* Package)
 	}
 	// class WargameSkirmish extends WargameMultiplayer; the skirmish maps'
 	// game, with the story rules' login, spawns and difficulty.
-	FinishScriptClass(MakeScriptClass(Package, SampleSkirmishGameName, AWargameMultiplayer::GetClassObject()));
+	if (!FindObject<UClass>(Package, SampleSkirmishGameName))
+	{
+		UClass* Skirmish = MakeScriptClass(Package, SampleSkirmishGameName, AWargameMultiplayer::GetClassObject());
+		FinishScriptClass(Skirmish);
+		Skirmish->Flags |= OF_Importable;
+	}
 	return true;
 }
 
