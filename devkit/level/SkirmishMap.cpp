@@ -1,6 +1,7 @@
 #include "devkit/level/SkirmishMap.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/GameScriptCode.h"
 #include "devkit/game/GameplayScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/MissionMap.h"
@@ -8,6 +9,7 @@
 #include "devkit/level/SampleSky.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
 
 const TCHAR SampleSkirmishName[] = "SKR_SAMPLE";
 const TCHAR SampleSkirmishFile[] = "SKR_SAMPLE.jexmap";
@@ -26,12 +28,44 @@ namespace
 		{"PathNodeB2", 1024.f, 128.f, false},
 		{"PathNodeB3", 960.f, 416.f, false},
 	};
+
+	// class SampleSkirmishInfo extends LevelInfo; the start page's two
+	// questions to the level:
+	// event IsClientReady(out int Ready)
+	// {
+	//     local PlayerController P;
+	//     Ready = -1;
+	//     foreach DynamicActors(class'PlayerController', P) Ready++;
+	// }
+	// (non-zero once a second player's controller is in the level: the
+	// client has logged in), and event StartSkirmishGame() {}: the sample's
+	// game begins with the pause lifted.
+	UClass* AddSampleSkirmishInfoClass(UObject* Package)
+	{
+		UClass* Class = MakeScriptClass(Package, "SampleSkirmishInfo", ALevelInfo::GetClassObject());
+		UFunction* Ready = MakeFunction(Class, "IsClientReady", FF_Event);
+		UProperty* Answer = AddGameParm(Ready, IntKind(), "Ready", PF_OutParm);
+		UProperty* Player = AddGameLocal(Ready, ObjectKind(), "P", APlayerController::GetClassObject());
+		LinkFunction(Ready);
+		FScriptAssembler Count;
+		Count.Token(Tok::Let).Local(Answer).IntConst(-1);
+		Count.ForEach([&] { Count.Native(GameNative::DynamicActors).ObjectConst(APlayerController::GetClassObject()).Local(Player).EndParms(); },
+			[&] { Count.Token(Tok::Let).Local(Answer).Native(GameNative::AddIntInt).Local(Answer).IntConst(1).EndParms(); });
+		FinishGameScript(Count, Ready);
+		UFunction* Start = MakeFunction(Class, "StartSkirmishGame", FF_Event);
+		LinkFunction(Start);
+		FScriptAssembler Nothing;
+		FinishGameScript(Nothing, Start);
+		FinishScriptClass(Class);
+		Class->Flags |= OF_Importable;
+		return Class;
+	}
 }
 
 ULevel* BuildSampleSkirmishLevel(UObject* Package)
 {
 	ULevel* Level = MakeRoomsLevel(Package, SampleMissionRooms());
-	ALevelInfo* Info = MakeSampleRoomsLevelInfo(Package, Level, ALevelInfo::GetClassObject());
+	ALevelInfo* Info = MakeSampleRoomsLevelInfo(Package, Level, AddSampleSkirmishInfoClass(Package));
 	Level->SwitchActorCollision(1, 0);
 	SetSampleRoomGravity(Info);
 	PlaceSampleMapPoints(Package, Level, Info, SkirmishPoints, (INT)(sizeof(SkirmishPoints) / sizeof(SkirmishPoints[0])));

@@ -9,7 +9,10 @@ class UObject;
 // under each room's ceiling, path nodes in both rooms and the doorway and
 // two player starts in room A ("PlayerStart0" for the first player,
 // "PlayerStart1" for the second), with the route graph built by the path
-// builder. Its level info names the skirmish game info
+// builder. Its level info, of the map's script class "SampleSkirmishInfo",
+// answers the start page's "IsClientReady" (a second player's controller
+// is in the level) and takes its "StartSkirmishGame" (nothing to do), and
+// names the skirmish game info
 // "jexGameplay.WargameSkirmish" (devkit/game/GameplayScript.h) as its game
 // class, when that class is in memory. Nothing else: no soldiers, no
 // mission script, so the map stays small beside the mission's.
