@@ -127,12 +127,18 @@ void FSkirmishStartPage::ApplyLayout(ELayout Layout)
 	ShowInstance(StartKey, bStart);
 	ShowInstance(QuitGlyph, bQuit);
 	ShowInstance(Quit, bQuit);
-	if (bStart)
-		MoveInstance(StartGlyph, StartKeyGlyphAt), MoveInstance(StartKey, StartKeyAt);
-	if (Layout == LAYOUT_Client)
-		MoveInstance(QuitGlyph, StartKeyGlyphAt), MoveInstance(Quit, StartKeyAt);
-	else if (Layout == LAYOUT_ClientQuit)
-		MoveInstance(QuitGlyph, QuitGlyphAt), MoveInstance(Quit, QuitAt);
+	CurrentLayout = Layout;
+	PlaceLayout();
+}
+
+void FSkirmishStartPage::PlaceLayout()
+{
+	if (CurrentLayout != LAYOUT_Client)
+		MoveInstance(Find("Element7"), StartKeyGlyphAt), MoveInstance(Find("Element1"), StartKeyAt);
+	if (CurrentLayout == LAYOUT_Client)
+		MoveInstance(Find("Element6"), StartKeyGlyphAt), MoveInstance(Find("T_Quit"), StartKeyAt);
+	else if (CurrentLayout == LAYOUT_ClientQuit)
+		MoveInstance(Find("Element6"), QuitGlyphAt), MoveInstance(Find("T_Quit"), QuitAt);
 }
 
 void FSkirmishStartPage::ShowNetError(const char* Key)
@@ -324,6 +330,9 @@ INT FSkirmishStartPage::Update(DWORD Milliseconds)
 {
 	// The base only watches the opening, which holds the keys back.
 	FMenuPage::Update(Milliseconds);
+	// The page's timeline poses its elements at their keyframes each tick
+	// before this runs: the layout's places are put back over them.
+	PlaceLayout();
 	if (!bTextsSet)
 	{
 		BindTexts();

@@ -56,6 +56,9 @@ private:
 		LAYOUT_ClientQuit,
 	};
 	void ApplyLayout(ELayout Layout);
+	// Moves the layout's four elements to its places.
+	void PlaceLayout();
+	ELayout CurrentLayout = LAYOUT_Start;
 	void ShowErrorPanel(bool bShow);
 	// The two ways the game begins: the host's (its countdown done, or
 	// alone at Cross) closes the page; the client's pops every page and

@@ -16,9 +16,11 @@
 #include "engine/level/Level.h"
 #include "frontend/menu/FrontEnd.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/PageInstances.h"
 #include "frontend/pages/SkirmishStartPage.h"
 #include "game/rules/MissionList.h"
 #include "launch/SystemCallbacks.h"
+#include "ui/base/Geometry.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/timeline/Instance.h"
@@ -127,6 +129,14 @@ namespace
 			OrvelInstance* Instance = PageInstance(TopPage(), Name);
 			return Instance && Instance->IsVisible();
 		}
+		// Where the element stands after the tick (the page's timeline poses
+		// its elements each tick before the page's own update).
+		void ExpectAt(const char* Name, INT X, INT Y) const
+		{
+			const OrvelPoint At = InstancePosition(PageInstance(TopPage(), Name));
+			EXPECT_EQ(At.X, X) << Name;
+			EXPECT_EQ(At.Y, Y) << Name;
+		}
 		INT Started() const { return *(INT*)((BYTE*)Info + InfoClass.Started->Offset); }
 		void Answer(INT Ready) { *(INT*)((BYTE*)Info + InfoClass.Answer->Offset) = Ready; }
 	};
@@ -139,6 +149,8 @@ TEST_F(SkirmishStartPageTest, TimingOfTheThreeStarts)
 	// answer, its game 20 ticks after Cross.
 	Open(MK_SoloSkirmish, SR_None);
 	EXPECT_EQ(Text("Element1"), "START");
+	ExpectAt("Element7", 408, 226);
+	ExpectAt("Element1", 402, 250);
 	EXPECT_EQ(FocusedId(), NameHash("Element1"));
 	{
 		FSettingScope Wlan("QOR_WLAN_SWITCH", "0");
@@ -221,6 +233,8 @@ TEST_F(SkirmishStartPageTest, ThePartnersSilencePastFrame600AndTheSwitchShowAMes
 TEST_F(SkirmishStartPageTest, TheClientWaitsAndTogglesItsQuitQuestion)
 {
 	Open(MK_NetSkirmish, SR_Joined);
+	ExpectAt("Element6", 408, 226);
+	ExpectAt("T_Quit", 402, 250);
 	EXPECT_TRUE(Shown("T_Quit"));
 	EXPECT_FALSE(Shown("Element1"));
 	EXPECT_EQ(Text("T_Quit"), "QUIT");
@@ -234,6 +248,10 @@ TEST_F(SkirmishStartPageTest, TheClientWaitsAndTogglesItsQuitQuestion)
 	EXPECT_EQ(Text("Element1"), Start->GetText("Menu", "YES"));
 	EXPECT_EQ(Text("T_Quit"), Start->GetText("Menu", "NO"));
 	EXPECT_EQ(Message(), "NET_CLIENT_QUIT");
+	Frames(1);
+	ExpectAt("Element1", 402, 250);
+	ExpectAt("Element6", 289, 225);
+	ExpectAt("T_Quit", 282, 250);
 	Press(MenuKeyCircle);
 	EXPECT_FALSE(Start->bQuitConfirmation);
 	EXPECT_FALSE(Shown("Element1"));
