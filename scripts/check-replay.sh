@@ -6,8 +6,8 @@
 #
 #   scripts/check-replay.sh [--update | --shade-last] MODULE MAP INPUT DIGESTS
 #
-# MODULE is the program (qoroff, qoron), MAP the map to boot (M01_BEACH),
-# or "-" for a start without arguments (the player's cold start: the
+# MODULE is the program (qoroff, qoron), MAP the map to boot (M01_BEACH,
+# or a start URL with its file name: "SKR_SAMPLE.jexmap?Diff=0"), or "-" for a start without arguments (the player's cold start: the
 # title screen and the memory stick's load), INPUT the recorded input (its
 # frames are the run's frames) and DIGESTS
 # the stored state lines. The game data is the folder in QOR_DISC0. A
@@ -59,6 +59,8 @@ replay() {
   stick="$(mktemp -d /tmp/qor-replay-stick.XXXXXX)"
   if [ "$map" != "-" ]; then
     args=("$map.jexmap")
+    # A map given with its file name and options boots as it stands.
+    case "$map" in *.jexmap*) args=("$map") ;; esac
   fi
   out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
     QOR_REPLAY_NO_WAIT="${QOR_REPLAY_NO_WAIT:-1}" QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \

@@ -46,6 +46,10 @@ scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_gren
 scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_order.input" "$replays/M01_BEACH_order.qoron.digests"
 # The offline build's tank map (the online build has no vehicles).
 scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSING.input" "$replays/M02_CROSSING.qoroff.digests"
+# The skirmish map's solo start, in both modules.
+for module in qoroff qoron; do
+  scripts/check-replay.sh --update "$dir/$module" "SKR_SAMPLE.jexmap?Name=Anna?Diff=0?SMode=0?QTP=5" "$replays/SKR_SAMPLE_solo.input" "$replays/SKR_SAMPLE_solo.$module.digests"
+done
 # The two-console run (two online modules on loopback stepping together):
 # its test writes its stored lines under QOR_REPLAY_UPDATE.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^NetworkPlayOwnProcess\.TheClientsRecordedInputWalksItsPlayerOnBothConsoles$'

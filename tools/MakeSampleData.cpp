@@ -77,6 +77,7 @@
 #include "devkit/game/SampleMissionList.h"
 #include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
+#include "devkit/level/SkirmishMap.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/movie/MovieWriter.h"
 #include "devkit/sound/SampleSound.h"
@@ -417,6 +418,8 @@ namespace
 		// The offline build's tank map, after the others (their objects'
 		// names stay as they were).
 		Ok = Ok && WriteSampleCrossingMap(SampleCrossingFile);
+		// The skirmish map last of all, for the same reason.
+		Ok = Ok && WriteSampleSkirmishMap(SampleSkirmishFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;
@@ -428,7 +431,7 @@ namespace
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Textures), Files.GetFile(Textures));
 		for (const TCHAR* Textures : SampleViewModelTextureFiles)
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Textures), Files.GetFile(Textures));
-		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile, SampleCrossingFile})
+		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile, SampleCrossingFile, SampleSkirmishFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));
 		return Ok;
 	}

@@ -2,6 +2,7 @@
 #include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSoldierWeapons.h"
@@ -120,7 +121,24 @@ bool AddJexGameplayScript(UObject* Package)
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;
 	}
+	// class WargameSkirmish extends WargameMultiplayer; the skirmish maps'
+	// game, with the story rules' login, spawns and difficulty.
+	if (!FindObject<UClass>(Package, SampleSkirmishGameName))
+	{
+		UClass* Skirmish = MakeScriptClass(Package, SampleSkirmishGameName, AWargameMultiplayer::GetClassObject());
+		FinishScriptClass(Skirmish);
+		Skirmish->Flags |= OF_Importable;
+	}
 	return true;
+}
+
+const TCHAR SampleSkirmishGameName[] = "WargameSkirmish";
+
+void SetSampleSkirmishRules(ALevelInfo* Info)
+{
+	UObject* Gameplay = AWargameMultiplayer::GetClassObject()->GetOuter();
+	if (Info && FindObject<UClass>(Gameplay, SampleSkirmishGameName))
+		Info->DefaultGameClass = FString::Printf("jexGameplay.%s", SampleSkirmishGameName);
 }
 
 void SetSampleGameRules(ALevelInfo* Info)

@@ -13,6 +13,8 @@ class UObject;
 // - "Killed" (Controller Killer, Controller Killed, Pawn KilledPawn) keeps
 //   the engine game's and sets the level's bPlayerDead when the killed
 //   controller is a player's.
+// Beside them the script-only skirmish game "WargameSkirmish", over
+// "WargameMultiplayer" (whose story rules it inherits).
 // The player controller comes from the engine's game info's "Login". The
 // engine's script package must be in memory. False when a member is
 // missing.
@@ -24,3 +26,9 @@ class ALevelInfo;
 // "jexGameplay" as its game class, when that class carries its script
 // part in memory; else the level keeps the engine's default game.
 void SetSampleGameRules(ALevelInfo* Info);
+
+// The skirmish game info's class name, and the skirmish map's rules: its
+// level info names "WargameSkirmish" of "jexGameplay" as its game class,
+// when that class is in memory.
+extern const TCHAR SampleSkirmishGameName[];
+void SetSampleSkirmishRules(ALevelInfo* Info);

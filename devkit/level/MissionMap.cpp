@@ -55,14 +55,7 @@ namespace
 	// too, or no soldier's route search would take one.
 	constexpr FLOAT SoldierPathRadius = 34.f;
 
-	struct FPlacedPoint
-	{
-		const TCHAR* Name;
-		FLOAT X, Y;
-		bool bPlayerStart;
-		bool bNoDestination = false;
-	};
-	constexpr FPlacedPoint MissionPoints[] = {
+	constexpr FSampleMapPoint MissionPoints[] = {
 		{"PlayerStart0", 96.f, 96.f, true},
 		// A joining player's, clear of the soldiers, the crates and the first start.
 		{"PlayerStart1", 176.f, 300.f, true},
@@ -205,35 +198,12 @@ std::vector<FBspRoom> SampleMissionRooms()
 ULevel* BuildSampleMissionLevel(UObject* Package)
 {
 	ULevel* Level = MakeRoomsLevel(Package, SampleMissionRooms());
-	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Package, FName("LevelInfo0", FNAME_Add), OF_Importable);
-	Info->ActorFlags2 |= AActor::bWorldGeometry;
-	Info->OwningLevel = Level;
-	Info->Level = Info;
-	Level->Actors.AddItem(Info);
-	// The level info stands for the zones without a zone info of their own.
-	SetSampleRoomAmbient(Info);
+	ALevelInfo* Info = MakeSampleRoomsLevelInfo(Package, Level, ALevelInfo::GetClassObject());
 	SetSampleTitleCard(Info);
 	SetSampleZoneAmbience(Package, Info, "MissionAmbience");
 	Level->SwitchActorCollision(1, 0);
-	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
-		Volume->Gravity = FVector(0.f, 0.f, -950.f);
-	for (const FPlacedPoint& P : MissionPoints)
-	{
-		UClass* Class = P.bPlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
-		auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
-		Point->OwningLevel = Level;
-		Point->Level = Info;
-		Point->Location = FVector(P.X, P.Y, NodeHeight + 1.f);
-		Point->CollisionRadius = NodeRadius;
-		Point->CollisionHeight = NodeHeight;
-		Point->Base = Info;
-		// No soldier takes the doorway (or the way between the ramp and the
-		// crates) as his place: standing there he would close it.
-		if (P.bNoDestination)
-			Point->NavFlags |= ANavigationPoint::bNoDestination;
-		Level->Actors.AddItem(Point);
-		Point->SetZone(0, 1);
-	}
+	SetSampleRoomGravity(Info);
+	PlaceSampleMapPoints(Package, Level, Info, MissionPoints, (INT)(sizeof(MissionPoints) / sizeof(MissionPoints[0])));
 	// Room B's corner points, the game's (devkit/game/SampleCornerPoints.h).
 	PlaceSampleCornerPoints(Package, Level, Info);
 	LinkNavigationList(Level, Info);
@@ -285,14 +255,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	// The rooms' walls as static meshes (sight ignores the model), and in
 	// the second room a ramp rising 96 along +X with a crate above it that
 	// falls onto its slope.
-	for (const FWallBlock& W : WallBlocks)
-	{
-		FStaticMeshBuilder Block;
-		Block.SetAxisMapping(SampleShellRepeat);
-		Block.AddBox(W.Min, W.Max);
-		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh"), {SampleWallTexture(Package)}));
-	}
-	PlaceSampleRoomShell(Package, Level, Info);
+	PlaceSampleMissionWalls(Package, Level, Info);
 	FStaticMeshBuilder Ramp;
 	Ramp.AddWedge(SampleRampMin, SampleRampMax);
 	PlaceMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
@@ -356,6 +319,58 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	KeepMapActorsOnClients(Level);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
+}
+
+ALevelInfo* MakeSampleRoomsLevelInfo(UObject* Package, ULevel* Level, UClass* InfoClass)
+{
+	auto* Info = (ALevelInfo*)UObject::ConstructObject(InfoClass, Package, FName("LevelInfo0", FNAME_Add), OF_Importable);
+	Info->ActorFlags2 |= AActor::bWorldGeometry;
+	Info->OwningLevel = Level;
+	Info->Level = Info;
+	Level->Actors.AddItem(Info);
+	// The level info stands for the zones without a zone info of their own.
+	SetSampleRoomAmbient(Info);
+	return Info;
+}
+
+void SetSampleRoomGravity(ALevelInfo* Info)
+{
+	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
+		Volume->Gravity = FVector(0.f, 0.f, -950.f);
+}
+
+void PlaceSampleMapPoints(UObject* Package, ULevel* Level, ALevelInfo* Info, const FSampleMapPoint* Points, INT Count)
+{
+	for (INT i = 0; i < Count; i++)
+	{
+		const FSampleMapPoint& P = Points[i];
+		UClass* Class = P.bPlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
+		auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
+		Point->OwningLevel = Level;
+		Point->Level = Info;
+		Point->Location = FVector(P.X, P.Y, NodeHeight + 1.f);
+		Point->CollisionRadius = NodeRadius;
+		Point->CollisionHeight = NodeHeight;
+		Point->Base = Info;
+		// No soldier takes a way through (the doorway, the gap between the
+		// ramp and the crates) as his place: standing there he would close it.
+		if (P.bNoDestination)
+			Point->NavFlags |= ANavigationPoint::bNoDestination;
+		Level->Actors.AddItem(Point);
+		Point->SetZone(0, 1);
+	}
+}
+
+void PlaceSampleMissionWalls(UObject* Package, ULevel* Level, ALevelInfo* Info)
+{
+	for (const FWallBlock& W : WallBlocks)
+	{
+		FStaticMeshBuilder Block;
+		Block.SetAxisMapping(SampleShellRepeat);
+		Block.AddBox(W.Min, W.Max);
+		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh"), {SampleWallTexture(Package)}));
+	}
+	PlaceSampleRoomShell(Package, Level, Info);
 }
 
 void PlaceSampleSmoke(UObject* Package, ULevel* Level, ALevelInfo* Info)

@@ -2,6 +2,8 @@
 #include "core/math/Vector.h"
 #include "devkit/bsp/BspRoom.h"
 
+class ALevelInfo;
+class UClass;
 class ULevel;
 class UObject;
 
@@ -87,6 +89,30 @@ std::vector<FBspRoom> SampleMissionRooms();
 // Builds the mission's level (named "MyLevel", with its level info and
 // navigation points) into Package; the engine classes must be registered.
 ULevel* BuildSampleMissionLevel(UObject* Package);
+
+// The rooms' level info (named "LevelInfo0", of InfoClass, a level info
+// class), added to Level's actors, with the rooms' ambient light.
+ALevelInfo* MakeSampleRoomsLevelInfo(UObject* Package, ULevel* Level, UClass* InfoClass);
+// The rooms' gravity on the level's default physics volume, which this
+// spawns (an actor: run it with the actor collision switched on).
+void SetSampleRoomGravity(ALevelInfo* Info);
+
+// A navigation point of the rooms' maps: a player start or a path node,
+// standing on the floor at (X, Y); a way through is no soldier's
+// destination.
+struct FSampleMapPoint
+{
+	const TCHAR* Name;
+	FLOAT X, Y;
+	bool bPlayerStart;
+	bool bNoDestination = false;
+};
+// Places Count points in Level (in zone 1, based on the level info); the
+// navigation list and the paths are the caller's to build.
+void PlaceSampleMapPoints(UObject* Package, ULevel* Level, ALevelInfo* Info, const FSampleMapPoint* Points, INT Count);
+// The rooms' walls ("WallA0" to "WallB4") and their shell
+// (devkit/level/SampleRoomShell.h).
+void PlaceSampleMissionWalls(UObject* Package, ULevel* Level, ALevelInfo* Info);
 
 // Places room A's smoke emitter and its texture.
 void PlaceSampleSmoke(UObject* Package, ULevel* Level, class ALevelInfo* Info);

@@ -1,6 +1,6 @@
 // The in-game pages' texts of the sample disc (English): the story and
 // skirmish pauses, the cheat switches, the mission complete page (story
-// and skirmish) and the loading page.
+// and skirmish), the loading page and the skirmish start page.
 #include "devkit/menu/SampleMenus.h"
 #include "core/config/ConfigCache.h"
 
@@ -51,6 +51,11 @@ void WriteSampleInGameMenuTexts(FConfigCache& Cache)
 		{"MenuSkrCompletedorFailed", "ENEMIES_DEFEATED", "Enemies defeated"},
 		{"Menu", "LOADING", "Loading..."},
 		{"PopMsg", "POP_RESTARTMISSION", "Restart the skirmish?"},
+		{"MenuSkrStart", "TITLE", "Skirmish"},
+		{"Menu", "START", "Start"},
+		{"MenuSkr", "WAITING", "Waiting"},
+		{"PopMsg", "NET_CLIENT_DISCONNECTION", "The other player's console disconnected."},
+		{"PopMsg", "NET_SERVER_LOST", "The link to the host was lost."},
 	};
 	WriteSampleMenuTextRows(Cache, Rows, (INT)(sizeof(Rows) / sizeof(Rows[0])));
 }

@@ -27,6 +27,7 @@
 #include "frontend/pages/ObservePage.h"
 #include "frontend/pages/PausePage.h"
 #include "frontend/pages/SkirmishPausePage.h"
+#include "frontend/pages/SkirmishStartPage.h"
 
 #include <cstring>
 
@@ -83,5 +84,7 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FCheatPage(Row.Section);
 	if (Row.Name && (strcmp(Row.Name, "P_SkrPause") == 0 || strcmp(Row.Name, "P_SkrCoopPause") == 0))
 		return new FSkrPausePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_SkirmishStart") == 0)
+		return new FSkirmishStartPage(Row.Section);
 	return new FMenuPage(Row.Section);
 }

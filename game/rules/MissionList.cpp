@@ -305,6 +305,14 @@ void FMissionList::SyncWithURL(const FURL& URL, const TCHAR* URLText)
 		MissionIndex = Index;
 		MapName = Entry;
 	}
+	// A skirmish map booted without a session is a solo skirmish (its
+	// start page then offers START); else the boot forgot it was one.
+	else if (const INT Solo = Kind == MK_Story ? FindListEntry(PSPListOf(MK_SoloSkirmish), SkirmishCount, *Base, Entry) : -1; Solo >= 0)
+	{
+		Kind = MK_SoloSkirmish;
+		MissionIndex = Solo;
+		MapName = Entry;
+	}
 	else if (const INT Extra = FindListEntry("ExtrasList4PSP", Count, *Base, Entry); Extra >= 0)
 	{
 		Kind = MK_Extra;

@@ -138,6 +138,9 @@ TEST_F(MissionList, TheBootURLGivesKindRoleSelectionAndOptions)
 		{"SKR_Hill.jexmap?Listen?maxplayers=1?SMode=2", MK_SoloSkirmish, SR_None, 0, "SKR_Hill", 0, 0, 2, 0},
 		{"SKR_Hill.jexmap?Listen?maxplayers=1", MK_SoloSkirmish, SR_None, 0, "SKR_Hill", 0, 0, 0, 1},
 		{"SKR_Hill.jexmap?port=7777", MK_NetSkirmish, SR_Joined, 0, "SKR_Hill", 0, 0, 0, 0},
+		// A skirmish map without a session: the solo start's reboot.
+		{"SKR_Farm.jexmap?REBOOT?QTP=4?Diff=1?SMode=2", MK_SoloSkirmish, SR_None, 1, "SKR_Farm", 1, 4, 2, 0},
+		{"skr_farm.jexmap?Name=Anna?Diff=0?SMode=0?QTP=5", MK_SoloSkirmish, SR_None, 1, "SKR_Farm", 0, 5, 0, 1},
 		// The menu test follows the options and wins over them.
 		{"Menumap0.jexmap?Listen", MK_MenuMap, SR_None, 0, "MENUMAP0", 0, 0, 0, 0},
 		// A map in no list keeps the selection; so does a URL without a map
