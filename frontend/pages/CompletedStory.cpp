@@ -105,18 +105,6 @@ void FCompletedPage::RecordTitle()
 	RecordAll();
 }
 
-void FCompletedPage::Ask(const TCHAR* MessageKey)
-{
-	MessagePage = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
-}
-
-void FCompletedPage::Reask(const TCHAR* MessageKey)
-{
-	if (MessagePage)
-		MessagePage->BindTexts(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey));
-}
-
 void FCompletedPage::AskSave()
 {
 	Ask("MC_SAVE");
@@ -134,25 +122,10 @@ void FCompletedPage::AskQuit()
 	bSavePrompt = 1;
 }
 
-void FCompletedPage::Dismiss()
-{
-	// Once only: a box already closed must not close the page under it.
-	if (MessagePage)
-		MessagePage->Validate(0);
-	MessagePage = nullptr;
-}
-
 void FCompletedPage::SilenceAndDismiss()
 {
 	StopGameSounds();
 	Dismiss();
-}
-
-void FCompletedPage::GoMenu()
-{
-	ClearMenuViewportFocus();
-	DelayFrames = 1;
-	bGoMenu = 1;
 }
 
 void FCompletedPage::Continue()
@@ -298,7 +271,7 @@ INT FCompletedPage::OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelE
 		if (!bCross)
 			bSkirmishQuitDialog = 0;
 		else if (GMissionList && (GMissionList->SessionRole == SR_Joined || GMissionList->SessionRole == SR_Host))
-			NetQuitDialogKey(true);
+			NetQuitDialogKey();
 		else if (GMissionList && GMissionList->Kind == MK_SoloSkirmish)
 			DelayFrames = 1, bGoMenu = 1;
 		return 0;
@@ -366,12 +339,6 @@ INT FCompletedPage::OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelE
 			RecordTitle(), Reask("MC_SAVE"), PopupKind = POPUP_SaveAfterQuit;
 	}
 	return 0;
-}
-
-void FCompletedPage::OnInterrupted(FMessageBoxPage* Box, INT PendingAnswer)
-{
-	MessagePage = Box;
-	WarningKind = PendingAnswer;
 }
 
 void FCompletedPage::OnFinished(INT State, INT Status)

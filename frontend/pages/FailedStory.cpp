@@ -4,7 +4,6 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
-#include "frontend/pages/CompletedPage.h"
 #include "frontend/pages/FailedPage.h"
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/MessageBoxPage.h"
@@ -29,33 +28,6 @@ namespace
 		if (GMenuManager && Index >= 0)
 			GMenuManager->Options.UnlockedChapter = std::max(GMenuManager->Options.UnlockedChapter, Index);
 	}
-}
-
-void FFailedPage::Ask(const TCHAR* MessageKey)
-{
-	MessagePage = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
-}
-
-void FFailedPage::Reask(const TCHAR* MessageKey)
-{
-	if (MessagePage)
-		MessagePage->BindTexts(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey));
-}
-
-void FFailedPage::Dismiss()
-{
-	// Once only: a box already closed must not close the page under it.
-	if (MessagePage)
-		MessagePage->Validate(0);
-	MessagePage = nullptr;
-}
-
-void FFailedPage::GoMenu()
-{
-	ClearMenuViewportFocus();
-	DelayFrames = 1;
-	bGoMenu = 1;
 }
 
 void FFailedPage::SaveAndLeave()

@@ -12,6 +12,7 @@
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/MemoryStickMonitor.h"
 #include "frontend/pages/PageInstances.h"
+#include "frontend/saves/ProfileStore.h"
 #include "game/rules/MissionList.h"
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
@@ -194,6 +195,43 @@ TEST_F(FailedPageTest, QuitRaisesTheUnlockedChapterOnlyWhenLowerAndTheSaveKeepsI
 		EXPECT_EQ(Failed->bGoMenu, 1);
 		EXPECT_EQ(StickRecord("0").UnlockedChapter, Case.Want);
 		EXPECT_EQ(Manager->Options.UnlockedChapter, Case.Want) << "the stick's record copied back";
+		PlatformResetSaveData();
+	}
+}
+
+// The save before leaving ends badly: cancelled, failed or with no stick,
+// the page still leaves for the menu map (a stick-less save used to leave
+// the page with neither a question nor a departure).
+TEST_F(FailedPageTest, ASaveThatDoesNotEndWellStillLeavesForTheMenu)
+{
+	const struct
+	{
+		const char* Name;
+		FSaveDataScript Script;
+		INT Status;
+	} Cases[] = {
+		{"cancelled", {.Cancel = true}, STICK_Cancelled},
+		{"failed", {.StopAfterCommitStep = 1}, STICK_Failed},
+		{"no stick", {.NoMemoryStick = true}, STICK_NoStick},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Manager->OptionsChanged = 1;
+		Manager->MemoryCardState = 0;
+		Open();
+		Keys("DDXX");
+		ASSERT_EQ(ShownMessage(), "Save changes?");
+		Script(Case.Script);
+		Press(MenuKeyCross);
+		ASSERT_EQ(Manager->MemoryCardState, MEMORY_CARD_SaveRunning);
+		FramesUntilIdle();
+		EXPECT_EQ(SaveProfileManager()->GetStatus(), Case.Status);
+		Frames(1);
+		EXPECT_EQ(Manager->bInputEnabled, 1);
+		EXPECT_EQ(Failed->bGoMenu, 1) << "leaves without the save";
+		EXPECT_GT(Failed->DelayFrames, 0) << "counted from the save's end";
+		EXPECT_EQ(Manager->MemoryCardState, MEMORY_CARD_SaveRunning) << "the save never ended well";
 		PlatformResetSaveData();
 	}
 }
