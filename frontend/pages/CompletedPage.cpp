@@ -26,6 +26,9 @@ namespace
 	}
 }
 
+FCompletedPage::FCompletedPage(const char* InPageSection) : FResultPage(InPageSection, {COMPLETED_LINE1_ID, COMPLETED_LINE2_ID, COMPLETED_LINE4_ID})
+{}
+
 void FCompletedPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
@@ -127,8 +130,6 @@ void FCompletedPage::LayOutStory()
 
 void FCompletedPage::LayOutSkirmish()
 {
-	OrvelInstance* Line1 = Find(Page, COMPLETED_LINE1_ID);
-	OrvelInstance* Line2 = Find(Page, COMPLETED_LINE2_ID);
 	OrvelInstance* Line4 = Find(Page, COMPLETED_LINE4_ID);
 	Page->SetFocus(Line4);
 	ShowInstance(Find(Page, COMPLETED_QUIT_TEXT_ID), true);
@@ -136,16 +137,7 @@ void FCompletedPage::LayOutSkirmish()
 	ShowInstance(Line4, true);
 	ShowInstance(Find(Page, COMPLETED_BAR_ID), false);
 	FocusResultLines();
-	if (SkirmishMode == 2)
-		MoveInstance(Line2, StoryLine1), MoveInstance(Line4, StoryLine2);
-	else if (SkirmishMode == 0 || SkirmishMode == 3)
-		MoveInstance(Line1, StoryLine1), MoveInstance(Line4, StoryLine2);
-}
-
-void FCompletedPage::FocusResultLines()
-{
-	for (DWORD Id : {COMPLETED_LINE4_ID, COMPLETED_LINE2_ID, COMPLETED_LINE1_ID})
-		SetFocusLook(Find(Page, Id), true);
+	PlaceResultLines();
 }
 
 void FCompletedPage::SetResultTexts()
@@ -164,11 +156,10 @@ void FCompletedPage::SetResultTexts()
 	}
 	if (Kind != MK_SoloSkirmish && Kind != MK_NetSkirmish)
 		return;
-	static const TCHAR* const Titles[] = {"TITLE_OBJ", "TITLE_TIME", "TITLE_DEFENSE", "TITLE_TOUR"};
-	SetInstanceNarrowText(Title, GetText(PageSection, SkirmishMode >= 0 && SkirmishMode <= 3 ? Titles[SkirmishMode] : Titles[0]));
+	SetInstanceNarrowText(Title, GetText(PageSection, SkirmishTitleKey()));
 	SetInstanceNarrowText(Line1, GetText(PageSection, bTourCompleted ? "TOUR_COMPLETED" : "COMPLETE"));
 	ShowInstance(Line1, SkirmishMode != 2);
-	WriteResultLines(Line2, Find(Page, COMPLETED_LINE4_ID));
+	WriteResultLines();
 	if (SkirmishMode != 1 && SkirmishMode != 2)
 		ShowInstance(Line2, false);
 	SetInstanceNarrowText(SelectText, GetText(CommonSection, bContinue ? "CONTINUE" : "RESTART"));

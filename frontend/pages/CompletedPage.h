@@ -14,7 +14,7 @@
 class FCompletedPage : public FResultPage
 {
 public:
-	explicit FCompletedPage(const char* InPageSection) : FResultPage(InPageSection) {}
+	explicit FCompletedPage(const char* InPageSection);
 
 	INT OnFocus(OrvelInteractiveInstance* Instance) override;
 	INT KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
@@ -91,7 +91,6 @@ private:
 	INT NetKeyUp(const OrvelEvent* Key);
 	void LayOutStory();
 	void LayOutSkirmish();
-	void FocusResultLines();
 	void PrepareNextSkirmish(INT TourKind);
 	void ChooseNextSkirmishOnce();
 	// The story questions.

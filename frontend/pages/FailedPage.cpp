@@ -18,9 +18,11 @@
 
 namespace
 {
-	constexpr OrvelPoint ResultLine1{153, 87}, ResultLine2{153, 136};
 	constexpr INT CueFailed = 5;
 }
+
+FFailedPage::FFailedPage(const char* InPageSection) : FResultPage(InPageSection, {FAILED_RELOAD_ID, FAILED_RESTART_ID, FAILED_QUIT_ID})
+{}
 
 INT FFailedPage::OnFocus(OrvelInteractiveInstance* Instance)
 {
@@ -55,7 +57,7 @@ void FFailedPage::Attach(OrvelPage* InPage, bool bInOverlay)
 		Page->SetFocus(FindPageInstance(Page, FAILED_RELOAD_ID));
 	}
 	else
-		LayOutSkirmish();
+		FocusResultLines(), PlaceResultLines();
 	ClearExchange();
 	KeepOnlyQuitButton();
 	OrvelInstance* CheckpointText = FindPageInstance(Page, FAILED_CHECKPOINT_TEXT_ID);
@@ -66,24 +68,6 @@ void FFailedPage::Attach(OrvelPage* InPage, bool bInOverlay)
 		SetInstanceNarrowText(CheckpointText, GetText("MenuPause", "RELOAD"));
 	MarkNetResultsUp();
 	ClearDepartures();
-}
-
-void FFailedPage::LayOutSkirmish()
-{
-	FocusResultLines();
-	OrvelInstance* Reload = FindPageInstance(Page, FAILED_RELOAD_ID);
-	OrvelInstance* Restart = FindPageInstance(Page, FAILED_RESTART_ID);
-	OrvelInstance* Quit = FindPageInstance(Page, FAILED_QUIT_ID);
-	if (SkirmishMode == 2)
-		MoveInstance(Restart, ResultLine1), MoveInstance(Quit, ResultLine2);
-	else if (SkirmishMode == 0 || SkirmishMode == 3)
-		MoveInstance(Reload, ResultLine1), MoveInstance(Quit, ResultLine2);
-}
-
-void FFailedPage::FocusResultLines()
-{
-	for (DWORD Id : {FAILED_RELOAD_ID, FAILED_RESTART_ID, FAILED_QUIT_ID})
-		SetFocusLook(FindPageInstance(Page, Id), true);
 }
 
 void FFailedPage::SetTexts()
@@ -104,13 +88,11 @@ void FFailedPage::SetTexts()
 	}
 	if (Kind != MK_SoloSkirmish && Kind != MK_NetSkirmish)
 		return;
-	static const TCHAR* const Titles[] = {"TITLE_OBJ", "TITLE_TIME", "TITLE_DEFENSE", "TITLE_TOUR"};
-	SetInstanceNarrowText(
-		Title, GetText(PageSection, SkirmishMode >= 0 && SkirmishMode <= 3 ? Titles[SkirmishMode] : Titles[0]));
+	SetInstanceNarrowText(Title, GetText(PageSection, SkirmishTitleKey()));
 	SetInstanceNarrowText(Reload, GetText(PageSection, "FAILED"));
 	ShowInstance(Reload, SkirmishMode != 2);
 	// Any mode but the four leaves the value line as it is.
-	WriteResultLines(Restart, Quit);
+	WriteResultLines();
 	if (SkirmishMode == 0 || SkirmishMode == 3)
 		ShowInstance(Restart, false);
 	SetInstanceNarrowText(SelectText, GetText(CommonSection, "RESTART"));

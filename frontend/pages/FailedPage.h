@@ -13,7 +13,7 @@
 class FFailedPage : public FResultPage
 {
 public:
-	explicit FFailedPage(const char* InPageSection) : FResultPage(InPageSection) {}
+	explicit FFailedPage(const char* InPageSection);
 
 	INT OnFocus(OrvelInteractiveInstance* Instance) override;
 	INT KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
@@ -51,8 +51,6 @@ private:
 	void SoloSkirmishKeyUp(const OrvelEvent* Key);
 	void NetKeyUp(const OrvelEvent* Key);
 	void StoryDialogKey(bool bCross);
-	void LayOutSkirmish();
-	void FocusResultLines();
 	void SaveAndLeave();
 	void LeaveWithoutSaving();
 	void ReloadCheckpoint();

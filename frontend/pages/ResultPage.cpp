@@ -18,6 +18,8 @@
 
 namespace
 {
+	// The first two places of the skirmish layouts.
+	constexpr OrvelPoint FirstResultPlace{153, 87}, SecondResultPlace{153, 136};
 	// The sound engine's wind-down before a departure.
 	constexpr INT WindDownRounds = 50;
 	constexpr FLOAT WindDownStep = 0.007f;
@@ -62,14 +64,12 @@ INT FResultPage::OnActivate(OrvelInteractiveInstance* Instance)
 
 void FResultPage::Ask(const TCHAR* MessageKey)
 {
-	MessagePage = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
+	MessagePage = OpenConfirmBox(*this, MessageKey);
 }
 
 void FResultPage::Reask(const TCHAR* MessageKey)
 {
-	if (MessagePage)
-		MessagePage->BindTexts(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey));
+	RebindConfirmBox(*this, MessagePage, MessageKey);
 }
 
 void FResultPage::Dismiss()
@@ -131,8 +131,16 @@ void FResultPage::ClearDepartures()
 	bSkirmishQuitDialog = 0;
 }
 
-void FResultPage::WriteResultLines(OrvelInstance* ValueLine, OrvelInstance* EnemiesLine)
+const TCHAR* FResultPage::SkirmishTitleKey() const
 {
+	static const TCHAR* const Titles[] = {"TITLE_OBJ", "TITLE_TIME", "TITLE_DEFENSE", "TITLE_TOUR"};
+	return SkirmishMode >= 0 && SkirmishMode <= 3 ? Titles[SkirmishMode] : Titles[0];
+}
+
+void FResultPage::WriteResultLines()
+{
+	OrvelInstance* ValueLine = FindPageInstance(Page, Lines.Value);
+	OrvelInstance* EnemiesLine = FindPageInstance(Page, Lines.Enemies);
 	const FPlayerResultsRecord Results = ReadSkirmishResults();
 	if (SkirmishMode == 1)
 	{
@@ -147,6 +155,21 @@ void FResultPage::WriteResultLines(OrvelInstance* ValueLine, OrvelInstance* Enem
 	}
 	SetInstanceNarrowText(
 		EnemiesLine, *FString::Printf("%s : %i", GetText(PageSection, "ENEMIES_DEFEATED"), Results.EnemiesDefeated));
+}
+
+void FResultPage::FocusResultLines()
+{
+	for (DWORD Id : {Lines.Outcome, Lines.Value, Lines.Enemies})
+		SetFocusLook(FindPageInstance(Page, Id), true);
+}
+
+void FResultPage::PlaceResultLines()
+{
+	OrvelInstance* Enemies = FindPageInstance(Page, Lines.Enemies);
+	if (SkirmishMode == 2)
+		MoveInstance(FindPageInstance(Page, Lines.Value), FirstResultPlace), MoveInstance(Enemies, SecondResultPlace);
+	else if (SkirmishMode == 0 || SkirmishMode == 3)
+		MoveInstance(FindPageInstance(Page, Lines.Outcome), FirstResultPlace), MoveInstance(Enemies, SecondResultPlace);
 }
 
 bool FResultPage::CountDeparture()

@@ -16,7 +16,16 @@ class OrvelInstance;
 class FResultPage : public FMenuPage, public FMemoryStickRoute
 {
 public:
-	explicit FResultPage(const char* InPageSection) : FMenuPage(InPageSection) {}
+	// The ids of the page's three skirmish result lines: the outcome, the
+	// time or waves, the enemies defeated.
+	struct FResultLineIds
+	{
+		DWORD Outcome;
+		DWORD Value;
+		DWORD Enemies;
+	};
+	FResultPage(const char* InPageSection, const FResultLineIds& InLines) : FMenuPage(InPageSection),
+																			Lines(InLines) {}
 
 	// Does nothing: the page is never closed by its items.
 	INT OnActivate(OrvelInteractiveInstance* Instance) override;
@@ -95,10 +104,18 @@ protected:
 	void KeepOnlyQuitButton();
 	void MarkNetResultsUp();
 	void ClearDepartures();
-	// The skirmish result lines from the results record: ValueLine shown
-	// with the time left (mode 1) or the waves held (mode 2), any other
-	// mode leaving it to the page; EnemiesLine with the enemies defeated.
-	void WriteResultLines(OrvelInstance* ValueLine, OrvelInstance* EnemiesLine);
+	// The skirmish's title key by mode ("TITLE_OBJ" for any other mode).
+	const TCHAR* SkirmishTitleKey() const;
+	// The value and enemies lines from the results record: the value line
+	// shown with the time left (mode 1) or the waves held (mode 2), any
+	// other mode leaving it to the page; the enemies defeated.
+	void WriteResultLines();
+	// The three lines with their focused look (again on every frame).
+	void FocusResultLines();
+	// The lines shown placed by mode: defense the value and enemies lines
+	// in the first two places, the objectives and the tour the outcome
+	// and enemies lines; the time mode keeps the document's places.
+	void PlaceResultLines();
 
 	// The frame: a departure under way counts on, shows the cover and,
 	// once the count is reached, runs (true: the rest of the frame is
@@ -123,6 +140,8 @@ protected:
 
 private:
 	void RunDepartures();
+
+	const FResultLineIds Lines;
 };
 
 // Silences the game before a departure: every sound and the music stopped,
