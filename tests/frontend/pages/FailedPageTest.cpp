@@ -263,9 +263,8 @@ TEST_F(FailedPageTest, RestartKeepsTheLiveOptionsAndRunsOnTheFourthUpdateThenEve
 }
 
 // The skirmish layouts by mode: the FAILED line hidden in defense mode,
-// the time line hidden in the objectives and tour modes. (The lines'
-// moves are not looked at: the sample's button symbol places its items
-// again on every frame.)
+// the time line hidden in the objectives and tour modes (where the lines
+// stand: the next test).
 TEST_F(FailedPageTest, TheSkirmishLayoutsByMode)
 {
 	const struct
@@ -297,6 +296,38 @@ TEST_F(FailedPageTest, TheSkirmishLayoutsByMode)
 		EXPECT_EQ(Text(FAILED_SELECT_TEXT_ID), "Restart");
 		if (Case.ValueLine)
 			EXPECT_EQ(Text(FAILED_RESTART_ID), Case.ValueLine);
+	}
+}
+
+// The lines stay where the skirmish layout puts them, frames after the
+// page opened: the two lines shown moved to the first two places, the
+// time mode on the document's places.
+TEST_F(FailedPageTest, TheSkirmishLinesStayWhereTheLayoutPutsThem)
+{
+	const OrvelPoint First{153, 87}, Second{153, 136};
+	const struct
+	{
+		INT Mode;
+		DWORD FirstLine;
+	} Cases[] = {{0, FAILED_RELOAD_ID}, {2, FAILED_RESTART_ID}, {3, FAILED_RELOAD_ID}};
+	Missions.Kind = MK_SoloSkirmish;
+	// First, while the document's places are still its own.
+	Missions.SkirmishMode = 1;
+	Open();
+	Frames(10);
+	EXPECT_EQ(Position(FAILED_RELOAD_ID).Y, 70) << "the document's places";
+	EXPECT_EQ(Position(FAILED_RESTART_ID).Y, 94);
+	EXPECT_EQ(Position(FAILED_QUIT_ID).Y, 118);
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Mode);
+		Missions.SkirmishMode = Case.Mode;
+		Open();
+		Frames(10);
+		EXPECT_EQ(Position(Case.FirstLine).X, First.X);
+		EXPECT_EQ(Position(Case.FirstLine).Y, First.Y);
+		EXPECT_EQ(Position(FAILED_QUIT_ID).X, Second.X);
+		EXPECT_EQ(Position(FAILED_QUIT_ID).Y, Second.Y);
 	}
 }
 
