@@ -364,7 +364,7 @@ void FCompletedPage::OnFinished(INT State, INT Status)
 		if (Choice == CHOICE_Quit)
 			PopupKind = POPUP_SaveAfterQuit;
 	}
-	else if (Status == STICK_Failed || Status == STICK_Cancelled || Status == STICK_NoStick)
+	else if (EndedUndone(Status))
 	{
 		// Not reported: the progress stays in the live record, which
 		// reaches the next boot through graphics memory.

@@ -136,9 +136,9 @@ void FFailedPage::OnFinished(INT State, INT Status)
 	}
 	else if (bOwnRequest && Status == STICK_NoSpace)
 		StartProfileDelete();
-	// A save that failed, was cancelled or found no stick still leaves for
-	// the menu map, without the stick's record.
-	else if ((bOwnRequest && (Status == STICK_Failed || Status == STICK_NoStick)) || Status == STICK_Cancelled)
+	// A save that was cancelled, failed or ended with any other result
+	// still leaves for the menu map, without the stick's record.
+	else if ((bOwnRequest && EndedUndone(Status)) || Status == STICK_Cancelled)
 	{
 		if (State == MEMORY_CARD_DeleteRunning)
 			Ask("MC_DOCHANGE");

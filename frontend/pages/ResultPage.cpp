@@ -195,6 +195,11 @@ void FResultPage::RunDepartures()
 		TravelAsClient();
 }
 
+bool FResultPage::EndedUndone(INT Status)
+{
+	return Status == STICK_Cancelled || Status == STICK_Failed || Status == STICK_NoStick || Status >= STICK_Damaged;
+}
+
 void FResultPage::OnInterrupted(FMessageBoxPage* Box, INT PendingAnswer)
 {
 	MessagePage = Box;

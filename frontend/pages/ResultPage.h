@@ -137,6 +137,10 @@ protected:
 
 	void OnInterrupted(FMessageBoxPage* Box, INT PendingAnswer) override;
 	bool BringsMusicBack() const override { return false; }
+	// Whether a request's end leaves its work undone: backed out, failed,
+	// no stick, damaged data or any other result (a full stick, 6, has a
+	// way of its own: the deletion).
+	static bool EndedUndone(INT Status);
 
 private:
 	void RunDepartures();

@@ -405,6 +405,30 @@ TEST_F(CompletedPageTest, TheSavesEndings)
 	EXPECT_EQ(Completed->bStartCurrent, 1);
 }
 
+// The save's endings no stick of the test's gives, damaged data and any
+// other result, go on as a failed save does (they used to leave the page
+// with neither a question nor a departure).
+TEST_F(CompletedPageTest, ASaveEndingWithDamagedDataOrAnyOtherResultGoesOn)
+{
+	FSaveDataRequest* Stick = SaveDataRequest;
+	const FOptionsRecord Start = Manager->Options;
+	for (const INT Status : {7, 8})
+	{
+		SCOPED_TRACE(Status);
+		FEndingSaveRequest Ending(Status);
+		SetSaveDataRequest(&Ending);
+		Manager->Options = Start;
+		Open();
+		Keys("XX");
+		FramesUntilIdle();
+		EXPECT_EQ(SaveProfileManager()->GetStatus(), Status);
+		Frames(1);
+		EXPECT_EQ(Completed->bStartCurrent, 1) << "goes on";
+		Missions.MissionIndex = 3;
+		SetSaveDataRequest(Stick);
+	}
+}
+
 // A standby during the save: the warning, whose Cross saves again and
 // whose Circle goes on without saving.
 TEST_F(CompletedPageTest, AStandbyDuringTheSaveWarnsAndCrossSavesAgain)

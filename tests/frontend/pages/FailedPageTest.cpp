@@ -199,9 +199,10 @@ TEST_F(FailedPageTest, QuitRaisesTheUnlockedChapterOnlyWhenLowerAndTheSaveKeepsI
 	}
 }
 
-// The save before leaving ends badly: cancelled, failed or with no stick,
-// the page still leaves for the menu map (a stick-less save used to leave
-// the page with neither a question nor a departure).
+// The save before leaving ends badly: cancelled, failed, with no stick or
+// any other result, the page still leaves for the menu map (a save that
+// ended with no stick, damaged data or another result used to leave the
+// page with neither a question nor a departure).
 TEST_F(FailedPageTest, ASaveThatDoesNotEndWellStillLeavesForTheMenu)
 {
 	const struct
@@ -233,6 +234,22 @@ TEST_F(FailedPageTest, ASaveThatDoesNotEndWellStillLeavesForTheMenu)
 		EXPECT_GT(Failed->DelayFrames, 0) << "counted from the save's end";
 		EXPECT_EQ(Manager->MemoryCardState, MEMORY_CARD_SaveRunning) << "the save never ended well";
 		PlatformResetSaveData();
+	}
+	// The results no stick of the test's gives: damaged data, any other.
+	FSaveDataRequest* Stick = SaveDataRequest;
+	for (const INT Status : {7, 8})
+	{
+		SCOPED_TRACE(Status);
+		FEndingSaveRequest Ending(Status);
+		SetSaveDataRequest(&Ending);
+		Manager->MemoryCardState = 0;
+		Open();
+		Keys("DDXX");
+		Press(MenuKeyCross);
+		FramesUntilIdle();
+		Frames(1);
+		EXPECT_EQ(Failed->bGoMenu, 1) << "leaves without the save";
+		SetSaveDataRequest(Stick);
 	}
 }
 
