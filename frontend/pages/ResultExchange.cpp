@@ -174,26 +174,25 @@ FString FResultPage::ClientTravelURL(const TCHAR* Host, const TCHAR* Map, INT Di
 
 void FResultPage::TravelAsHost()
 {
-	if (!GMissionList || !GMenuManager || FrontEndHost->OfflineModule())
-		return;
-	const FString& Map = GMissionList->GetMapName();
-	if (!IsPlainMapName(*Map))
-		return;
-	const FString URL =
-		HostTravelURL(*Map, GMissionList->Difficulty, GMissionList->SkirmishMode, GMenuManager->Options.ProfileName);
-	GMenuManager->SaveStateToVram();
-	GameEngineHostLink->SwitchModule(*URL, SwitchHostSkirmish);
+	SwitchToNetGame(false);
 }
 
 void FResultPage::TravelAsClient()
+{
+	SwitchToNetGame(true);
+}
+
+void FResultPage::SwitchToNetGame(bool bJoin)
 {
 	if (!GMissionList || !GMenuManager || FrontEndHost->OfflineModule())
 		return;
 	const FString& Map = GMissionList->GetMapName();
 	if (!IsPlainMapName(*Map))
 		return;
-	const FString URL = ClientTravelURL(*GMissionList->ServerHost, *Map, GMissionList->Difficulty,
-		GMissionList->SkirmishMode, GMenuManager->Options.ProfileName);
+	const INT Difficulty = GMissionList->Difficulty, Mode = GMissionList->SkirmishMode;
+	const TCHAR* Name = GMenuManager->Options.ProfileName;
+	const FString URL = bJoin ? ClientTravelURL(*GMissionList->ServerHost, *Map, Difficulty, Mode, Name)
+							  : HostTravelURL(*Map, Difficulty, Mode, Name);
 	GMenuManager->SaveStateToVram();
-	GameEngineHostLink->SwitchModule(*URL, SwitchJoinSkirmish);
+	GameEngineHostLink->SwitchModule(*URL, bJoin ? SwitchJoinSkirmish : SwitchHostSkirmish);
 }

@@ -144,6 +144,10 @@ protected:
 
 private:
 	void RunDepartures();
+	// The URL of the next game (the host's own, or the host's address
+	// joined), the live record into graphics memory and the module
+	// switch.
+	void SwitchToNetGame(bool bJoin);
 
 	const FResultLineIds Lines;
 };
