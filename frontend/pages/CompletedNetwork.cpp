@@ -12,7 +12,7 @@ namespace
 	constexpr INT CueActionChoice = 0;
 }
 
-INT FCompletedPage::NetKeyUp(const OrvelEvent* Key)
+void FCompletedPage::NetKeyUp(const OrvelEvent* Key)
 {
 	const INT SessionRole = MissionSessionRole();
 	if (Key->Code == MenuKeyCross.Code)
@@ -46,7 +46,6 @@ INT FCompletedPage::NetKeyUp(const OrvelEvent* Key)
 		Ask("POP_SKR_QUIT");
 		bSkirmishQuitDialog = 1;
 	}
-	return 0;
 }
 
 void FCompletedPage::ChooseNextSkirmishOnce()

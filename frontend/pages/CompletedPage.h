@@ -17,7 +17,6 @@ public:
 	explicit FCompletedPage(const char* InPageSection);
 
 	INT OnFocus(OrvelInteractiveInstance* Instance) override;
-	INT KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
 	INT OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	INT Update(DWORD Milliseconds) override;
@@ -86,9 +85,9 @@ protected:
 	bool ProposesNextMap() const override { return bContinue != 0; }
 
 private:
-	INT StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key);
-	INT SoloSkirmishKeyUp(const OrvelEvent* Key);
-	INT NetKeyUp(const OrvelEvent* Key);
+	void StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
+	void SoloSkirmishKeyUp(const OrvelEvent* Key) override;
+	void NetKeyUp(const OrvelEvent* Key) override;
 	void LayOutStory();
 	void LayOutSkirmish();
 	void PrepareNextSkirmish(INT TourKind);

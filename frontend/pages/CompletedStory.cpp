@@ -160,20 +160,7 @@ void FCompletedPage::StartSave()
 	StartRecordSave();
 }
 
-INT FCompletedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
-{
-	if (!Key || !GMenuManager || DelayFrames > 0)
-		return 0;
-	if (Kind == MK_Story)
-		StoryKeyUp(Instance, Key);
-	else if (Kind == MK_SoloSkirmish)
-		SoloSkirmishKeyUp(Key);
-	else if (Kind == MK_NetSkirmish)
-		NetKeyUp(Key);
-	return 0;
-}
-
-INT FCompletedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
+void FCompletedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	const DWORD Id = Instance ? Instance->Id : 0;
 	const bool bCross = Key->Code == MenuKeyCross.Code;
@@ -221,7 +208,6 @@ INT FCompletedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEv
 			PlayEventCue(CueHighlight);
 		(Key->Code == MenuKeyUp.Code ? bUpPressed : bDownPressed) = 1;
 	}
-	return 0;
 }
 
 void FCompletedPage::PrepareNextSkirmish(INT TourKind)
@@ -237,7 +223,7 @@ void FCompletedPage::PrepareNextSkirmish(INT TourKind)
 	}
 }
 
-INT FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
+void FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
 {
 	if (Key->Code == MenuKeyCross.Code)
 	{
@@ -254,7 +240,6 @@ INT FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
 		Ask("POP_SKR_QUIT");
 		bSkirmishQuitDialog = 1;
 	}
-	return 0;
 }
 
 INT FCompletedPage::OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)

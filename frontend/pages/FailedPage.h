@@ -16,7 +16,6 @@ public:
 	explicit FFailedPage(const char* InPageSection);
 
 	INT OnFocus(OrvelInteractiveInstance* Instance) override;
-	INT KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	void Attach(OrvelPage* InPage, bool bInOverlay) override;
 	INT OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 	INT Update(DWORD Milliseconds) override;
@@ -47,9 +46,9 @@ public:
 	void ShowResultButtons();
 
 private:
-	void StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key);
-	void SoloSkirmishKeyUp(const OrvelEvent* Key);
-	void NetKeyUp(const OrvelEvent* Key);
+	void StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
+	void SoloSkirmishKeyUp(const OrvelEvent* Key) override;
+	void NetKeyUp(const OrvelEvent* Key) override;
 	void StoryDialogKey(bool bCross);
 	void SaveAndLeave();
 	void LeaveWithoutSaving();

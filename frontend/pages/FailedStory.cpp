@@ -56,19 +56,6 @@ void FFailedPage::ReloadCheckpoint()
 		GMenuManager->OpenPage("P_LOAD", false, false);
 }
 
-INT FFailedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
-{
-	if (!Key || !GMenuManager || DelayFrames > 0)
-		return 0;
-	if (Kind == MK_Story)
-		StoryKeyUp(Instance, Key);
-	else if (Kind == MK_SoloSkirmish)
-		SoloSkirmishKeyUp(Key);
-	else if (Kind == MK_NetSkirmish)
-		NetKeyUp(Key);
-	return 0;
-}
-
 void FFailedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	if (Key->Code == MenuKeyUp.Code || Key->Code == MenuKeyDown.Code)

@@ -62,6 +62,19 @@ INT FResultPage::OnActivate(OrvelInteractiveInstance* Instance)
 	return 1;
 }
 
+INT FResultPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
+{
+	if (!Key || !GMenuManager || DelayFrames > 0)
+		return 0;
+	if (Kind == MK_Story)
+		StoryKeyUp(Instance, Key);
+	else if (Kind == MK_SoloSkirmish)
+		SoloSkirmishKeyUp(Key);
+	else if (Kind == MK_NetSkirmish)
+		NetKeyUp(Key);
+	return 0;
+}
+
 void FResultPage::Ask(const TCHAR* MessageKey)
 {
 	MessagePage = OpenConfirmBox(*this, MessageKey);

@@ -29,6 +29,9 @@ public:
 
 	// Does nothing: the page is never closed by its items.
 	INT OnActivate(OrvelInteractiveInstance* Instance) override;
+	// A key released, to the keys of the mission's kind; none while a
+	// departure is under way.
+	INT KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) override;
 
 	// The two-console exchange.
 	enum ENetState
@@ -80,6 +83,10 @@ public:
 	static FString ClientTravelURL(const TCHAR* Host, const TCHAR* Map, INT Difficulty, INT Mode, const TCHAR* Name);
 
 protected:
+	// The keys of a story mission, a solo skirmish and a two-console one.
+	virtual void StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key) = 0;
+	virtual void SoloSkirmishKeyUp(const OrvelEvent* Key) = 0;
+	virtual void NetKeyUp(const OrvelEvent* Key) = 0;
 	// Whether the exchange goes on to another map ("CONTINUE" texts)
 	// rather than playing the map again ("RESTART").
 	virtual bool ProposesNextMap() const { return false; }
