@@ -327,10 +327,13 @@ namespace
 	// opening frames; their last keyframes stop the page's timeline (each
 	// of them, so that the opening also ends when a screen has hidden one:
 	// the message box hides 0xBCE7140D in its one-button form, and a hidden
-	// instance runs no keyframe actions).
+	// instance runs no keyframe actions). An instance with keyframes takes
+	// its pose from them on every frame, so on the result pages, which
+	// place their lines by the result's layout, only the title slides in.
 	void AddOpening(FMenuDocSymbol& Page)
 	{
-		const INT Animated = (INT)std::min<size_t>(Page.Instances.size(), 3);
+		const bool bPlacesItsLines = Page.Id == NameHash("P_Completed") || Page.Id == NameHash("P_Failed");
+		const INT Animated = (INT)std::min<size_t>(Page.Instances.size(), bPlacesItsLines ? 1 : 3);
 		for (INT Index = 0; Index < Animated; Index++)
 		{
 			FMenuDocInstance& Instance = Page.Instances[(size_t)Index];

@@ -106,6 +106,8 @@ namespace
 		// A control's binding as the HUD's texts with buttons read it.
 		const FRow ActionBinding[] = {{"ActionName", NMK_String, nullptr}, {"ActionHelp", NMK_String, nullptr}, {"ButtonKey", NMK_String, nullptr},
 			{"IconText", NMK_String, nullptr}};
+		// A player's skirmish results.
+		const FRow ResultsRecord[] = {{"TimeOrWaves", NMK_Int, nullptr}, {"EnemiesDefeated", NMK_Int, nullptr}};
 		const FRow DecorationEntry[] = {{"Word0", NMK_Int, nullptr}, {"CountTo", NMK_Float, nullptr}, {"CountFrom", NMK_Float, nullptr}, {"Word3", NMK_Int, nullptr},
 			{"Word4", NMK_Int, nullptr}, {"Word5", NMK_Int, nullptr}, {"Word6", NMK_Int, nullptr}, {"Word7", NMK_Int, nullptr}, {"Word8", NMK_Int, nullptr}};
 		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
@@ -234,7 +236,7 @@ namespace
 			const FRow* Rows;
 			INT Count;
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"CompressedPosition", CompressedPosition, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
-			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1}, {"ActionBinding", ActionBinding, 4},
+			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1}, {"ActionBinding", ActionBinding, 4}, {"ResultsRecord", ResultsRecord, 2},
 			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"MissionRecord", MissionRecord, 3}, {"CueEntry", CueEntry, 2},
 			{"EnemyUnitSeen", EnemyUnitSeen, 2}, {"FormationNavPoint", FormationNavPoint, 3},
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},

@@ -9,7 +9,7 @@
 // for each event the list names, and links it by the list.
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
 // "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem",
-// "BrushScale", "LevelWeapon", "ActionBinding", "TexturePoolEntry", "DecorationEntry",
+// "BrushScale", "LevelWeapon", "ActionBinding", "ResultsRecord", "TexturePoolEntry", "DecorationEntry",
 // "HudMessage", "MissionRecord", "CueEntry", the squad controller's "EnemyUnitSeen" and "FormationNavPoint", "SceneOrientation", "EaseInterpolator" and the
 // particle system's "Range", "RangeVector", "ParticleColorKey",
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and

@@ -24,6 +24,14 @@ typedef UObject* FPlayerHudEffects[2];
 typedef FLOAT FControllerAimScales[4];
 // The twelve buttons a triggered script's break and button wait read.
 typedef BYTE FPlayerButtonsHeld[12];
+// A skirmish's results as the result pages show them: the seconds
+// remaining (time mode) or the waves held (defense mode), and the enemies
+// defeated.
+struct FPlayerResultsRecord
+{
+	INT TimeOrWaves;
+	INT EnemiesDefeated;
+};
 
 // Sends "SpecialCalcView" to Receiver (a pawn, a camera object, a view
 // actor) with the three view values, takes them back, and answers the

@@ -5,10 +5,6 @@
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/PageInstances.h"
-#include "engine/audio/AudioSubsystem.h"
-#include "engine/game_engine/EngineAudioLink.h"
-#include "engine/game_engine/GameEngineShared.h"
-#include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "game/rules/MissionList.h"
 #include "ui/base/Geometry.h"
@@ -22,71 +18,25 @@ namespace
 	constexpr OrvelPoint StoryLine1{153, 87}, StoryLine2{153, 136};
 	constexpr OrvelPoint MedalQuitButton{289, 225}, MedalQuitText{276, 250};
 	constexpr OrvelPoint LoneQuitButton{408, 226}, LoneQuitText{395, 250};
-	// The sound engine's wind-down before a departure.
-	constexpr INT WindDownRounds = 50;
-	constexpr FLOAT WindDownStep = 0.007f;
 	constexpr INT CueSucceed = 4;
 
 	OrvelInstance* Find(OrvelPage* Page, DWORD Id)
 	{
 		return FindPageInstance(Page, Id);
 	}
-
-	// The two values of the local player's results record: the seconds
-	// remaining (time mode) or the waves held (defense mode), and the
-	// enemies defeated. The sample's controller keeps no such record yet
-	// (only a skirmish shows it), so both read 0.
-	void ReadSkirmishResults(INT& Value, INT& Enemies)
-	{
-		Value = 0;
-		Enemies = 0;
-	}
 }
 
-void StopGameSounds()
-{
-	ULevel* Level = GMenuManager ? GMenuManager->Level : nullptr;
-	UAudioSubsystem* Audio = Level ? EngineAudio(Level->Engine) : nullptr;
-	if (!Audio)
-		return;
-	Audio->StopAllSounds(0.f);
-	Audio->FadeOutAndStop(OPTIONS_MUSIC_GROUP, 0.f);
-	PumpAudioFades(Audio, Level->GetLevelInfo(), WindDownRounds, WindDownStep, WindDownStep);
-}
-
-FString FormatResultTime(const TCHAR* Label, INT Seconds)
-{
-	const INT M = Seconds / 60, S = Seconds % 60;
-	const TCHAR* Format = "%s : %i: %i";
-	if (M < 10 && S < 10)
-		Format = "%s : 0%i: 0%i";
-	else if (M < 10)
-		Format = "%s : 0%i: %i";
-	else if (S < 10)
-		Format = "%s : %i: 0%i";
-	return FString::Printf(Format, Label, M, S);
-}
-
-INT FCompletedPage::OnActivate(OrvelInteractiveInstance* Instance)
-{
-	(void)Instance;
-	return 1;
-}
+FCompletedPage::FCompletedPage(const char* InPageSection) : FResultPage(InPageSection, {COMPLETED_LINE1_ID, COMPLETED_LINE2_ID, COMPLETED_LINE4_ID})
+{}
 
 void FCompletedPage::Attach(OrvelPage* InPage, bool bInOverlay)
 {
 	FMenuPage::Attach(InPage, bInOverlay);
 	bSaving = 0;
-	Kind = GMissionList ? GMissionList->Kind : MK_None;
-	SkirmishMode = GMissionList ? GMissionList->SkirmishMode : 0;
+	ReadMission();
 	ShowInstance(Find(Page, COMPLETED_COVER_ID), false);
 	WarningKind = WARNING_None;
-	const INT Role = GMissionList ? GMissionList->SessionRole : SR_None;
 	const INT Index = GMissionList ? GMissionList->GetIndex() : -1;
-	bClientGone = 0;
-	if (Kind == MK_NetSkirmish && Role == SR_Host &&
-		(StatusSet(FMenuManager::STATUS_ConnectionFailed) || StatusSet(FMenuManager::STATUS_ClientLeft)))
-		bClientGone = 1;
 	PageSection = Kind == MK_Story ? "MenuCompleted" : "MenuSkrCompletedorFailed";
 	bTourCompleted = 0;
 	if (SkirmishMode == 3 && GMissionList)
@@ -119,26 +69,10 @@ void FCompletedPage::Attach(OrvelPage* InPage, bool bInOverlay)
 		LayOutStory();
 	else if (Kind == MK_SoloSkirmish || Kind == MK_NetSkirmish)
 		LayOutSkirmish();
-	NetState = NET_None;
-	for (INT Which : {FMenuManager::STATUS_HostRestart, FMenuManager::STATUS_HostQuit, FMenuManager::STATUS_ClientRestart,
-			 FMenuManager::STATUS_ClientQuit})
-		SetStatus(Which, 0);
-	if (Role == SR_Joined || bClientGone)
-	{
-		OrvelInstance* SelectButton = Find(Page, COMPLETED_SELECT_BUTTON_ID);
-		OrvelInstance* SelectText = Find(Page, COMPLETED_SELECT_TEXT_ID);
-		ShowInstance(SelectButton, false);
-		ShowInstance(SelectText, false);
-		MoveInstance(Find(Page, COMPLETED_QUIT_BUTTON_ID), InstancePosition(SelectButton));
-		MoveInstance(Find(Page, COMPLETED_QUIT_TEXT_ID), InstancePosition(SelectText));
-	}
-	// The results of both consoles are up: the partner's continue-failed
-	// page no longer opens over them.
-	if (Kind == MK_NetSkirmish)
-		SetStatus(FMenuManager::STATUS_ContinueFailed, 1);
-	DelayFrames = 0;
-	bGoMenu = bStartCurrent = bHostTravel = bClientTravel = 0;
-	bSkirmishQuitDialog = 0;
+	ClearExchange();
+	KeepOnlyQuitButton();
+	MarkNetResultsUp();
+	ClearDepartures();
 	bNewProgress = 0;
 	bNextChosen = 0;
 	if (Kind == MK_Story && GMenuManager && Index >= 0 && Index < GMissionList->StoryCount)
@@ -196,8 +130,6 @@ void FCompletedPage::LayOutStory()
 
 void FCompletedPage::LayOutSkirmish()
 {
-	OrvelInstance* Line1 = Find(Page, COMPLETED_LINE1_ID);
-	OrvelInstance* Line2 = Find(Page, COMPLETED_LINE2_ID);
 	OrvelInstance* Line4 = Find(Page, COMPLETED_LINE4_ID);
 	Page->SetFocus(Line4);
 	ShowInstance(Find(Page, COMPLETED_QUIT_TEXT_ID), true);
@@ -205,16 +137,7 @@ void FCompletedPage::LayOutSkirmish()
 	ShowInstance(Line4, true);
 	ShowInstance(Find(Page, COMPLETED_BAR_ID), false);
 	FocusResultLines();
-	if (SkirmishMode == 2)
-		MoveInstance(Line2, StoryLine1), MoveInstance(Line4, StoryLine2);
-	else if (SkirmishMode == 0 || SkirmishMode == 3)
-		MoveInstance(Line1, StoryLine1), MoveInstance(Line4, StoryLine2);
-}
-
-void FCompletedPage::FocusResultLines()
-{
-	for (DWORD Id : {COMPLETED_LINE4_ID, COMPLETED_LINE2_ID, COMPLETED_LINE1_ID})
-		SetFocusLook(Find(Page, Id), true);
+	PlaceResultLines();
 }
 
 void FCompletedPage::SetResultTexts()
@@ -233,26 +156,12 @@ void FCompletedPage::SetResultTexts()
 	}
 	if (Kind != MK_SoloSkirmish && Kind != MK_NetSkirmish)
 		return;
-	static const TCHAR* const Titles[] = {"TITLE_OBJ", "TITLE_TIME", "TITLE_DEFENSE", "TITLE_TOUR"};
-	SetInstanceNarrowText(Title, GetText(PageSection, SkirmishMode >= 0 && SkirmishMode <= 3 ? Titles[SkirmishMode] : Titles[0]));
+	SetInstanceNarrowText(Title, GetText(PageSection, SkirmishTitleKey()));
 	SetInstanceNarrowText(Line1, GetText(PageSection, bTourCompleted ? "TOUR_COMPLETED" : "COMPLETE"));
 	ShowInstance(Line1, SkirmishMode != 2);
-	INT Value = 0, Enemies = 0;
-	ReadSkirmishResults(Value, Enemies);
-	if (SkirmishMode == 1)
-	{
-		ShowInstance(Line2, true);
-		SetInstanceNarrowText(Line2, *FormatResultTime(GetText(PageSection, "TIME_REMAINING"), Value));
-	}
-	else if (SkirmishMode == 2)
-	{
-		ShowInstance(Line2, true);
-		SetInstanceNarrowText(Line2, *FString::Printf("%s : %i", GetText(PageSection, "WAVE_COMPLETED"), Value));
-	}
-	else
+	WriteResultLines();
+	if (SkirmishMode != 1 && SkirmishMode != 2)
 		ShowInstance(Line2, false);
-	SetInstanceNarrowText(Find(Page, COMPLETED_LINE4_ID),
-		*FString::Printf("%s : %i", GetText(PageSection, "ENEMIES_DEFEATED"), Enemies));
 	SetInstanceNarrowText(SelectText, GetText(CommonSection, bContinue ? "CONTINUE" : "RESTART"));
 	SetInstanceNarrowText(Find(Page, COMPLETED_QUIT_TEXT_ID), GetText(CommonSection, "QUIT"));
 }
@@ -296,41 +205,12 @@ INT FCompletedPage::OnFocus(OrvelInteractiveInstance* Instance)
 INT FCompletedPage::Update(DWORD Milliseconds)
 {
 	const INT Result = FMenuPage::Update(Milliseconds);
-	if (DelayFrames >= 1)
-	{
-		DelayFrames++;
-		ShowInstance(Find(Page, COMPLETED_COVER_ID), true);
-		if (DelayFrames >= COMPLETED_DEPARTURE_COUNT)
-			RunDepartures();
+	if (CountDeparture())
 		return Result;
-	}
 	WatchNetwork();
 	MonitorMemoryStick(*this, *this);
 	FollowNetFlags();
 	if (GMissionList && (GMissionList->Kind == MK_SoloSkirmish || GMissionList->Kind == MK_NetSkirmish))
 		FocusResultLines();
 	return Result;
-}
-
-void FCompletedPage::RunDepartures()
-{
-	if (bGoMenu)
-		TravelToMenuMap();
-	if (bStartCurrent && GMissionList)
-		GMissionList->StartCurrentMission();
-	if (bHostTravel)
-		TravelAsHost();
-	if (bClientTravel)
-		TravelAsClient();
-}
-
-void FCompletedPage::SetStatus(INT Which, BYTE Value)
-{
-	if (GMenuManager)
-		GMenuManager->Status[Which] = Value;
-}
-
-bool FCompletedPage::StatusSet(INT Which) const
-{
-	return GMenuManager && GMenuManager->Status[Which] != 0;
 }

@@ -105,18 +105,6 @@ void FCompletedPage::RecordTitle()
 	RecordAll();
 }
 
-void FCompletedPage::Ask(const TCHAR* MessageKey)
-{
-	MessagePage = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
-}
-
-void FCompletedPage::Reask(const TCHAR* MessageKey)
-{
-	if (MessagePage)
-		MessagePage->BindTexts(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey));
-}
-
 void FCompletedPage::AskSave()
 {
 	Ask("MC_SAVE");
@@ -134,25 +122,10 @@ void FCompletedPage::AskQuit()
 	bSavePrompt = 1;
 }
 
-void FCompletedPage::Dismiss()
-{
-	// Once only: a box already closed must not close the page under it.
-	if (MessagePage)
-		MessagePage->Validate(0);
-	MessagePage = nullptr;
-}
-
 void FCompletedPage::SilenceAndDismiss()
 {
 	StopGameSounds();
 	Dismiss();
-}
-
-void FCompletedPage::GoMenu()
-{
-	ClearMenuViewportFocus();
-	DelayFrames = 1;
-	bGoMenu = 1;
 }
 
 void FCompletedPage::Continue()
@@ -187,20 +160,7 @@ void FCompletedPage::StartSave()
 	StartRecordSave();
 }
 
-INT FCompletedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
-{
-	if (!Key || !GMenuManager || DelayFrames > 0)
-		return 0;
-	if (Kind == MK_Story)
-		StoryKeyUp(Instance, Key);
-	else if (Kind == MK_SoloSkirmish)
-		SoloSkirmishKeyUp(Key);
-	else if (Kind == MK_NetSkirmish)
-		NetKeyUp(Key);
-	return 0;
-}
-
-INT FCompletedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
+void FCompletedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 {
 	const DWORD Id = Instance ? Instance->Id : 0;
 	const bool bCross = Key->Code == MenuKeyCross.Code;
@@ -248,7 +208,6 @@ INT FCompletedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEv
 			PlayEventCue(CueHighlight);
 		(Key->Code == MenuKeyUp.Code ? bUpPressed : bDownPressed) = 1;
 	}
-	return 0;
 }
 
 void FCompletedPage::PrepareNextSkirmish(INT TourKind)
@@ -264,7 +223,7 @@ void FCompletedPage::PrepareNextSkirmish(INT TourKind)
 	}
 }
 
-INT FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
+void FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
 {
 	if (Key->Code == MenuKeyCross.Code)
 	{
@@ -281,7 +240,6 @@ INT FCompletedPage::SoloSkirmishKeyUp(const OrvelEvent* Key)
 		Ask("POP_SKR_QUIT");
 		bSkirmishQuitDialog = 1;
 	}
-	return 0;
 }
 
 INT FCompletedPage::OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
@@ -298,7 +256,7 @@ INT FCompletedPage::OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelE
 		if (!bCross)
 			bSkirmishQuitDialog = 0;
 		else if (GMissionList && (GMissionList->SessionRole == SR_Joined || GMissionList->SessionRole == SR_Host))
-			NetQuitDialogKey(true);
+			NetQuitDialogKey();
 		else if (GMissionList && GMissionList->Kind == MK_SoloSkirmish)
 			DelayFrames = 1, bGoMenu = 1;
 		return 0;
@@ -368,12 +326,6 @@ INT FCompletedPage::OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelE
 	return 0;
 }
 
-void FCompletedPage::OnInterrupted(FMessageBoxPage* Box, INT PendingAnswer)
-{
-	MessagePage = Box;
-	WarningKind = PendingAnswer;
-}
-
 void FCompletedPage::OnFinished(INT State, INT Status)
 {
 	const bool bOwnRequest = State == MEMORY_CARD_LoadRunning || State == MEMORY_CARD_NewProfileSaveRunning ||
@@ -397,7 +349,7 @@ void FCompletedPage::OnFinished(INT State, INT Status)
 		if (Choice == CHOICE_Quit)
 			PopupKind = POPUP_SaveAfterQuit;
 	}
-	else if (Status == STICK_Failed || Status == STICK_Cancelled || Status == STICK_NoStick)
+	else if (EndedUndone(Status))
 	{
 		// Not reported: the progress stays in the live record, which
 		// reaches the next boot through graphics memory.

@@ -4,7 +4,6 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
-#include "frontend/pages/CompletedPage.h"
 #include "frontend/pages/FailedPage.h"
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/MessageBoxPage.h"
@@ -31,33 +30,6 @@ namespace
 	}
 }
 
-void FFailedPage::Ask(const TCHAR* MessageKey)
-{
-	MessagePage = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
-}
-
-void FFailedPage::Reask(const TCHAR* MessageKey)
-{
-	if (MessagePage)
-		MessagePage->BindTexts(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey));
-}
-
-void FFailedPage::Dismiss()
-{
-	// Once only: a box already closed must not close the page under it.
-	if (MessagePage)
-		MessagePage->Validate(0);
-	MessagePage = nullptr;
-}
-
-void FFailedPage::GoMenu()
-{
-	ClearMenuViewportFocus();
-	DelayFrames = 1;
-	bGoMenu = 1;
-}
-
 void FFailedPage::SaveAndLeave()
 {
 	Dismiss();
@@ -82,19 +54,6 @@ void FFailedPage::ReloadCheckpoint()
 	Dismiss();
 	if (GMenuManager)
 		GMenuManager->OpenPage("P_LOAD", false, false);
-}
-
-INT FFailedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
-{
-	if (!Key || !GMenuManager || DelayFrames > 0)
-		return 0;
-	if (Kind == MK_Story)
-		StoryKeyUp(Instance, Key);
-	else if (Kind == MK_SoloSkirmish)
-		SoloSkirmishKeyUp(Key);
-	else if (Kind == MK_NetSkirmish)
-		NetKeyUp(Key);
-	return 0;
 }
 
 void FFailedPage::StoryKeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)

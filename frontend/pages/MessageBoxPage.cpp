@@ -77,3 +77,15 @@ void FMessageBoxPage::Validate(DWORD Action)
 		GMenuManager->PlayCue("Validate");
 	Close(Action);
 }
+
+FMessageBoxPage* OpenConfirmBox(FMenuPage& Owner, const TCHAR* MessageKey)
+{
+	return dynamic_cast<FMessageBoxPage*>(Owner.ShowMessage(
+		Owner.GetText(Owner.CommonSection, "CONFIRM"), Owner.GetText(Owner.MessageSection, MessageKey), 0));
+}
+
+void RebindConfirmBox(const FMenuPage& Owner, FMessageBoxPage* Box, const TCHAR* MessageKey)
+{
+	if (Box)
+		Box->BindTexts(Owner.GetText(Owner.CommonSection, "CONFIRM"), Owner.GetText(Owner.MessageSection, MessageKey));
+}

@@ -44,5 +44,11 @@ private:
 	void SetTexts(const TCHAR* Title, const TCHAR* Message);
 };
 
+// The YES/NO box Owner opens with the common "CONFIRM" title and the
+// pop-up text MessageKey (null when none opened), and an open box's texts
+// changed to that pair (nothing without a box).
+FMessageBoxPage* OpenConfirmBox(FMenuPage& Owner, const TCHAR* MessageKey);
+void RebindConfirmBox(const FMenuPage& Owner, FMessageBoxPage* Box, const TCHAR* MessageKey);
+
 // The instance shown and hidden with "POP_NO".
 constexpr DWORD MESSAGE_BOX_SECOND_FRAME_ID = 0xBCE7140D;

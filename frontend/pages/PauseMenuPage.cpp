@@ -56,8 +56,7 @@ void FPauseMenuPage::BindPause(DWORD ResumeId, DWORD HiddenId)
 
 void FPauseMenuPage::AskToConfirm(const TCHAR* MessageKey)
 {
-	MessageBox = dynamic_cast<FMessageBoxPage*>(
-		ShowMessage(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey), 0));
+	MessageBox = OpenConfirmBox(*this, MessageKey);
 }
 
 bool FPauseMenuPage::TickLeave()

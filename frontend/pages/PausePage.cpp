@@ -65,8 +65,7 @@ void FPausePage::Ask(const TCHAR* MessageKey)
 
 void FPausePage::Reask(const TCHAR* MessageKey, INT Prompt)
 {
-	if (MessageBox)
-		MessageBox->BindTexts(GetText(CommonSection, "CONFIRM"), GetText(MessageSection, MessageKey));
+	RebindConfirmBox(*this, MessageBox, MessageKey);
 	SavePrompt = Prompt;
 }
 

@@ -11,12 +11,14 @@
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/MemoryStickMonitor.h"
 #include "frontend/pages/MessageBoxPage.h"
+#include "frontend/pages/PageInstances.h"
 #include "frontend/saves/ProfileStore.h"
 #include "game/rules/MissionList.h"
 #include "launch/SystemCallbacks.h"
 #include "platform/Clock.h"
 #include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
+#include "ui/base/Geometry.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/timeline/Instance.h"
@@ -210,6 +212,46 @@ TEST_F(CompletedPageTest, AToursLastMapSaysTourCompletedAndCrossStartsTheTourAga
 	}
 }
 
+// The lines stay where the layouts put them, frames after the page opened:
+// the story's two lines, and the two skirmish lines shown, in the first
+// two places; the time mode's lines on the document's places.
+TEST_F(CompletedPageTest, TheLinesStayWhereTheLayoutPutsThem)
+{
+	const struct
+	{
+		INT Kind;
+		INT Mode;
+		DWORD FirstLine;
+		DWORD SecondLine;
+	} Cases[] = {
+		{MK_Story, 0, COMPLETED_LINE1_ID, COMPLETED_LINE2_ID},
+		{MK_SoloSkirmish, 0, COMPLETED_LINE1_ID, COMPLETED_LINE4_ID},
+		{MK_SoloSkirmish, 2, COMPLETED_LINE2_ID, COMPLETED_LINE4_ID},
+	};
+	// No medal: the story lines show.
+	Manager->Options.HighestStoryMission = 3;
+	Manager->Options.ChapterDifficulty[3] = 1;
+	auto Position = [this](DWORD Id) { return InstancePosition(PageInstance(Completed->Page, Id)); };
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(std::to_string(Case.Kind) + " " + std::to_string(Case.Mode));
+		Missions.Kind = Case.Kind;
+		Missions.SkirmishMode = Case.Mode;
+		Open();
+		Frames(10);
+		EXPECT_EQ(Position(Case.FirstLine).X, 153);
+		EXPECT_EQ(Position(Case.FirstLine).Y, 87);
+		EXPECT_EQ(Position(Case.SecondLine).X, 153);
+		EXPECT_EQ(Position(Case.SecondLine).Y, 136);
+	}
+	Missions.SkirmishMode = 1;
+	Open();
+	Frames(10);
+	EXPECT_EQ(Position(COMPLETED_LINE1_ID).Y, 70) << "the document's places";
+	EXPECT_EQ(Position(COMPLETED_LINE2_ID).Y, 94);
+	EXPECT_EQ(Position(COMPLETED_LINE4_ID).Y, 118);
+}
+
 TEST_F(CompletedPageTest, ADepartureRunsOnTheFourthUpdateAndThenOnEveryUpdate)
 {
 	Manager->Options.HighestStoryMission = 3;
@@ -361,6 +403,30 @@ TEST_F(CompletedPageTest, TheSavesEndings)
 	FramesUntilIdle();
 	Frames(1);
 	EXPECT_EQ(Completed->bStartCurrent, 1);
+}
+
+// The save's endings no stick of the test's gives, damaged data and any
+// other result, go on as a failed save does (they used to leave the page
+// with neither a question nor a departure).
+TEST_F(CompletedPageTest, ASaveEndingWithDamagedDataOrAnyOtherResultGoesOn)
+{
+	FSaveDataRequest* Stick = SaveDataRequest;
+	const FOptionsRecord Start = Manager->Options;
+	for (const INT Status : {7, 8})
+	{
+		SCOPED_TRACE(Status);
+		FEndingSaveRequest Ending(Status);
+		SetSaveDataRequest(&Ending);
+		Manager->Options = Start;
+		Open();
+		Keys("XX");
+		FramesUntilIdle();
+		EXPECT_EQ(SaveProfileManager()->GetStatus(), Status);
+		Frames(1);
+		EXPECT_EQ(Completed->bStartCurrent, 1) << "goes on";
+		Missions.MissionIndex = 3;
+		SetSaveDataRequest(Stick);
+	}
 }
 
 // A standby during the save: the warning, whose Cross saves again and

@@ -124,6 +124,24 @@ TEST_F(FailedNetworkTest, TheHostProposesOnceWaitsAndTravelsIntoTheSameMapOnceTh
 	EXPECT_EQ(Missions.MissionIndex, 2) << "the same map";
 }
 
+// On a tour of duty the complete page would go on to the tour's next map;
+// the failed page proposes the same map again, and both consoles travel
+// into it.
+TEST_F(FailedNetworkTest, OnATourTheProposalIsTheSameMapAgain)
+{
+	Missions.SkirmishMode = 3;
+	Open(SR_Host, "Touring Tom");
+	Press(MenuKeyCross);
+	EXPECT_EQ(Text(COMPLETED_PANEL_TITLE_ID), "Again");
+	EXPECT_EQ(Text(COMPLETED_PANEL_MESSAGE_ID), "Wait again");
+	EXPECT_EQ(Text(COMPLETED_PANEL_FIRST_TEXT_ID), "Restart");
+	Arrives(FMenuManagerLink::PEER_ClientRestart);
+	Frames(5);
+	ASSERT_EQ(Link.Switches.size(), 1u);
+	EXPECT_EQ(Link.Switches[0], "SKR_2.jexmap?Diff=2?SMode=3?Name=Touring_Tom?QTP=5 0");
+	EXPECT_EQ(Missions.MissionIndex, 2) << "the same map";
+}
+
 TEST_F(FailedNetworkTest, TheClientAcceptsOnlyAfterTheProposalAndJoinsTheHost)
 {
 	Open(SR_Joined, "Join/Jo?Diff=3");

@@ -12,6 +12,7 @@
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/MemoryStickMonitor.h"
 #include "frontend/pages/PageInstances.h"
+#include "frontend/saves/ProfileStore.h"
 #include "game/rules/MissionList.h"
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
@@ -198,6 +199,60 @@ TEST_F(FailedPageTest, QuitRaisesTheUnlockedChapterOnlyWhenLowerAndTheSaveKeepsI
 	}
 }
 
+// The save before leaving ends badly: cancelled, failed, with no stick or
+// any other result, the page still leaves for the menu map (a save that
+// ended with no stick, damaged data or another result used to leave the
+// page with neither a question nor a departure).
+TEST_F(FailedPageTest, ASaveThatDoesNotEndWellStillLeavesForTheMenu)
+{
+	const struct
+	{
+		const char* Name;
+		FSaveDataScript Script;
+		INT Status;
+	} Cases[] = {
+		{"cancelled", {.Cancel = true}, STICK_Cancelled},
+		{"failed", {.StopAfterCommitStep = 1}, STICK_Failed},
+		{"no stick", {.NoMemoryStick = true}, STICK_NoStick},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Manager->OptionsChanged = 1;
+		Manager->MemoryCardState = 0;
+		Open();
+		Keys("DDXX");
+		ASSERT_EQ(ShownMessage(), "Save changes?");
+		Script(Case.Script);
+		Press(MenuKeyCross);
+		ASSERT_EQ(Manager->MemoryCardState, MEMORY_CARD_SaveRunning);
+		FramesUntilIdle();
+		EXPECT_EQ(SaveProfileManager()->GetStatus(), Case.Status);
+		Frames(1);
+		EXPECT_EQ(Manager->bInputEnabled, 1);
+		EXPECT_EQ(Failed->bGoMenu, 1) << "leaves without the save";
+		EXPECT_GT(Failed->DelayFrames, 0) << "counted from the save's end";
+		EXPECT_EQ(Manager->MemoryCardState, MEMORY_CARD_SaveRunning) << "the save never ended well";
+		PlatformResetSaveData();
+	}
+	// The results no stick of the test's gives: damaged data, any other.
+	FSaveDataRequest* Stick = SaveDataRequest;
+	for (const INT Status : {7, 8})
+	{
+		SCOPED_TRACE(Status);
+		FEndingSaveRequest Ending(Status);
+		SetSaveDataRequest(&Ending);
+		Manager->MemoryCardState = 0;
+		Open();
+		Keys("DDXX");
+		Press(MenuKeyCross);
+		FramesUntilIdle();
+		Frames(1);
+		EXPECT_EQ(Failed->bGoMenu, 1) << "leaves without the save";
+		SetSaveDataRequest(Stick);
+	}
+}
+
 TEST_F(FailedPageTest, ReloadOpensTheLoadingPageWithTheMenusRequest)
 {
 	Open();
@@ -225,9 +280,8 @@ TEST_F(FailedPageTest, RestartKeepsTheLiveOptionsAndRunsOnTheFourthUpdateThenEve
 }
 
 // The skirmish layouts by mode: the FAILED line hidden in defense mode,
-// the time line hidden in the objectives and tour modes. (The lines'
-// moves are not looked at: the sample's button symbol places its items
-// again on every frame.)
+// the time line hidden in the objectives and tour modes (where the lines
+// stand: the next test).
 TEST_F(FailedPageTest, TheSkirmishLayoutsByMode)
 {
 	const struct
@@ -259,6 +313,38 @@ TEST_F(FailedPageTest, TheSkirmishLayoutsByMode)
 		EXPECT_EQ(Text(FAILED_SELECT_TEXT_ID), "Restart");
 		if (Case.ValueLine)
 			EXPECT_EQ(Text(FAILED_RESTART_ID), Case.ValueLine);
+	}
+}
+
+// The lines stay where the skirmish layout puts them, frames after the
+// page opened: the two lines shown moved to the first two places, the
+// time mode on the document's places.
+TEST_F(FailedPageTest, TheSkirmishLinesStayWhereTheLayoutPutsThem)
+{
+	const OrvelPoint First{153, 87}, Second{153, 136};
+	const struct
+	{
+		INT Mode;
+		DWORD FirstLine;
+	} Cases[] = {{0, FAILED_RELOAD_ID}, {2, FAILED_RESTART_ID}, {3, FAILED_RELOAD_ID}};
+	Missions.Kind = MK_SoloSkirmish;
+	// First, while the document's places are still its own.
+	Missions.SkirmishMode = 1;
+	Open();
+	Frames(10);
+	EXPECT_EQ(Position(FAILED_RELOAD_ID).Y, 70) << "the document's places";
+	EXPECT_EQ(Position(FAILED_RESTART_ID).Y, 94);
+	EXPECT_EQ(Position(FAILED_QUIT_ID).Y, 118);
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Mode);
+		Missions.SkirmishMode = Case.Mode;
+		Open();
+		Frames(10);
+		EXPECT_EQ(Position(Case.FirstLine).X, First.X);
+		EXPECT_EQ(Position(Case.FirstLine).Y, First.Y);
+		EXPECT_EQ(Position(FAILED_QUIT_ID).X, Second.X);
+		EXPECT_EQ(Position(FAILED_QUIT_ID).Y, Second.Y);
 	}
 }
 

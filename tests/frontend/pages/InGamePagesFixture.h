@@ -4,6 +4,30 @@
 // pages' confirmation texts set, a story mission (index 3) in the mission
 // list, and no checkpoint saved.
 #include "tests/frontend/pages/ProfilePagesFixture.h"
+#include "frontend/saves/SaveDataRequest.h"
+
+// A save dialog whose every save ends, on the frame after it started, with
+// End: the results no scripted stick gives (damaged data, any other).
+class FEndingSaveRequest : public FSaveDataRequest
+{
+public:
+	explicit FEndingSaveRequest(INT InEnd) : End(InEnd) {}
+	UBOOL ListSave(BYTE* Record) override
+	{
+		(void)Record;
+		State = 0;
+		return 1;
+	}
+	void Update() override
+	{
+		if (State == 0)
+			State = End;
+	}
+	INT GetState() override { return State; }
+
+	INT End;
+	INT State = 1;
+};
 
 class InGamePagesTest : public ProfilePagesTest
 {
