@@ -132,6 +132,9 @@ struct FGeSpriteTexels
 	// HalfBase + 2 k and the one after it (a halving of the texture).
 	bool Halves;
 	int32_t HalfBase;
+	// Whether column k reads the texel at HalfBase + k alone (nearest, or
+	// filtering at 0 across): a copy of the texture's texels.
+	bool Copies;
 	// Each chunk of eight columns whose texels lie within Window (8 or 16,
 	// else 0) texels from Base reads them in one go, each column then
 	// picking its texel from there (Rel0, Rel1).
