@@ -65,6 +65,24 @@ namespace
 	using FBaseLanes = GeBaseLanes::FLaneForm;
 	using FAvx2Lanes = GeAvx2Lanes::FLaneForm;
 
+	// The palette entries a level's texels can reach by their masked
+	// index bits, when they are at most MAX_CLUT (the frame passes' ramps
+	// and grey table reach 32 or 64).
+	void SmallClut(const FGeSampledLevel& L, bool Direct, FGeSpriteTexels* Sprite)
+	{
+		Sprite->ClutEntries = 0;
+		if (!Direct || L.Format < GE_TFMT_CLUT4 || L.Format > GE_TFMT_CLUT32 || !L.Lookup.Palette)
+			return;
+		const FGeClutLookup& C = L.Lookup;
+		constexpr uint32_t Widest[4] = {0xFu, 0xFFu, 0xFFFFu, 0xFFFFFFFFu};
+		const uint32_t Reach = C.Shift < 32 ? (Widest[L.Format - GE_TFMT_CLUT4] >> C.Shift) & C.Mask : 0u;
+		if (Reach >= (uint32_t)FGeSpriteTexels::MAX_CLUT)
+			return;
+		for (uint32_t V = 0; V < (uint32_t)FGeSpriteTexels::MAX_CLUT; V++)
+			Sprite->Clut[V] = C.Palette[((V | C.Start) + C.Offset) & C.Wrap];
+		Sprite->ClutEntries = Reach < 8 ? 8 : (Reach < 16 ? 16 : (Reach < 32 ? 32 : 64));
+	}
+
 	// The bound texture's source: a direct format, or the decoded copy.
 	uint32_t SourceOf(const FGeTextureUnit::FImpl& I)
 	{
@@ -96,6 +114,7 @@ bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeS
 	Sprite->Source = *L;
 	Sprite->Linear = Linear;
 	Sprite->Count = Count;
+	SmallClut(*L, I.Direct, Sprite);
 	if (PlatformGeAvx2())
 	{
 		FAvx2Lanes::Columns(*L, I.ClampU, S, Ds, Count, Sprite);

@@ -128,12 +128,26 @@ struct FGeSpriteTexels
 	// when they all give the same (0 for texels at the pixels, 128 for a
 	// halving), else -1.
 	int32_t SameFx;
+	// Filtering at 128 across, whether column k's texels are the pair at
+	// HalfBase + 2 k and the one after it (a halving of the texture).
+	bool Halves;
+	int32_t HalfBase;
+	// Whether column k reads the texel at HalfBase + k alone (nearest, or
+	// filtering at 0 across): a copy of the texture's texels.
+	bool Copies;
 	// Each chunk of eight columns whose texels lie within Window (8 or 16,
 	// else 0) texels from Base reads them in one go, each column then
 	// picking its texel from there (Rel0, Rel1).
 	uint8_t Window[MAX_COLUMNS / CHUNK];
 	int32_t Base[MAX_COLUMNS / CHUNK];
 	uint32_t Rel0[MAX_COLUMNS], Rel1[MAX_COLUMNS];
+	// A palette format read from memory whose texels reach at most
+	// MAX_CLUT entries: the colours by the index's masked bits ((index >>
+	// Shift) & Mask), ClutEntries of them (8, 16, 32 or 64); else
+	// ClutEntries 0.
+	static constexpr int MAX_CLUT = 64;
+	int32_t ClutEntries;
+	uint32_t Clut[MAX_CLUT];
 	// A row's texels (and the rest of its last chunk of eight), for the
 	// texture's form, with the rows filtered so far.
 	void (*Row)(const FGeSpriteTexels& Sprite, struct FGeSpriteRows* Rows, float T, uint32_t* Out);

@@ -57,9 +57,53 @@ namespace
 			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
 		}
 
+		// Sprites in the frame passes' state that halve their 64 x 64
+		// texture (two texels across and two rows down to a pixel, as the
+		// passes halve the frame) or copy it texel for pixel (filtered or
+		// not): 5650, 8888 or CLUT16 texels, read from memory or swizzled,
+		// palette masks reaching 32, 64 or 256 entries, columns from odd and
+		// even texels, widths ending within a chunk of eight, now and then
+		// rows past the texture's bottom.
+		void HalvingScene(uint32_t Seed)
+		{
+			Rng.seed(Seed);
+			Words.clear();
+			DataEnd = DATA_AT;
+			for (int b = 0; b < 3; b++)
+			{
+				RandomPixelState(b == 0);
+				FramePassState();
+				constexpr uint32_t Formats[] = {GE_TFMT_5650, GE_TFMT_8888, GE_TFMT_CLUT16};
+				const uint32_t At = EDRAM_BASE + TEXTURES;
+				Cmd(GE_CMD_TPSM, Formats[Pick(3)]);
+				Cmd(GE_CMD_TMODE, Bits(1));
+				Cmd(GE_CMD_TBP0, At & 0xFFFFFF);
+				Cmd(GE_CMD_TBW0, ((At >> 24) << 16) | 64);
+				Cmd(GE_CMD_TSIZE0, 6 | (6 << 8));
+				const uint32_t Scale = Chance(35) ? 1 : 2;
+				Cmd(GE_CMD_TFLT, Scale == 2 || Chance(50) ? 1 | (1 << 8) : 0);
+				constexpr uint32_t Shifts[] = {0, 5, 11}, Masks[] = {31, 63, 255};
+				Cmd(GE_CMD_CMODE, Pick(4) | (Shifts[Pick(3)] << 2) | (Masks[Pick(3)] << 8) | (Bits(5) << 16));
+				Cmd(GE_CMD_TFLUSH, 0);
+				std::vector<FVertex> V;
+				for (int s = 0; s < 2; s++)
+				{
+					const uint32_t W = 1 + Pick(32), H = 1 + Pick(32);
+					const float U = (float)Pick(64 - Scale * W + 1), Row = (float)(Pick(64 - Scale * H + 1) + (Chance(20) ? Pick(8) : 0));
+					const float X = (float)Pick(16), Y = (float)Pick(16);
+					const uint32_t Abgr = Chance(25) ? 0xFFFFFFFFu : Rng();
+					V.push_back({U, Row, Abgr, X, Y, 0});
+					V.push_back({U + (float)(Scale * W), Row + (float)(Scale * H), Abgr, X + (float)W, Y + (float)H, 0});
+				}
+				Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+				Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));
+				Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | (uint32_t)V.size());
+			}
+		}
+
 		// The seeded scene drawn by the general routine on one thread, then
 		// by the fast ones in each form and on several threads.
-		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass)
+		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false)
 		{
 			struct FWay
 			{
@@ -67,7 +111,10 @@ namespace
 				int Threads;
 			};
 			const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
-			RandomScene(Seed, 4, FramePass);
+			if (Halvings)
+				HalvingScene(Seed);
+			else
+				RandomScene(Seed, 4, FramePass);
 			PlatformGeUseGeneralSpans(true);
 			FGeWorkers::Get().SetThreads(1);
 			const std::vector<uint8_t> General = Draw(Seed);
@@ -107,6 +154,14 @@ TEST_F(GeSpanRoutineTest, FramePassSpritesDrawAsTheGeneralRoutineDoes)
 {
 	for (uint32_t Seed = 1; Seed <= 100; Seed++)
 		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, true);
+}
+
+// Halvings and copies of a texture (their rows' own loops, and palettes
+// looked up from a table of their few entries).
+TEST_F(GeSpanRoutineTest, HalvingAndCopyingSpritesDrawAsTheGeneralRoutineDoes)
+{
+	for (uint32_t Seed = 1; Seed <= 60; Seed++)
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, true, true);
 }
 
 // A sprite that samples rows of its target which the sprite before it drew,
