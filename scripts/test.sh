@@ -111,7 +111,7 @@ for i in "${!configs[@]}"; do
   if [ "$tests_status" -ne 0 ]; then
     failed=1
     names=""
-    [ -f "$failed_log" ] && names="$(cut -d: -f2- "$failed_log" | tr '\n' ' ')"
+    [ -f "$failed_log" ] && names="$(cut -d: -f2- "$failed_log" | paste -sd ' ')"
     failures+=("$config: ${names:-ctest failed (status $tests_status) and named no entry}")
     echo "== $config tests failed: ${names:-none named (ctest status $tests_status)}"
   fi
