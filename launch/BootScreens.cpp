@@ -15,6 +15,7 @@
 #include "platform/FileDevices.h"
 #include "platform/GraphicsLib.h"
 #include "platform/HostProcess.h"
+#include "platform/InputRecording.h"
 #include "platform/MemoryMap.h"
 
 #include <atomic>
@@ -31,6 +32,8 @@ namespace
 
 	std::atomic<bool> ProgressStop{false};
 	std::atomic<DWORD> ProgressEvent{0};
+	// Set for a run that replays a recorded input: the bar draws nothing.
+	std::atomic<bool> ProgressQuiet{false};
 	FPlatformThread ProgressThread;
 	// The loading bar only draws and sleeps.
 	constexpr size_t ProgressThreadStack = 1024u * 1024u;
@@ -111,7 +114,7 @@ namespace
 				break;
 			uint64_t Now = PlatformSystemTime64();
 			Wake = Now + 500000;
-			if (ProgressEvent.load() == 1)
+			if (ProgressEvent.load() == 1 || ProgressQuiet.load())
 				continue;
 			FLOAT Fraction = LoadingBarFraction((double)(Now - StartMicros) / 1000000.0);
 			if (Fraction < 0.f)
@@ -370,6 +373,13 @@ void StartProgressThread()
 		return;
 	ProgressStop.store(false);
 	ProgressEvent.store(0);
+	// A run that replays a recorded input repeats itself: its frames are
+	// the input's. The bar's pictures come every half second of the host's
+	// clock, so a slower machine would show one more during a start (the
+	// frames written from then on numbered one further, and the level's
+	// first frame, which keeps a picture shown since its last one, a frame
+	// later): such a run leaves the loading image as it is.
+	ProgressQuiet.store(PlatformInputReplaying());
 	FGfxFrameBuffers B;
 	UseEngineFrameBuffers(B);
 	// The bar's time counts from here.

@@ -60,7 +60,9 @@ INT ShowRawImage(const TCHAR* Name);
 FLOAT LoadingBarFraction(DOUBLE Seconds);
 
 // The loading bar's thread "ShowProgressThread", and its event
-// "ShowProgressEvent": while the event's pattern is 1 the bar is not drawn.
+// "ShowProgressEvent": while the event's pattern is 1 the bar is not drawn,
+// nor in a run that replays a recorded input (the bar is paced by the
+// host's clock).
 void StartProgressThread();
 void StopProgressThread();
 void SetProgressEventPattern(DWORD Pattern);

@@ -403,6 +403,11 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 			return 0;
 		}
 		ShutdownForReboot();
+		// The next pass goes on with this one's input, and a run of
+		// QOR_RUN_FRAMES counts its frames on (as it does across a module
+		// started from this one) instead of playing that many again, the
+		// replay's lines used up, on the host's clock.
+		PlatformInputGoOnInProcess();
 		TCHAR Line[COMMAND_LINE_SIZE];
 		Line[0] = 0;
 		StrCatBounded(Line, GetCommandLineText(), sizeof(Line));

@@ -512,6 +512,13 @@ void PlatformInputHandOver()
 	setenv("QOR_INPUT_RESUME", Position.c_str(), 1);
 }
 
+void PlatformInputGoOnInProcess()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.StartFrame = S.Replaying || S.RecordFile >= 0 ? S.NextFrame : 0;
+}
+
 uint32_t PlatformInputStartFrame()
 {
 	FInputSource& S = Source();

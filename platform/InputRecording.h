@@ -96,6 +96,12 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 // again (a replay that has ended stays ended). Without a replay, a
 // recording or their settings the internal setting is cleared.
 void PlatformInputHandOver();
+// Called when the module boots again in this process (a reboot that stays
+// in the module): a replay or a recording that runs goes on in the next
+// pass as it does in a module started from this one, so the next pass's
+// input starts from the frame this one reached (PlatformInputStartFrame).
+// Without either it starts from 0, as a fresh module does.
+void PlatformInputGoOnInProcess();
 bool PlatformInputReplaying();
 // Whether the next frame's step and controller state come from the
 // replayed file (false once its lines are used up).

@@ -11,6 +11,7 @@ phases=()
 seconds=()
 notes=()
 failed=0
+failures=()
 # Runs one phase ("name" command...) and records its wall time; returns the
 # command's status.
 phase() {
@@ -98,9 +99,22 @@ for i in "${!configs[@]}"; do
     slots=(--resource-spec-file "$PWD/build/$config/test-cores.json")
   fi
   # A failing test does not stop the run: the other configuration still
-  # runs, and the script fails at the end.
-  phase "$config tests" ctest --test-dir "build/$config" --output-on-failure -j"$test_jobs" "${slots[@]}" --timeout 600 || failed=1
+  # runs, and the script fails at the end. ctest writes the entries that
+  # failed into LastTestsFailed.log (and leaves an older one in place when
+  # none failed, so that one goes first); their names end the phase and
+  # the run's output, where a tail of the log shows them.
+  failed_log="build/$config/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$failed_log"
+  tests_status=0
+  phase "$config tests" ctest --test-dir "build/$config" --output-on-failure -j"$test_jobs" "${slots[@]}" --timeout 600 || tests_status=$?
   notes[-1]="$(ran "$config" 2>/dev/null || true)"
+  if [ "$tests_status" -ne 0 ]; then
+    failed=1
+    names=""
+    [ -f "$failed_log" ] && names="$(cut -d: -f2- "$failed_log" | paste -sd ' ')"
+    failures+=("$config: ${names:-ctest failed (status $tests_status) and named no entry}")
+    echo "== $config tests failed: ${names:-none named (ctest status $tests_status)}"
+  fi
 done
 echo
 echo "== phase times on $jobs cores"
@@ -111,4 +125,9 @@ for i in "${!phases[@]}"; do
   total=$(awk -v a="$total" -v b="${seconds[$i]}" 'BEGIN { printf "%.1f", a + b }')
 done
 printf '%-16s %8s\n' total "$total"
+if [ "${#failures[@]}" -gt 0 ]; then
+  echo
+  echo "== failed entries"
+  printf '%s\n' "${failures[@]}"
+fi
 exit "$failed"

@@ -7,6 +7,7 @@
 #include "tests/support/PollingCoreHost.h"
 #include "tests/fuzz/MissionListFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
+#include "platform/InputRecording.h"
 
 #include <chrono>
 #include <cmath>
@@ -112,6 +113,27 @@ TEST_F(BootScreensTest, TheLoadingBarGrowsWithTheClockAtItsRows)
 	EXPECT_NEAR(BarLength(), 479, 1);
 	StopProgressThread();
 	StopProgressThread(); // a second stop is harmless
+}
+
+// A run that replays a recorded input shows no bar: its pictures would come
+// with the host's clock, one more on a slower machine.
+TEST_F(BootScreensTest, ARunThatReplaysAnInputShowsNoLoadingBar)
+{
+	PlatformDisplaySetVirtualVblank(false);
+	const std::string Input = Root + "/bar.input";
+	{
+		std::ofstream Out(Input);
+		Out << "qor-input 1\n0 0.0166666675 0x00000000 0 128 128\n";
+	}
+	std::string Why;
+	ASSERT_TRUE(PlatformInputStartReplay(Input.c_str(), Why)) << Why;
+	StartProgressThread();
+	const uint64_t Presents = PlatformDisplayPresentCount();
+	PlatformAdvanceManualClock(3000000);
+	std::this_thread::sleep_for(std::chrono::milliseconds(30));
+	EXPECT_EQ(PlatformDisplayPresentCount(), Presents);
+	StopProgressThread();
+	PlatformInputStop();
 }
 
 TEST_F(BootScreensTest, TheLoadingImageGoesIntoBothEngineBuffers)

@@ -44,10 +44,13 @@ namespace
 			EXPECT_NE(Pid, 0);
 			if (!Pid)
 				return {};
+			// The wait is only for a boot that hangs: under the sanitizers a
+			// boot takes about half a minute on an idle core, so a minute
+			// could end a slow boot on a loaded machine.
 			int Status = 0;
 			bool Exited = false;
 			auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
-			if (!WaitUntil(Finished, 60))
+			if (!WaitUntil(Finished, 400))
 			{
 				kill(Pid, SIGKILL);
 				waitpid(Pid, &Status, 0);

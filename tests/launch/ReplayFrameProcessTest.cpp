@@ -278,9 +278,10 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	// in a run that shades them all, and from the second picture after
 	// the first shaded frame's (the graphics engine draws a frame's list
 	// during the next frame and presents it with the one after) they are
-	// the same, byte for byte. On a loaded machine a run's pictures can be
-	// presented a frame early or late (as the title card's fade shows), so
-	// each is looked for within two of its place in the long run.
+	// the same, byte for byte. On a loaded machine a run's pictures were
+	// presented a frame late (the loading bar's, which come with the host's
+	// clock, before a replayed run stopped drawing them), so each is still
+	// looked for within two of its place in the long run.
 	if (LateEnded)
 	{
 		SCOPED_TRACE("ARunShadedFromAFrameOnDrawsItsLastFramesAsAFullyShadedOne");

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ namespace
 	{
 	protected:
 		FFirstFrameProbe Probe;
+		// The last boot's output, shown when a check of it fails.
+		std::string LastOutput;
 
 		void SetUp() override
 		{
@@ -152,7 +155,7 @@ namespace
 				Args.push_back(Switch);
 			testing::internal::CaptureStdout();
 			EXPECT_EQ(RunUserMain((INT)Args.size(), Args.data(), &LaunchMain), 0);
-			testing::internal::GetCapturedStdout();
+			LastOutput = testing::internal::GetCapturedStdout();
 			PlatformSetManualDelays(false);
 			PlatformSetManualClock(false);
 		}
@@ -195,6 +198,8 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 		ForgetBoot();
 		Boot(C.Config, C.Map, C.Switch);
 		const FHeard& H = Probe.Heard;
+		if (H.AudioObject != C.Audio)
+			std::cout << LastOutput;
 		ASSERT_TRUE(H.Probed);
 		EXPECT_EQ(H.AudioObject, C.Audio);
 		EXPECT_EQ(GameEngineObject && GameEngineObject->Audio, C.Audio);

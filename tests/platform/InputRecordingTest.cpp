@@ -354,6 +354,33 @@ TEST_F(InputRecTest, AModuleSwitchGoesOnWhereTheInputStood)
 	}
 }
 
+// A boot again in the same process goes on with the replay where it stood
+// and counts on from its frame; without a replay or a recording it counts
+// from 0, as a fresh module does.
+TEST_F(InputRecTest, ABootInTheSameProcessCountsOnFromTheInputsFrame)
+{
+	std::string Text = std::string(INPUT_FILE_HEADER) + "\n";
+	for (uint32_t i = 0; i < 4; i++)
+		Text += FormatInputLine({i, 0.02f * (float)(i + 1), 0u, 0, (uint8_t)(10 * i), 128}) + "\n";
+	InputRecWriteFile(Path("replay.txt"), Text);
+	PlatformInputStartFrom(Path("replay.txt").c_str(), nullptr, nullptr);
+	for (int i = 0; i < 3; i++)
+		InputRecRunFrame(0.5f);
+	EXPECT_EQ(PlatformInputStartFrame(), 0u);
+	PlatformInputGoOnInProcess();
+	EXPECT_EQ(PlatformInputStartFrame(), 3u);
+	const FInputRecSeen Fourth = InputRecRunFrame(0.5f);
+	EXPECT_EQ(Fourth.Answer.Frame, 3u);
+	EXPECT_EQ(Fourth.Answer.StickX, 30);
+	PlatformInputStop();
+
+	for (int i = 0; i < 3; i++)
+		InputRecRunFrame(0.5f);
+	PlatformInputGoOnInProcess();
+	EXPECT_EQ(PlatformInputStartFrame(), 0u) << "live input";
+	PlatformInputStop();
+}
+
 // The recorded-input fuzz target's corpus: replayed through the target's
 // checks.
 TEST_F(InputRecTest, InputFileFuzzCorpusReplays)
