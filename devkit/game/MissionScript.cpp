@@ -3,6 +3,7 @@
 #include "core/object/Class.h"
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/MessageScript.h"
+#include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/SampleMissionScript.h"
 
 namespace
@@ -59,6 +60,6 @@ bool AddJexScriptedScript(UObject* Package)
 			return false;
 		}
 	// The messages the triggered scripts send, then the sample mission's
-	// own script class.
-	return AddMessageScript() && AddSampleMissionScript(Package);
+	// own script class and the tank map's.
+	return AddMessageScript() && AddSampleMissionScript(Package) && AddSampleCrossingScript(Package);
 }
