@@ -3,7 +3,6 @@
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
-#include "devkit/game/SampleCornerPoints.h"
 #include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionStory.h"
 #include "devkit/level/MapActors.h"
@@ -261,11 +260,6 @@ void PlaceSampleMissionScript(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	// Its messages are addressed to its tag.
 	Script->Tag = FName(SampleMissionScriptTag, FNAME_Add);
 	Script->SetZone(0, 1);
-
-	// The enemy's cover behind the bunker: room B's corner points.
-	for (const FSampleCornerPoint& Corner : SampleCornerPoints)
-		if (AActor* Point = FindObject<AActor>(Package, Corner.Name))
-			Point->Tag = FName(SampleBunkerInsideTag, FNAME_Add);
 
 	auto* Bunker = (ATrigger*)PlaceMapActor(ATrigger::GetClassObject(), Package, Level, Info, "BunkerTrigger0", SampleBunkerTriggerAt);
 	Bunker->TriggerType = ATrigger::TT_PlayerProximity;

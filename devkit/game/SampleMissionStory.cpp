@@ -9,7 +9,6 @@
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
-#include "engine/pawn/NavigationPoints.h"
 #include "engine/framework/HUD.h"
 #include "game/squads/Unit.h"
 
@@ -21,7 +20,6 @@ const char SampleSquadObjectiveText[] = "Take out the German squad";
 const char SampleCommandHintText[] = "Press %actionCommandPressd to command your squad";
 const char SampleGermanSquadTag[] = "GermanSquad";
 const char SampleMissionRecordName[] = "Mission";
-const char SampleBunkerInsideTag[] = "BunkerInside";
 
 namespace
 {
@@ -51,9 +49,6 @@ namespace
 		UFunction* WaitForTime = nullptr;
 		UFunction* GetUnit = nullptr;
 		UFunction* GetAbsoluteTime = nullptr;
-		UFunction* BlockNavPoints = nullptr;
-		UProperty* Blocked = nullptr;
-		UProperty* Tag = nullptr;
 
 		bool Find(UClass* Class)
 		{
@@ -71,12 +66,8 @@ namespace
 			WaitForTime = FindObject<UFunction>(Base, "WaitForAbsoluteTime");
 			GetUnit = FindObject<UFunction>(Base, "GetUnit");
 			GetAbsoluteTime = FindObject<UFunction>(Class, "GetAbsoluteTime");
-			BlockNavPoints = FindObject<UFunction>(Base, "ACTION_BlockNavPoints");
-			Blocked = FindScriptMember(ANavigationPoint::GetClassObject(), "bBlocked");
-			Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
 			return FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
-				WaitForTime && GetUnit && GetAbsoluteTime && BlockNavPoints && Blocked && Tag &&
-				FindScriptMember(AUnit::GetClassObject(), "StartingMemberCount");
+				WaitForTime && GetUnit && GetAbsoluteTime && FindScriptMember(AUnit::GetClassObject(), "StartingMemberCount");
 		}
 	};
 
@@ -168,39 +159,6 @@ namespace
 		return F;
 	}
 
-	// function UnblockNavPoints(name NavTag)
-	// {
-	//     local NavigationPoint N;
-	//     foreach AllActors(class'NavigationPoint', N)
-	//         if (N.Tag == NavTag) N.bBlocked = false;
-	// }
-	// What ACTION_BlockNavPoints blocked, given back (it has no undoing of
-	// its own; its records in the level info stay, nothing reads them).
-	UFunction* AddUnblockNavPoints(UClass* Class, const FStoryMembers& S)
-	{
-		constexpr INT NATIVE_EqualEqualNameName = 254;
-		UFunction* F = MakeFunction(Class, "UnblockNavPoints", 0);
-		UProperty* NavTag = AddGameParm(F, NameKind(), "NavTag");
-		UProperty* Point = AddGameLocal(F, ObjectKind(), "N", ANavigationPoint::GetClassObject());
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(ANavigationPoint::GetClassObject()).Local(Point).EndParms(); },
-			[&] {
-				const INT Other = Code.JumpIfNotForward();
-				Code.Native(NATIVE_EqualEqualNameName);
-				EmitMemberOf(
-					Code, [&] { Code.Local(Point); }, S.Tag);
-				Code.Local(NavTag).EndParms();
-				Code.Token(Tok::LetBool);
-				EmitMemberOf(
-					Code, [&] { Code.Local(Point); }, S.Blocked);
-				Code.Token(Tok::False);
-				Code.PatchHere(Other);
-			});
-		FinishGameScript(Code, F);
-		return F;
-	}
-
 	// "WaitForAbsoluteTime(GetAbsoluteTime() + Seconds);"
 	void EmitWaitSeconds(FScriptAssembler& Code, const FStoryMembers& S, float Seconds)
 	{
@@ -215,12 +173,9 @@ namespace
 	}
 
 	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, const FMissionListener& L, UFunction* Show,
-		UFunction* Hint, UFunction* Menu, UFunction* Unblock)
+		UFunction* Hint, UFunction* Menu)
 	{
 		FScriptAssembler Code;
-		// The enemy's cover behind the bunker, closed to the squad until the
-		// bunker is reached.
-		Code.FinalCall(S.BlockNavPoints).NameConst(SampleBunkerInsideTag).EndParms();
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
 		Code.FinalCall(S.BlockKeys).IntConst(FireActionKeys).EndParms();
 		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
@@ -234,7 +189,6 @@ namespace
 		EmitLevelTime(Code, M);
 		Code.FloatConst(SampleRequestStampFloor).EndParms();
 		Code.FinalCall(M.WaitForEvent).NameConst(SampleBunkerEventName).EndParms();
-		Code.FinalCall(Unblock).NameConst(SampleBunkerInsideTag).EndParms();
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
 		EmitWaitSeconds(Code, S, CompletedPanelSeconds);
 		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveOpen, 0.f);
@@ -312,7 +266,7 @@ bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M, const FMissi
 		GlobalWarn->Logf("The sample mission's message handler lacks a member of the message's or the unit's");
 		return false;
 	}
-	AddMissionState(Class, M, S, L, Show, Hint, Menu, AddUnblockNavPoints(Class, S));
+	AddMissionState(Class, M, S, L, Show, Hint, Menu);
 	AddDeathState(Class, M, S, Show, Menu);
 	return true;
 }

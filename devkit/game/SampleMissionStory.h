@@ -12,7 +12,6 @@ class UProperty;
 //   state Mission
 //   {
 //   Begin:
-//       ACTION_BlockNavPoints('BunkerInside');            // the enemy's cover behind
 //       ShowObjective("ReachBunker", "Reach the bunker", 1, 0);
 //       ACTION_BlockActionKeys(0x80);                      // no fire ...
 //       SetHint("Press %actionCommandPressd to command your squad", 0);
@@ -22,7 +21,6 @@ class UProperty;
 //       SetHint("", -1);
 //       SaveRequestTime = FMax(Level.TimeSeconds, 0.01);  // the checkpoint
 //       ACTION_WaitForEvent('BunkerReached');
-//       UnblockNavPoints('BunkerInside');                 // ... the bunker, until here
 //       ShowObjective("ReachBunker", "Reach the bunker", 2, 4);
 //       WaitForAbsoluteTime(GetAbsoluteTime() + 4);
 //       ShowObjective("TakeSquad", "Take out the German squad", 1, 0);
@@ -67,11 +65,6 @@ extern const char SampleSquadObjectiveText[];
 extern const char SampleCommandHintText[];
 extern const char SampleGermanSquadTag[];
 extern const char SampleMissionRecordName[];
-// The tag of the enemy's cover points behind the bunker (room B's corner
-// points, tagged by the map: devkit/game/SampleMissionScript.h), blocked
-// for the friendly squad until the bunker is reached; UnblockNavPoints
-// (NavTag) clears the blocked flag of every navigation point of the tag.
-extern const char SampleBunkerInsideTag[];
 constexpr int SampleMissionWon = 2;
 constexpr int SampleMissionLost = 3;
 constexpr float SampleDeathFadeSeconds = 2.f;

@@ -1,19 +1,15 @@
-// The mission's script until the bunker and after, on the loaded mission:
-// its state code blocks the enemy's cover behind the bunker ("BunkerInside",
-// room B's corner points) until the bunker is reached; the story rules'
-// Killed posts a "Killed" message for each German (addressed to
-// "MissionScript0", not merged), and the script, a listener since it began
-// play, takes them in its tick only while it answers to its own tag
-// (during its event wait they stay queued, none lost), counts the German
-// squad's, and at the squad's third shows the open squad objective done.
+// The sample mission's "Killed" messages on the loaded mission: the story
+// rules' Killed posts one for each German (addressed to "MissionScript0",
+// not merged), the mission's script, a listener since it began play,
+// takes them in its tick only while it answers to its own tag (during its
+// event wait they stay queued, none lost), counts the German squad's, and
+// at the squad's third shows the open squad objective done.
 #include "core/script/Script.h"
-#include "devkit/game/SampleCornerPoints.h"
 #include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionStory.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
-#include "engine/pawn/NavigationPoints.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/rules/MissionManager.h"
 #include "game/scripts/Messages.h"
@@ -91,7 +87,7 @@ namespace
 	};
 }
 
-TEST_F(MissionKilledMessagesTest, TheBunkersCoverAndTheGermansKilledMessagesWaitForTheBunkerThenTheSquadIsCounted)
+TEST_F(MissionKilledMessagesTest, EachGermanPostsOneTheScriptCountsItsSquadsOutsideItsEventWaitAndTheThirdEndsTheObjective)
 {
 	EXPECT_GE(Manager->FindListener(Script), 0);
 	EXPECT_TRUE(Script->ActorFlags4 & AActor::bMessageListener);
@@ -99,21 +95,10 @@ TEST_F(MissionKilledMessagesTest, TheBunkersCoverAndTheGermansKilledMessagesWait
 	ASSERT_NE(Squad, nullptr);
 	ASSERT_EQ(Squad->StartingMemberCount, 3);
 	ASSERT_TRUE(Member(0) && Member(1) && Member(2));
-	// Its first tick runs its state code into the bunker's event wait,
-	// room B's four corner points blocked on the way, a record each.
-	const INT RecordsBefore = World.Info->BlockedNavPoints.Num;
+	// Its first tick runs its state code into the bunker's event wait.
 	Script->Tick(0, 0.02f);
 	ASSERT_EQ(Script->Tag, FName("BunkerReached", FNAME_Find));
 	EXPECT_EQ(Script->SavedTag, FName(SampleMissionScriptTag));
-	ANavigationPoint* Cover[SampleCornerPointCount] = {};
-	for (INT i = 0; i < SampleCornerPointCount; i++)
-	{
-		Cover[i] = Cast<ANavigationPoint>(World.Find(SampleCornerPoints[i].Name));
-		ASSERT_NE(Cover[i], nullptr);
-		EXPECT_EQ(Cover[i]->Tag, FName(SampleBunkerInsideTag));
-		EXPECT_TRUE(Cover[i]->NavFlags & ANavigationPoint::bBlocked) << SampleCornerPoints[i].Name;
-	}
-	EXPECT_EQ(World.Info->BlockedNavPoints.Num, RecordsBefore + SampleCornerPointCount);
 
 	// An American's death posts nothing; a German's one message for the
 	// mission's script, with his unit, not merged.
@@ -147,9 +132,6 @@ TEST_F(MissionKilledMessagesTest, TheBunkersCoverAndTheGermansKilledMessagesWait
 	Script->Tick(0, 0.02f);
 	EXPECT_EQ(Manager->PostedMessages.Num, 0);
 	EXPECT_EQ(*GermansKilled, 1);
-	// The state code went on past the wait: the cover is open again.
-	for (ANavigationPoint* Point : Cover)
-		EXPECT_FALSE(Point->NavFlags & ANavigationPoint::bBlocked) << Point->GetName();
 
 	// With the squad's objective open, the third shows it done.
 	Script->StringSlotA = SampleSquadObjectiveName;
