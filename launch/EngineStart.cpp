@@ -38,6 +38,7 @@
 #include "game/hud/SharedCommandReport.h"
 #include "game/ai/mind/MindReport.h"
 #include "game/vehicles/TankReport.h"
+#include "game/scripts/VehiclePathReport.h"
 #include "game/weapons/MountedGunReport.h"
 #include "game/weapons/WeaponReport.h"
 #include "render_psp/DisplayListCache.h"
@@ -342,6 +343,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	DescribeWeapons(Level, Player, Out, OutSize);
 	DescribeMountedGuns(Level, Out, OutSize);
 	DescribeTanks(Level, Out, OutSize);
+	DescribeVehiclePaths(Level, Out, OutSize);
 	DescribeMenus(Out, OutSize);
 }
 

@@ -1,5 +1,6 @@
 #include "devkit/game/GameplayScript.h"
 #include "devkit/game/SampleHudTexts.h"
+#include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
@@ -74,14 +75,17 @@ namespace
 	// {
 	//     Super.Killed(Killer, Killed, KilledPawn);
 	//     if (PlayerController(Killed) != None) Level.bPlayerDead = true;
+	//     PostKilledMessage(KilledPawn);
 	// }
-	// The mission's script watches the flag (its death state).
+	// The mission's script watches the flag (its death state) and counts
+	// the Germans' "Killed" messages (devkit/game/SampleMissionMessages.h).
 	bool AddStoryKilled(UClass* Game)
 	{
 		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
 		UProperty* PlayerDead = FindScriptMember(ALevelInfo::GetClassObject(), "bPlayerDead");
 		UFunction* Parent = FindParentFunction(Game, "Killed");
-		if (!Level || !PlayerDead || !Parent)
+		UFunction* PostKilled = AddPostKilledMessage(Game);
+		if (!Level || !PlayerDead || !Parent || !PostKilled)
 			return false;
 		if (FindObject<UFunction>(Game, "Killed"))
 			return true;
@@ -98,6 +102,7 @@ namespace
 			Code, [&] { Code.Instance(Level); }, PlayerDead);
 		Code.Token(Tok::True);
 		Code.PatchHere(NotPlayer);
+		Code.FinalCall(PostKilled).Local(Parms[2]).EndParms();
 		FinishGameScript(Code, F);
 		return true;
 	}

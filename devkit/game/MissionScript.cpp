@@ -3,6 +3,8 @@
 #include "core/object/Class.h"
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/MessageScript.h"
+#include "devkit/game/SampleCrossingScript.h"
+#include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionScript.h"
 
 namespace
@@ -58,7 +60,8 @@ bool AddJexScriptedScript(UObject* Package)
 			GlobalWarn->Logf("The scripted package's native TriggeredScript.%s does not declare", Text);
 			return false;
 		}
-	// The messages the triggered scripts send, then the sample mission's
-	// own script class.
-	return AddMessageScript() && AddSampleMissionScript(Package);
+	// The messages the triggered scripts send and the sample mission's
+	// "Killed" message, then the sample mission's own script class and the
+	// tank map's.
+	return AddMessageScript() && AddSampleKilledMessage(Package) && AddSampleMissionScript(Package) && AddSampleCrossingScript(Package);
 }

@@ -3,6 +3,7 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/SampleCrossingGuns.h"
+#include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/level/MapActors.h"
@@ -61,7 +62,8 @@ namespace
 		CP_PlayerStart,
 		// A path node for tanks (bTankFriendly).
 		CP_TankNode,
-		// A plain path node: the soldiers' cover beside the route.
+		// A plain path node: the soldiers' cover beside the route, and the
+		// triggered script's path.
 		CP_CoverNode,
 	};
 	struct FCrossingPoint
@@ -118,22 +120,33 @@ namespace
 			Zone->Terrains.AddItem(Terrain);
 	}
 
+	ANavigationPoint* PlaceCrossingPoint(UObject* Package, ULevel* Level, ALevelInfo* Info, const FCrossingPoint& P)
+	{
+		UClass* Class = P.Kind == CP_PlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
+		auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
+		Point->OwningLevel = Level;
+		Point->Level = Info;
+		Point->Location = FVector(P.X, P.Y, CrossingGroundAt(P.X) + NodeHeight + 1.f);
+		Point->CollisionRadius = NodeRadius;
+		Point->CollisionHeight = NodeHeight;
+		Point->Base = Info;
+		if (P.Kind == CP_TankNode)
+			Point->NavFlags |= ANavigationPoint::bTankFriendly;
+		Level->Actors.AddItem(Point);
+		Point->SetZone(0, 1);
+		return Point;
+	}
+
 	void PlaceCrossingPoints(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	{
 		for (const FCrossingPoint& P : CrossingPoints)
+			PlaceCrossingPoint(Package, Level, Info, P);
+		// The triggered script's path (devkit/game/SampleCrossingScript.h):
+		// plain nodes, which the tank's own route search passes over.
+		for (int i = 0; i < SampleCrossingPathNodes; i++)
 		{
-			UClass* Class = P.Kind == CP_PlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
-			auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
-			Point->OwningLevel = Level;
-			Point->Level = Info;
-			Point->Location = FVector(P.X, P.Y, CrossingGroundAt(P.X) + NodeHeight + 1.f);
-			Point->CollisionRadius = NodeRadius;
-			Point->CollisionHeight = NodeHeight;
-			Point->Base = Info;
-			if (P.Kind == CP_TankNode)
-				Point->NavFlags |= ANavigationPoint::bTankFriendly;
-			Level->Actors.AddItem(Point);
-			Point->SetZone(0, 1);
+			const FCrossingPoint P{SampleCrossingPathNodeName(i), SampleCrossingPathAt[i].X, SampleCrossingPathAt[i].Y, CP_CoverNode};
+			PlaceCrossingPoint(Package, Level, Info, P)->Tag = FName(SampleCrossingPathTag(i), FNAME_Add);
 		}
 		LinkNavigationList(Level, Info);
 		BuildLevelPaths(Level, Info);
@@ -410,6 +423,7 @@ namespace
 		Ours->CommanderPawn = Commander;
 		Commander->SetZone(0, 1);
 		PlaceCrossingCrew(Package, Level, Info, Ours, Parked, &CrossingGroundAt);
+		PlaceSampleCrossingScript(Package, Level, Info, Ours, Parked);
 	}
 }
 

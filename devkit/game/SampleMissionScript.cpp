@@ -3,6 +3,7 @@
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionStory.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
@@ -201,23 +202,30 @@ bool AddSampleMissionScript(UObject* Package)
 	if (FindObject<UClass>(Package, SampleMissionScriptClassName))
 		return true;
 	UClass* Class = MakeScriptClass(Package, SampleMissionScriptClassName, Base);
+	FMissionListener Listener;
+	if (!AddMissionListenerMembers(Class, Listener))
+		return false;
 
-	// event Tick(float DeltaTime) { NativeTickTS(DeltaTime); }
+	// event Tick(float DeltaTime) { NativeTickTS(DeltaTime); (the posted
+	// messages handed out: devkit/game/SampleMissionMessages.h) }
 	{
 		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
 		UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
 		LinkFunction(F);
 		FScriptAssembler Code;
 		EmitCallWithParms(Code, M.NativeTickTS, &DeltaTime, 1);
+		EmitDistributeMessages(Code, Listener, M.Tag);
 		FinishGameScript(Code, F);
 	}
-	// event BeginPlay() { ACTION_SetAlwaysTick(true); }: the service runs
-	// while the mission stands paused, so that it can lift the pause.
+	// event BeginPlay() { ACTION_SetAlwaysTick(true); (it joins the
+	// message manager's listeners) }: the service runs while the mission
+	// stands paused, so that it can lift the pause.
 	{
 		UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.FinalCall(M.SetAlwaysTick).Token(Tok::True).EndParms();
+		EmitJoinListeners(Code, Listener);
 		FinishGameScript(Code, F);
 	}
 	// event Trigger(Actor Other, Pawn EventInstigator) { Tag = SavedTag; }
@@ -235,7 +243,7 @@ bool AddSampleMissionScript(UObject* Package)
 	UFunction* ConsoleCommand = AddConsoleCommand(Class, M);
 	AddCheckpointAnswer(Class, M, ConsoleCommand, "ACTION_Save_KVO", "CHECKPOINT_SAVE_KVO", M.SaveRequestTime);
 	AddCheckpointAnswer(Class, M, ConsoleCommand, "ACTION_Load_KVO2", "CHECKPOINT_LOAD_KVO", M.LoadRequestTime);
-	if (!AddSampleMissionStory(Class, M))
+	if (!AddSampleMissionStory(Class, M, Listener))
 		return false;
 	FinishScriptClass(Class);
 	Class->Flags |= OF_Importable;
@@ -248,7 +256,9 @@ void PlaceSampleMissionScript(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	UProperty* Event = FindScriptMember(ATrigger::GetClassObject(), TriggerEventMemberName);
 	if (!Class || !Event)
 		return;
-	AActor* Script = PlaceMapActor(Class, Package, Level, Info, "MissionScript0", SampleMissionScriptAt);
+	AActor* Script = PlaceMapActor(Class, Package, Level, Info, SampleMissionScriptTag, SampleMissionScriptAt);
+	// Its messages are addressed to its tag.
+	Script->Tag = FName(SampleMissionScriptTag, FNAME_Add);
 	Script->SetZone(0, 1);
 
 	auto* Bunker = (ATrigger*)PlaceMapActor(ATrigger::GetClassObject(), Package, Level, Info, "BunkerTrigger0", SampleBunkerTriggerAt);

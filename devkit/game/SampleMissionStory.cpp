@@ -3,6 +3,7 @@
 #include "core/object/Class.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleBunkerBeacon.h"
+#include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionPanels.h"
 #include "devkit/game/SampleMissionScript.h"
 #include "devkit/script/ClassBuilder.h"
@@ -22,7 +23,6 @@ const char SampleMissionRecordName[] = "Mission";
 
 namespace
 {
-	constexpr INT NATIVE_GreaterIntInt = 151;
 	// The action keys' mask: Fire, and the squad's command.
 	constexpr INT FireActionKeys = 0x80;
 	constexpr INT CommandActionKeys = 0x40;
@@ -67,8 +67,7 @@ namespace
 			GetUnit = FindObject<UFunction>(Base, "GetUnit");
 			GetAbsoluteTime = FindObject<UFunction>(Class, "GetAbsoluteTime");
 			return FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
-				WaitForTime && GetUnit && GetAbsoluteTime &&
-				FindObject<UFunction>(AUnit::GetClassObject(), "GetNumLivingMembers");
+				WaitForTime && GetUnit && GetAbsoluteTime && FindScriptMember(AUnit::GetClassObject(), "StartingMemberCount");
 		}
 	};
 
@@ -173,7 +172,8 @@ namespace
 		Code.FinalCall(Show).StringConst(Record).StringConst(Text).ByteConst(Kind).FloatConst(Duration).EndParms();
 	}
 
-	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, UFunction* Show, UFunction* Hint, UFunction* Menu)
+	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, const FMissionListener& L, UFunction* Show,
+		UFunction* Hint, UFunction* Menu)
 	{
 		FScriptAssembler Code;
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
@@ -192,19 +192,22 @@ namespace
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
 		EmitWaitSeconds(Code, S, CompletedPanelSeconds);
 		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveOpen, 0.f);
-		// Count: while the squad has a living member, look again in half a
-		// second.
+		// The squad down before its objective opened: the handler left the
+		// objective to this.
+		const INT Standing = Code.JumpIfNotForward();
+		Code.Native(GameNative::NotBool);
+		EmitSquadStanding(Code, L, S.GetUnit);
+		Code.EndParms();
+		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
+		Code.PatchHere(Standing);
+		// Count: while the "Killed" messages have not counted the squad,
+		// look again in half a second.
 		const INT Count = Code.Here();
 		const INT Done = Code.JumpIfNotForward();
-		Code.Native(NATIVE_GreaterIntInt).Token(Tok::Context).FinalCall(S.GetUnit).NameConst(SampleGermanSquadTag).EndParms();
-		const INT Call = Code.BeginMember((BYTE)sizeof(INT));
-		Code.VirtualCall("GetNumLivingMembers").Token(Tok::False).EndParms();
-		Code.EndMember(Call);
-		Code.Token(Tok::IntZero).EndParms();
+		EmitSquadStanding(Code, L, S.GetUnit);
 		EmitWaitSeconds(Code, S, SquadCountSeconds);
 		Code.Jump(Count);
 		Code.PatchHere(Done);
-		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
 		EmitWaitSeconds(Code, S, WonAfterSeconds);
 		Code.FinalCall(M.SetObjective).StringConst(SampleMissionRecordName).IntConst(SampleMissionWon).EndParms();
 		Code.FinalCall(Menu).IntConst(MenuWon).EndParms();
@@ -247,7 +250,7 @@ namespace
 	}
 }
 
-bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M)
+bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M, const FMissionListener& L)
 {
 	FStoryMembers S;
 	if (!M.SetObjective || !S.Find(Class))
@@ -258,7 +261,12 @@ bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M)
 	UFunction* Show = AddShowObjective(Class, M, S);
 	UFunction* Hint = AddSetHint(Class);
 	UFunction* Menu = AddOpenMissionMenu(Class, M);
-	AddMissionState(Class, M, S, Show, Hint, Menu);
+	if (!AddReceiveKilledMessages(Class, L, Show))
+	{
+		GlobalWarn->Logf("The sample mission's message handler lacks a member of the message's or the unit's");
+		return false;
+	}
+	AddMissionState(Class, M, S, L, Show, Hint, Menu);
 	AddDeathState(Class, M, S, Show, Menu);
 	return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class FScriptAssembler;
+struct FMissionListener;
 class UClass;
 class UFunction;
 class UProperty;
@@ -23,13 +24,14 @@ class UProperty;
 //       ShowObjective("ReachBunker", "Reach the bunker", 2, 4);
 //       WaitForAbsoluteTime(GetAbsoluteTime() + 4);
 //       ShowObjective("TakeSquad", "Take out the German squad", 1, 0);
-//   Count:
-//       if (GetUnit('GermanSquad').GetNumLivingMembers(false) > 0)
-//       {
+//       if (GermansKilled >= GetUnit('GermanSquad').StartingMemberCount)  // all down before
+//           ShowObjective("TakeSquad", "Take out the German squad", 2, 4);
+//   Count:                  // the "Killed" messages counted (SampleMissionMessages.h),
+//       if (GermansKilled < GetUnit('GermanSquad').StartingMemberCount)
+//       {                   // whose handler shows the objective done at the last
 //           WaitForAbsoluteTime(GetAbsoluteTime() + 0.5);
 //           goto Count;
 //       }
-//       ShowObjective("TakeSquad", "Take out the German squad", 2, 4);
 //       WaitForAbsoluteTime(GetAbsoluteTime() + 3);
 //       SetObjective("Mission", 2);
 //       OpenMissionMenu(0);                                // won
@@ -97,7 +99,7 @@ struct FMissionMembers
 // "Level.TimeSeconds" as a value.
 void EmitLevelTime(FScriptAssembler& Code, const FMissionMembers& M);
 
-// Adds the functions and the two states above to Class (whose
-// SetObjective and GetAbsoluteTime are made); false when a member is
-// missing.
-bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M);
+// Adds the functions, the message handler and the two states above to
+// Class (whose SetObjective and GetAbsoluteTime are made, and the
+// listener's members); false when a member is missing.
+bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M, const FMissionListener& L);

@@ -152,27 +152,34 @@ DWORD AController::execMoveTo(UObject* Context, FFrame& Stack, void* Result)
 	APawn* P = Self->Pawn;
 	if (!P)
 		return NR_NoValue;
-	Self->MoveGoal = nullptr;
+	Self->SetUpMoveTo(NewDestination, ViewFocus, Self, LATENT_MoveTo);
+	// The first step at once; the poll tells when the pawn is there.
+	P->MoveTowardGoal(Self->Destination, nullptr);
+	return NR_NoValue;
+}
+
+void AController::SetUpMoveTo(const FVector& Target, AActor* ViewFocus, UObject* LatentOwner, INT Latent)
+{
+	APawn* P = Pawn;
+	MoveGoal = nullptr;
 	P->PawnFlags1 &= ~APawn::bMoveFlag15;
 	P->DesiredSpeed = P->FullDesiredSpeed;
 	P->DestinationTolerance = 0.f;
 	P->GoalSlackRadius = 0.f;
-	Self->Focus = ViewFocus;
-	P->SetMoveTimer((NewDestination - P->Location).Size());
-	SetLatent(Self, LATENT_MoveTo);
-	Self->Destination = NewDestination;
-	if (!Self->Focus)
-		Self->FocalPoint = Self->Destination;
-	Self->ControllerFlags &= ~(bAdjusting | bStrafeMove);
-	Self->CurrentPathSpec = nullptr;
-	Self->CurrentPathStart = nullptr;
-	Self->CurrentPathEnd = nullptr;
-	Self->NextPathSpec = nullptr;
+	Focus = ViewFocus;
+	P->SetMoveTimer((Target - P->Location).Size());
+	if (Latent && LatentOwner && LatentOwner->StateFrame)
+		LatentOwner->StateFrame->LatentAction = Latent;
+	Destination = Target;
+	if (!Focus)
+		FocalPoint = Destination;
+	ControllerFlags &= ~(bAdjusting | bStrafeMove);
+	CurrentPathSpec = nullptr;
+	CurrentPathStart = nullptr;
+	CurrentPathEnd = nullptr;
+	NextPathSpec = nullptr;
 	P->ClearSideStep();
-	Self->AdjustLocation = Self->Destination;
-	// The first step at once; the poll tells when the pawn is there.
-	P->MoveTowardGoal(Self->Destination, nullptr);
-	return NR_NoValue;
+	AdjustLocation = Destination;
 }
 
 DWORD AController::execMoveToward(UObject* Context, FFrame& Stack, void* Result)

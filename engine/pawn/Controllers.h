@@ -242,6 +242,14 @@ public:
 	DECLARE_NATIVE(execEndClimbLadder)
 	DECLARE_NATIVE(execMoveTo)
 	DECLARE_NATIVE(execMoveToward)
+	// MoveTo's set-up of a move of the pawn (there must be one) to Target
+	// looking at ViewFocus (none: the target), without its first step:
+	// the move goal cleared, the full desired speed, the move timer for the
+	// distance, then Latent written into LatentOwner's state frame (none
+	// for 0), the destination, the adjusting and strafing flags and the
+	// path step cleared, the side-step reset. The triggered script's
+	// scripted moves share it, waiting on their own frame.
+	void SetUpMoveTo(const FVector& Target, AActor* ViewFocus, UObject* LatentOwner, INT Latent);
 
 	// Routes (engine/pawn/RouteNatives.cpp). FindPath searches from the
 	// pawn toward Goal (or Point without one) and answers the next move

@@ -64,28 +64,7 @@ namespace
 
 void ATriggeredScript::SetUpScriptedMove(APawn* P, const FVector& Target, AActor* Focus, INT LatentAction)
 {
-	AController* C = P->Controller;
-	const FLOAT Distance = (Target - P->Location).Size();
-	C->MoveGoal = nullptr;
-	P->PawnFlags1 &= ~APawn::bMoveFlag15;
-	P->DesiredSpeed = P->FullDesiredSpeed;
-	P->DestinationTolerance = 0.f;
-	P->GoalSlackRadius = 0.f;
-	C->Focus = Focus;
-	P->SetMoveTimer(Distance);
-	if (LatentAction)
-		StartWait(this, LatentAction);
-	C->Destination = Target;
-	if (!C->Focus)
-		C->FocalPoint = Target;
-	C->ControllerFlags &= ~AController::bAdjusting;
-	C->CurrentPathSpec = nullptr;
-	C->CurrentPathStart = nullptr;
-	C->CurrentPathEnd = nullptr;
-	C->NextPathSpec = nullptr;
-	P->ClearSideStep();
-	C->AdjustLocation = C->Destination;
-	C->ControllerFlags &= ~AController::bStrafeMove;
+	P->Controller->SetUpMoveTo(Target, Focus, this, LatentAction);
 }
 
 void ATriggeredScript::ClaimForScriptedMove(APawn* P, UActorLite* Point)
@@ -317,7 +296,10 @@ DWORD ATriggeredScript::PollWaitForUnitMoveTo(UObject* Context, FFrame& Stack, v
 	RegisterJexScriptedNames();
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	AUnit* U = Self->WaitUnit;
-	if (!U || U->MemberCount <= 0 || CountManoeuvringMembers(U) != Self->WaitMemberCount)
+	// A unit whose StartingMemberCount is 0 counts no healthy member (the
+	// wait started at 0): it is no active unit, and its wait ends rather
+	// than hang while no member manoeuvres.
+	if (!U || U->MemberCount <= 0 || U->StartingMemberCount == 0 || CountManoeuvringMembers(U) != Self->WaitMemberCount)
 		EndWait(Self);
 	return NR_NoValue;
 }

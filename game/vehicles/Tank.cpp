@@ -10,6 +10,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "game/vehicles/TankController.h"
 #include "engine/render/TexModifiers.h"
 #include "game/weapons/JexWeapon.h"
 
@@ -63,6 +64,11 @@ UBOOL ATank::IsSafeFromWeapon(AActor* InWeapon)
 {
 	const AjexWeapon* W = Cast<AjexWeapon>(InWeapon);
 	return W && (W->JexWeaponFlags & AjexWeapon::bArmourThreat);
+}
+
+UBOOL ATank::MoveTowardGoal(FVector Destination, AActor* Goal)
+{
+	return Controller ? ATankController::SteerToward(this, Destination, Goal) : 0;
 }
 
 UBOOL ATank::RefusesRouteEnd(UActorLite* End)

@@ -49,6 +49,11 @@ public:
 	// The route search never ends a tank's step at a point without
 	// bTankFriendly (a light record's or an actor's).
 	UBOOL RefusesRouteEnd(UActorLite* End) override;
+	// The tank's own movement step (a scripted path's): it steers and
+	// drives by its two inputs as its AI's drive toward one actor does
+	// (TankController.h), without the blocker check; true once there.
+	// Without a controller it stands.
+	UBOOL MoveTowardGoal(FVector Destination, AActor* Goal) override;
 	// The actor reachability ends with the vehicle's step.
 	INT ReachLastStep(FVector Destination, AActor* Goal) override { return ReachableStep(Destination, Goal); }
 	// PlayDirectionalAnims: selectors A and B (0..8) pick the movement

@@ -75,13 +75,23 @@ BYTE ATankController::TankSide() const
 
 FVector ATankController::FlatDirectionTo(const FVector& Goal) const
 {
-	const FVector D(Goal.X - Pawn->Location.X, Goal.Y - Pawn->Location.Y, 0.f);
-	return D.SizeSquared() < NoDirectionSq ? FVector(0.f, 0.f, 0.f) : D.NormalOrZero();
+	return FlatDirection(Pawn, Goal);
 }
 
 FVector ATankController::FlatFacing() const
 {
-	const FVector X = (GlobalMath.UnitCoords / Pawn->Rotation).XAxis;
+	return FlatFacingOf(Pawn);
+}
+
+FVector ATankController::FlatDirection(const AActor* From, const FVector& Goal)
+{
+	const FVector D(Goal.X - From->Location.X, Goal.Y - From->Location.Y, 0.f);
+	return D.SizeSquared() < NoDirectionSq ? FVector(0.f, 0.f, 0.f) : D.NormalOrZero();
+}
+
+FVector ATankController::FlatFacingOf(const AActor* A)
+{
+	const FVector X = (GlobalMath.UnitCoords / A->Rotation).XAxis;
 	return FVector(X.X, X.Y, 0.f).NormalOrZero();
 }
 
@@ -157,21 +167,28 @@ UBOOL ATankController::RotationStep()
 	return bFaces;
 }
 
+UBOOL ATankController::SteerToward(AjexSVehicle* Vehicle, const FVector& Point, AActor* Goal)
+{
+	if (Vehicle->ReachedDestination(Point - Vehicle->Location, Goal))
+	{
+		Vehicle->Steering = Vehicle->Throttle = 0.f;
+		return 1;
+	}
+	const FVector Direction = FlatDirection(Vehicle, Point);
+	const FVector Facing = FlatFacingOf(Vehicle);
+	const FLOAT D = Facing | Direction;
+	Vehicle->Steering = D >= MoveTowardAligned ? 0.f : ((Facing ^ Direction).Z < 0.f ? 1.f : -1.f);
+	Vehicle->Throttle = ThrottleForAlignment(D);
+	return 0;
+}
+
 UBOOL ATankController::MoveTowardStep()
 {
 	AjexSVehicle* Vehicle = Cast<AjexSVehicle>(Pawn);
 	if (!MoveGoal || !Vehicle)
 		return 1;
-	if (Pawn->ReachedDestination(MoveGoal->Location - Pawn->Location, MoveGoal))
-	{
-		Vehicle->Steering = Vehicle->Throttle = 0.f;
+	if (SteerToward(Vehicle, MoveGoal->Location, MoveGoal))
 		return 1;
-	}
-	const FVector Direction = FlatDirectionTo(MoveGoal->Location);
-	const FVector Facing = FlatFacing();
-	const FLOAT D = Facing | Direction;
-	Vehicle->Steering = D >= MoveTowardAligned ? 0.f : ((Facing ^ Direction).Z < 0.f ? 1.f : -1.f);
-	Vehicle->Throttle = ThrottleForAlignment(D);
 	if (Vehicle->Throttle >= 0.5f && (TankFlags & bCheckBlockers) && CheckPathBlockers())
 		Vehicle->Steering = Vehicle->Throttle = 0.f;
 	return 0;

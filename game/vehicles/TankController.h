@@ -3,6 +3,7 @@
 
 class ATank;
 class ATankGunController;
+class AjexSVehicle;
 
 // The AI controller that drives one tank ("TankController" of "jexAI"): it
 // turns the tank on the spot toward a point or its enemy, drives it along
@@ -58,6 +59,11 @@ public:
 	// The drive toward one actor's step (the latent TankMoveToward): true
 	// when it has ended.
 	UBOOL MoveTowardStep();
+	// Its steering without the blocker check, for any driven vehicle:
+	// true with both inputs zero once Vehicle has reached Point (Goal's, or
+	// none); else the steering toward it (none once nearly aligned) and the
+	// throttle for the alignment.
+	static UBOOL SteerToward(AjexSVehicle* Vehicle, const FVector& Point, AActor* Goal);
 
 	// The drive step (every 0.05 s while driving).
 	void MoveStep();
@@ -118,6 +124,8 @@ private:
 	// nearly there), and the tank's horizontal facing.
 	FVector FlatDirectionTo(const FVector& Goal) const;
 	FVector FlatFacing() const;
+	static FVector FlatDirection(const AActor* From, const FVector& Goal);
+	static FVector FlatFacingOf(const AActor* A);
 };
 
 // The controllers of each side: they add script properties only.

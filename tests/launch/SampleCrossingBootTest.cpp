@@ -4,7 +4,8 @@
 // the hull and their spin rotators and tread panners turning), halts while
 // the friendly soldier stands on the route (he hears it coming) and drives
 // on once he has stepped aside, takes the cover node from the soldier
-// holding it (who is told and moves off), and stops at its goal. On the
+// holding it (who is told and moves off), and stops at its goal, where the
+// map's triggered script takes it on (SampleCrossingScriptTest.cpp). On the
 // map's tanks in the running level the physics step's cases (the least
 // steering that turns, rest without throttle, half the turn rate at top
 // speed, the ground drop that blocks, the track speeds of a standing tank)
@@ -336,13 +337,19 @@ TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTh
 				ASSERT_NE(Cover, nullptr);
 				EXPECT_EQ(Cover->ClaimedNavPoint, nullptr);
 				EXPECT_NEAR(Cover->Location.Y - CoverAt.Y, SampleCoverStepAside.Y, 1.f);
-				// Stopped at its goal (the final approach eases it in): the
-				// drive over, the inputs at 0.
+				// Stopped at its goal (the final approach eases it in), the
+				// drive over; the map's triggered script, whose move wait
+				// ended with it, has sent it on along its path, toward the
+				// first node (devkit/game/SampleCrossingScript.h).
 				ATankController* D = Driver(Sherman);
 				ASSERT_NE(D, nullptr);
 				EXPECT_FALSE(D->TankFlags & ATankController::bMoving);
-				EXPECT_EQ(Sherman->Throttle, 0.f);
 				EXPECT_LT(AlongGround(Sherman->Location - D->DriveGoal->Location), 150.f);
+				ALevelInfo* Info = Engine->CurrentLevel->GetLevelInfo();
+				ASSERT_EQ(Info->VehiclePaths.Num, 1);
+				EXPECT_EQ(Info->VehiclePaths[0].Vehicle, Sherman);
+				EXPECT_FALSE(Info->VehiclePaths[0].bDone);
+				EXPECT_EQ(Info->VehiclePaths[0].CurrentNode, FindActor(Engine->CurrentLevel, "PathNodeT1"));
 				// The parked tank raises none.
 				EXPECT_EQ(DustOf(Engine->CurrentLevel, Panzer), 0);
 				// The guns chose their watched enemies, and the turrets

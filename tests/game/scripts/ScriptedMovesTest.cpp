@@ -203,7 +203,7 @@ TEST_F(ScriptedMovesTest, PawnWaitsEndAsTheirPartSays)
 	EXPECT_EQ(Latent(), 0) << "the move timer ran out";
 }
 
-TEST_F(ScriptedMovesTest, TheUnitWaitEndsWhenAManoeuvringMemberDies)
+TEST_F(ScriptedMovesTest, TheUnitWaitEndsWhenAManoeuvringMemberDiesOrTheUnitHasNoStartingCount)
 {
 	StartState();
 	AUnit* Unit = Cast<AUnit>(World.Find("UnitUSA0"));
@@ -237,6 +237,17 @@ TEST_F(ScriptedMovesTest, TheUnitWaitEndsWhenAManoeuvringMemberDies)
 	Victim->Health = HealthBefore;
 	for (auto& S : Saved)
 		S.first->NavigationFlags = S.second;
+	// A unit of no starting count counts no healthy member: its wait
+	// starts at 0 and, with nobody manoeuvring, ends at its first poll
+	// instead of waiting for good.
+	const BYTE StartingBefore = Unit->StartingMemberCount;
+	Unit->StartingMemberCount = 0;
+	Call<INT>("ACTION_WaitForUnitMoveTo", [&](FScriptAssembler& C) { C.ObjectConst(Unit); });
+	EXPECT_EQ(Script->WaitMemberCount, 0);
+	EXPECT_EQ(Latent(), LATENT_ScriptWaitForUnitMoveTo);
+	Poll(LATENT_ScriptWaitForUnitMoveTo);
+	EXPECT_EQ(Latent(), 0) << "no active unit";
+	Unit->StartingMemberCount = StartingBefore;
 	// A non-unit starts nothing.
 	Call<INT>("ACTION_WaitForUnitMoveTo", [&](FScriptAssembler& C) { C.ObjectConst(Victim); });
 	EXPECT_EQ(Latent(), 0);
