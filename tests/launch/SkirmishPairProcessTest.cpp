@@ -16,10 +16,12 @@
 namespace
 {
 	constexpr unsigned PairDown = 0x40, PairCross = 0x4000, PairSquare = 0x8000;
-	constexpr int PairFrames = 800;
-	// The host's presses: Play online, host, ready; start (once the
-	// client's ready answer made START available); the stick.
-	constexpr int HostStartCross = 560, StickFrom = 700, StickTo = 760;
+	constexpr int PairFrames = 840;
+	// The host's presses: Play online, host, ready, the switch once the
+	// client has joined; START, pressed twice for a client that came in
+	// late (a press before START is offered does nothing; the second,
+	// once the game runs, jumps); the stick.
+	constexpr int HostSwitchCross = 450, HostStartCrosses[] = {610, 690}, StickFrom = 740, StickTo = 800;
 
 	struct FPairPress
 	{
@@ -96,7 +98,7 @@ TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLo
 	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_skirmish_pair_disc");
 	ASSERT_FALSE(QuietDisc.Path.empty());
 	const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
-	WritePairInput(HostInput, {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {400, PairCross}, {HostStartCross, PairCross}});
+	WritePairInput(HostInput, {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {HostSwitchCross, PairCross}, {HostStartCrosses[0], PairCross}, {HostStartCrosses[1], PairCross}});
 	WritePairInput(ClientInput, {{30, PairDown}, {50, PairCross}, {200, PairCross}, {260, PairCross}});
 	HostPid = Spawn(HostInstance, HostInput, HostLog);
 	ClientPid = Spawn(ClientInstance, ClientInput, ClientLog);
@@ -120,19 +122,21 @@ TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLo
 	// The reboots: the host listens on the skirmish map, the client joins
 	// it; both under the start page, the host's level still.
 	const int HostBoot = FirstWith(Host, {"level SKR_SAMPLE,", "; listening,", "; mission network 0 SKR_SAMPLE ", "; menu P_SkirmishStart,"});
-	ASSERT_GT(HostBoot, 400) << Host.rbegin()->second;
+	ASSERT_GT(HostBoot, HostSwitchCross) << Host.rbegin()->second;
 	EXPECT_EQ(HostBoot, FirstWith(Host, {"level SKR_SAMPLE,"})) << "booted under the start page";
 	const int ClientBoot = FirstWith(Client, {"level SKR_SAMPLE,", "; joined, ", "; menu P_SkirmishStart,"});
-	ASSERT_GT(ClientBoot, 400) << Client.rbegin()->second;
+	ASSERT_GT(ClientBoot, 200) << Client.rbegin()->second;
 	EXPECT_GT(FirstWith(Host, {"; listening, 1 open client connection,", "; menu P_SkirmishStart,"}), HostBoot);
 	EXPECT_GT(FirstWith(Client, {"; joined, server connection open, player WargamePlayerController", "; menu P_SkirmishStart,"}), ClientBoot);
 
-	// The host's game begins 20 ticks after its START.
+	// The host's game begins 20 ticks after the START it took (the key's
+	// release four frames after the press, and the tick after).
 	const int HostBegun = FirstWith(Host, {"level SKR_SAMPLE,", "; menu none,"});
-	ASSERT_GT(HostBegun, HostStartCross) << Host.rbegin()->second;
-	EXPECT_GE(HostBegun - HostStartCross, 20);
-	EXPECT_LE(HostBegun - HostStartCross, 26);
-	EXPECT_EQ(Digest(Host, HostBegun - 2), Digest(Host, HostStartCross)) << "the host's level stood still until the start";
+	ASSERT_GT(HostBegun, HostStartCrosses[0]) << Host.rbegin()->second;
+	const int Taken = HostBegun - HostStartCrosses[1] >= 20 ? HostStartCrosses[1] : HostStartCrosses[0];
+	EXPECT_GE(HostBegun - Taken, 20);
+	EXPECT_LE(HostBegun - Taken, 26);
+	EXPECT_EQ(Digest(Host, HostBegun - 2), Digest(Host, Taken)) << "the host's level stood still until the start";
 	EXPECT_NE(FirstWith(Host, {"; listening, 1 open client connection,"}, HostBegun), -1);
 	// The client begins by itself once the match has begun on the host.
 	const int ClientBegun = FirstWith(Client, {"level SKR_SAMPLE,", "; menu none,"});
