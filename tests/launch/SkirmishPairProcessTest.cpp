@@ -93,8 +93,8 @@ namespace
 
 TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLobby)
 {
-	HostInstance = "66";
-	ClientInstance = "67";
+	HostInstance = "90";
+	ClientInstance = "91";
 	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_skirmish_pair_disc");
 	ASSERT_FALSE(QuietDisc.Path.empty());
 	const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
