@@ -8,6 +8,7 @@
 #include "devkit/level/PathBuilder.h"
 #include "devkit/level/SampleSky.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 
@@ -38,8 +39,14 @@ namespace
 	//     foreach DynamicActors(class'PlayerController', P) Ready++;
 	// }
 	// (non-zero once a second player's controller is in the level: the
-	// client has logged in), and event StartSkirmishGame() {}: the sample's
-	// game begins with the pause lifted.
+	// client has logged in), and
+	// event StartSkirmishGame()
+	// {
+	//     local GameReplicationInfo G;
+	//     foreach DynamicActors(class'GameReplicationInfo', G) G.bMatchHasBegun = true;
+	// }
+	// the sample's game begins with the pause lifted, and a client waiting
+	// on the host's start sees the match begun.
 	UClass* AddSampleSkirmishInfoClass(UObject* Package)
 	{
 		UClass* Class = MakeScriptClass(Package, "SampleSkirmishInfo", ALevelInfo::GetClassObject());
@@ -53,9 +60,20 @@ namespace
 			[&] { Count.Token(Tok::Let).Local(Answer).Native(GameNative::AddIntInt).Local(Answer).IntConst(1).EndParms(); });
 		FinishGameScript(Count, Ready);
 		UFunction* Start = MakeFunction(Class, "StartSkirmishGame", FF_Event);
+		UClass* State = AGameReplicationInfo::GetClassObject();
+		UProperty* Game = AddGameLocal(Start, ObjectKind(), "G", State);
 		LinkFunction(Start);
-		FScriptAssembler Nothing;
-		FinishGameScript(Nothing, Start);
+		UProperty* Begun = FindScriptMember(State, "bMatchHasBegun");
+		FScriptAssembler Begin;
+		if (Begun)
+			Begin.ForEach([&] { Begin.Native(GameNative::DynamicActors).ObjectConst(State).Local(Game).EndParms(); },
+				[&] {
+					Begin.Token(Tok::LetBool);
+					EmitMemberOf(
+						Begin, [&] { Begin.Local(Game); }, Begun);
+					Begin.Token(Tok::True);
+				});
+		FinishGameScript(Begin, Start);
 		FinishScriptClass(Class);
 		Class->Flags |= OF_Importable;
 		return Class;

@@ -131,8 +131,10 @@ namespace
 		{"AnimPawn", "CaptionTime", "-1.0"},
 		{"AnimPawn", "MarkerTime", "-1.0"},
 		{"AnimPawn", "Recovery", "1.0"},
-		// The game's rules run on the server alone.
+		// The game's rules run on the server alone; the game's shared state
+		// goes to every client, wherever its players look.
 		{"GameInfo", "RemoteRole", "0"},
+		{"GameReplicationInfo", "bScaleNetPriority", "True"},
 		// Controllers stay on the machine that runs them.
 		{"Controller", "RemoteRole", "0"},
 		{"Controller", "bHidden", "True"},

@@ -12,6 +12,7 @@
 #include "devkit/script/WeaponScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "devkit/script/PlayerKeyBytesScript.h"
+#include "devkit/script/GameReplicationScript.h"
 #include "devkit/script/TriggerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -19,6 +20,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/actor/LevelRecords.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -495,6 +497,7 @@ bool AddEngineScriptParts()
 	Ok = AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject()) && Ok;
 	Ok = AddTriggerScript() && Ok;
 	Ok = AddPlayerKeyBytesScript(APlayerController::GetClassObject()) && Ok;
+	Ok = AddGameReplicationScript(AGameReplicationInfo::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

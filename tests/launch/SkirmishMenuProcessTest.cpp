@@ -28,6 +28,10 @@ namespace
 	{
 		int Frame;
 		unsigned Buttons;
+		// The stick's vertical byte meanwhile (0 pushed forward).
+		int StickY = 128;
+		// How many frames it is held.
+		int Frames = 4;
 	};
 	constexpr unsigned PadRight = 0x20, PadDown = 0x40, PadCircle = 0x2000, PadCross = 0x4000;
 
@@ -61,11 +65,15 @@ namespace
 				for (int Frame = 0; Frame < Frames; Frame++)
 				{
 					unsigned Buttons = 0;
+					int StickY = 128;
 					for (const FSkirmishPress& Press : Presses)
-						if (Frame >= Press.Frame && Frame < Press.Frame + 4)
+						if (Frame >= Press.Frame && Frame < Press.Frame + Press.Frames)
+						{
 							Buttons |= Press.Buttons;
+							StickY = std::min(StickY, Press.StickY);
+						}
 					char Line[80];
-					snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 128\n", Frame, Buttons);
+					snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 %d\n", Frame, Buttons, StickY);
 					Out << Line;
 				}
 			}
@@ -177,24 +185,40 @@ TEST_F(FSkirmishMenuProcessTest, PlayOnlineOpensTheLobbyOrStaysWithTheMenuMusic)
 // From the main menu: Multiplayer, Solo play, Right twice on the setup's
 // side line (German, then American again: the first American mission)
 // and Cross: the mission list's reboot into the skirmish map "SKR_SAMPLE"
-// (the offline module's boot).
+// as a solo skirmish, held still under the start page (the stick pushed
+// forward moves nothing) until Cross, then the player walks.
 TEST_F(FSkirmishMenuProcessTest, SoloSetupsCrossRebootsIntoTheSkirmishMap)
 {
 	const std::string Wav = (Scratch.Path / "solo.wav").string();
 	const std::vector<std::string> States = Play(0, "1",
-		{{40, PadDown}, {60, PadCross}, {90, PadCross}, {110, PadRight}, {130, PadRight}, {150, PadCross}}, 210, Wav);
+		{{40, PadDown}, {60, PadCross}, {90, PadCross}, {110, PadRight}, {130, PadRight}, {150, PadCross}, {210, 0, 0, 40}, {260, PadCross},
+			{280, 0, 0, 40}},
+		330, Wav);
 	// The run goes on past the reboot, one state line short there.
-	ASSERT_GE(States.size(), 160u) << LastOutput;
+	ASSERT_GE(States.size(), 320u) << LastOutput;
 	EXPECT_TRUE(Reads(States, 30, "; menu P_MainMenu,")) << States[29];
 	EXPECT_TRUE(Reads(States, 80, "; menu P_Skirmish,")) << States[79];
 	for (int Frame : {110, 130, 150})
 		EXPECT_TRUE(Reads(States, Frame, "; menu P_SkirmishMission,")) << States[Frame - 1];
 	EXPECT_TRUE(Reads(States, 150, "; mission skirmish ")) << States[149];
 	EXPECT_TRUE(Reads(States, 150, "level MENUMAP0,")) << "still the menu map";
-	// The reboot's map: booted, or named by the boot that did not find it
-	// on the disc.
-	const size_t Booted = LastOutput.find("level SKR_SAMPLE");
-	const size_t Named = LastOutput.find("the map: SKR_SAMPLE.jexmap");
-	EXPECT_TRUE(Booted != std::string::npos || Named != std::string::npos)
-		<< LastOutput.substr(LastOutput.size() > 4000 ? LastOutput.size() - 4000 : 0);
+	// The lines by their own frame numbers from the reboot on.
+	auto At = [&](int Frame) {
+		for (const std::string& Line : States)
+			if (Line.rfind("Frame " + std::to_string(Frame) + ",", 0) == 0)
+				return Line;
+		return std::string();
+	};
+	auto Digest = [](const std::string& Line) { return Line.substr(0, Line.find(';')).substr(Line.find("digest ")); };
+	for (int Frame : {200, 250})
+	{
+		const std::string Line = At(Frame);
+		EXPECT_NE(Line.find("level SKR_SAMPLE,"), std::string::npos) << Frame << ": " << Line;
+		EXPECT_NE(Line.find("; mission skirmish "), std::string::npos) << Line;
+		EXPECT_NE(Line.find("; menu P_SkirmishStart,"), std::string::npos) << Line;
+	}
+	ASSERT_FALSE(At(200).empty() || At(250).empty() || At(325).empty()) << LastOutput.substr(LastOutput.size() > 4000 ? LastOutput.size() - 4000 : 0);
+	EXPECT_EQ(Digest(At(200)), Digest(At(250))) << "the paused level moved under the stick";
+	EXPECT_NE(At(325).find("; menu none,"), std::string::npos) << At(325);
+	EXPECT_NE(Digest(At(250)), Digest(At(325))) << "the game did not run after Cross";
 }

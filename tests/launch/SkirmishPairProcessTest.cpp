@@ -1,0 +1,149 @@
+// The skirmish between two online modules on the loopback ad hoc link,
+// played from the menus as two players play it, each console on its own
+// recorded input: both open the lobby from the skirmish entry page; the
+// first hosts (Square, then Cross: ready and advertised), the second
+// joins the host it lists (Cross); the host's Cross starts the game, which
+// switches the host to the skirmish map as a listening server and the
+// client to the host's address. After the reboot both hold the level
+// still under the start page until the host's START (available once the
+// client is in), whose game begins 20 ticks after the Cross; the client
+// begins when its game state tells it the match has begun. The stick
+// pushed forward on both afterwards moves each player.
+#include "tests/launch/JoinFixture.h"
+
+#include <map>
+
+namespace
+{
+	constexpr unsigned PairDown = 0x40, PairCross = 0x4000, PairSquare = 0x8000;
+	constexpr int PairFrames = 840;
+	// The host's presses: Play online, host, ready, the switch once the
+	// client has joined; START, pressed twice for a client that came in
+	// late (a press before START is offered does nothing; the second,
+	// once the game runs, jumps); the stick.
+	constexpr int HostSwitchCross = 450, HostStartCrosses[] = {610, 690}, StickFrom = 740, StickTo = 800;
+
+	struct FPairPress
+	{
+		int Frame;
+		unsigned Buttons;
+	};
+
+	class SkirmishPairProcessTest : public FJoinTest
+	{
+	protected:
+		// Both consoles play from a copy of the disc that draws nothing
+		// (what they show is in their state lines).
+		FRemovedFolder QuietDisc;
+
+		// PairFrames frames of 1/30 s, each press held four frames, the
+		// stick forward over StickFrom..StickTo.
+		static void WritePairInput(const std::filesystem::path& Path, const std::vector<FPairPress>& Presses)
+		{
+			std::string Text = "qor-input 1\n";
+			for (int Frame = 0; Frame < PairFrames; Frame++)
+			{
+				unsigned Buttons = 0;
+				for (const FPairPress& Press : Presses)
+					if (Frame >= Press.Frame && Frame < Press.Frame + 4)
+						Buttons |= Press.Buttons;
+				char Line[80];
+				snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 %d\n", Frame, Buttons, Frame >= StickFrom && Frame < StickTo ? 0 : 128);
+				Text += Line;
+			}
+			WriteWholeFile(Path, Text);
+		}
+		// The state lines of a log by their frame numbers.
+		static std::map<int, std::string> ByFrame(const std::string& Log)
+		{
+			std::map<int, std::string> Lines;
+			size_t At = 0;
+			for (size_t End; (End = Log.find('\n', At)) != std::string::npos; At = End + 1)
+			{
+				const std::string Line = Log.substr(At, End - At);
+				if (Line.rfind("Frame ", 0) == 0)
+					Lines[JoinLines::FrameOf(Line)] = Line;
+			}
+			return Lines;
+		}
+		// The first frame from From on whose line holds every Needle, -1
+		// when none does.
+		static int FirstWith(const std::map<int, std::string>& Lines, std::initializer_list<const char*> Needles, int From = 0)
+		{
+			for (auto It = Lines.lower_bound(From); It != Lines.end(); ++It)
+				if (std::all_of(Needles.begin(), Needles.end(), [&](const char* N) { return It->second.find(N) != std::string::npos; }))
+					return It->first;
+			return -1;
+		}
+		static std::string Digest(const std::map<int, std::string>& Lines, int Frame)
+		{
+			auto It = Lines.find(Frame);
+			return It == Lines.end() ? std::string() : JoinLines::WordAfter(It->second, "digest ");
+		}
+		int Spawn(const std::string& Instance, const std::filesystem::path& Input, const std::string& Log)
+		{
+			return SpawnModule(BuiltProgram("qoron"), {"MENUMAP0.jexmap?QTP=6", "-nosound"},
+				Settings(Instance,
+					{"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_INPUT=" + Input.string(), "QOR_STATE_EVERY=1", "QOR_RUN_FRAMES=" + std::to_string(PairFrames), "QOR_WLAN_SWITCH=1",
+						"QOR_REPLAY_NO_WAIT=0", "QOR_INPUT_RESUME="}),
+				Log);
+		}
+	};
+}
+
+TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLobby)
+{
+	HostInstance = "90";
+	ClientInstance = "91";
+	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_skirmish_pair_disc");
+	ASSERT_FALSE(QuietDisc.Path.empty());
+	const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
+	WritePairInput(HostInput, {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {HostSwitchCross, PairCross}, {HostStartCrosses[0], PairCross}, {HostStartCrosses[1], PairCross}});
+	WritePairInput(ClientInput, {{30, PairDown}, {50, PairCross}, {200, PairCross}, {260, PairCross}});
+	HostPid = Spawn(HostInstance, HostInput, HostLog);
+	ClientPid = Spawn(ClientInstance, ClientInput, ClientLog);
+	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
+	ASSERT_TRUE(WaitUntil([&] { return !Running(HostPid) && !Running(ClientPid); }, JoinLines::DeadlineSeconds))
+		<< "host:\n"
+		<< ReadWholeFile(HostLog) << "\nclient:\n"
+		<< ReadWholeFile(ClientLog);
+	HostPid = ClientPid = 0;
+	const std::map<int, std::string> Host = ByFrame(ReadWholeFile(HostLog)), Client = ByFrame(ReadWholeFile(ClientLog));
+
+	// The lobby on both, then each console's setup page: the host's from
+	// its Square, the client's from its Cross on the listed host.
+	for (const auto* Lines : {&Host, &Client})
+		EXPECT_GT(FirstWith(*Lines, {"; mission network ", "; menu P_SkirmishMode,"}), 0);
+	const int HostSetup = FirstWith(Host, {"; menu P_SkirmishMission,"});
+	const int ClientSetup = FirstWith(Client, {"; menu P_SkirmishMission,"});
+	EXPECT_TRUE(HostSetup > 100 && HostSetup < 130) << HostSetup;
+	EXPECT_GE(ClientSetup, 200) << "the client joined at its Cross";
+
+	// The reboots: the host listens on the skirmish map, the client joins
+	// it; both under the start page, the host's level still.
+	const int HostBoot = FirstWith(Host, {"level SKR_SAMPLE,", "; listening,", "; mission network 0 SKR_SAMPLE ", "; menu P_SkirmishStart,"});
+	ASSERT_GT(HostBoot, HostSwitchCross) << Host.rbegin()->second;
+	EXPECT_EQ(HostBoot, FirstWith(Host, {"level SKR_SAMPLE,"})) << "booted under the start page";
+	const int ClientBoot = FirstWith(Client, {"level SKR_SAMPLE,", "; joined, ", "; menu P_SkirmishStart,"});
+	ASSERT_GT(ClientBoot, 200) << Client.rbegin()->second;
+	EXPECT_GT(FirstWith(Host, {"; listening, 1 open client connection,", "; menu P_SkirmishStart,"}), HostBoot);
+	EXPECT_GT(FirstWith(Client, {"; joined, server connection open, player WargamePlayerController", "; menu P_SkirmishStart,"}), ClientBoot);
+
+	// The host's game begins 20 ticks after the START it took (the key's
+	// release four frames after the press, and the tick after).
+	const int HostBegun = FirstWith(Host, {"level SKR_SAMPLE,", "; menu none,"});
+	ASSERT_GT(HostBegun, HostStartCrosses[0]) << Host.rbegin()->second;
+	const int Taken = HostBegun - HostStartCrosses[1] >= 20 ? HostStartCrosses[1] : HostStartCrosses[0];
+	EXPECT_GE(HostBegun - Taken, 20);
+	EXPECT_LE(HostBegun - Taken, 26);
+	EXPECT_EQ(Digest(Host, HostBegun - 2), Digest(Host, Taken)) << "the host's level stood still until the start";
+	EXPECT_NE(FirstWith(Host, {"; listening, 1 open client connection,"}, HostBegun), -1);
+	// The client begins by itself once the match has begun on the host.
+	const int ClientBegun = FirstWith(Client, {"level SKR_SAMPLE,", "; menu none,"});
+	ASSERT_GT(ClientBegun, ClientBoot) << Client.rbegin()->second;
+	EXPECT_NE(Client.at(ClientBegun).find("; joined, server connection open, player WargamePlayerController"), std::string::npos)
+		<< Client.at(ClientBegun);
+	// Each player walks.
+	EXPECT_NE(Digest(Host, StickFrom), Digest(Host, PairFrames));
+	EXPECT_NE(Digest(Client, StickFrom), Digest(Client, PairFrames));
+}
