@@ -16,6 +16,12 @@ namespace
 	// The saved-move lists are walked at most this far (a damaged list
 	// that comes back on itself ends the walk).
 	constexpr INT MaxSavedMoves = 1 << 10;
+	// At most this many sent moves wait for the server's acknowledgement: a
+	// server that acknowledges none (a long hitch, or a host that holds its
+	// game paused under a start page) would otherwise have its client spawn a
+	// saved move a frame without end. Past it the oldest goes back to the
+	// spares; the server replays no move that old anyway.
+	constexpr INT MaxSentMoves = 100;
 
 	bool IsTapMove(BYTE Tap) { return Tap >= 1 && Tap <= 4; }
 
@@ -134,6 +140,16 @@ void APlayerController::ReplicateMove(FLOAT DeltaTime, FVector NewAccel, BYTE Ta
 
 	// Send: the move joins the sent list.
 	SendTimeCredit = Move->Duration - NetDelta;
+	if (Steps >= MaxSentMoves && SentMoves && SentMoves != LastMove)
+	{
+		ASavedMove* Oldest = SentMoves;
+		SentMoves = Oldest->NextSavedMove;
+		if (OldMove == Oldest)
+			OldMove = nullptr;
+		Oldest->NextSavedMove = SpareMoves;
+		SpareMoves = Oldest;
+		FMoveCall(Oldest, "Clear").Send();
+	}
 	Move->NextSavedMove = nullptr;
 	if (LastMove)
 		LastMove->NextSavedMove = Move;

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,33 @@ TEST_F(PlayerMoves, MovesAreHeldUntilTheyCoverTheSendIntervalUnlessSentImmediate
 	for (INT i = 0; i < 4; i++)
 		Frame(Forward);
 	EXPECT_EQ(PC->Sent.size(), 4u);
+}
+
+TEST_F(PlayerMoves, AServerThatAcknowledgesNothingKeepsTheSentListBounded)
+{
+	// Every frame sent, none acknowledged (a host paused under its start
+	// page): the sent list stops growing, its oldest moves reused.
+	MakeClient();
+	Info->LevelFlags |= ALevelInfo::bSendMovesImmediately;
+	const FInputFrame Forward = {300.f, 0.f, 0, false, false};
+	std::set<ASavedMove*> Made;
+	for (INT i = 0; i < 250; i++)
+	{
+		Frame(Forward);
+		for (ASavedMove* M = PC->SentMoves; M; M = M->NextSavedMove)
+			Made.insert(M);
+	}
+	EXPECT_EQ(PC->Sent.size(), 250u);
+	INT Waiting = 0;
+	for (ASavedMove* M = PC->SentMoves; M; M = M->NextSavedMove)
+		Waiting++;
+	EXPECT_EQ(Waiting, 100);
+	EXPECT_LE(Made.size(), 102u) << "the moves past the first hundred are reused, not spawned";
+	// The newest move is the list's last.
+	ASavedMove* Last = PC->SentMoves;
+	while (Last->NextSavedMove)
+		Last = Last->NextSavedMove;
+	EXPECT_FLOAT_EQ(Last->MoveTime, Info->TimeSeconds);
 }
 
 TEST_F(PlayerMoves, RocketingPlayersSendRocketMoves)
