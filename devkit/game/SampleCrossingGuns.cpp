@@ -3,6 +3,7 @@
 #include "devkit/game/SampleCrossingBursts.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/level/MapActors.h"
+#include "devkit/level/SampleAmbience.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
@@ -281,6 +282,9 @@ void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 	SetBowGun(ShermanModel);
 	SetBowGun((ATankPanzerIV*)Panzer);
 	ShermanModel->CoaxAimBoneName = ShermanModel->CoaxMuzzleBoneName = FName("Coax", FNAME_Add);
+	// The bursts' sounds, loops of the sample bank held while a burst lasts.
+	ShermanModel->CoaxFireSound = MakeSampleEventSound(Package, "TankCoaxBurst");
+	ShermanModel->BowGunFireSound = ((ATankPanzerIV*)Panzer)->BowGunFireSound = MakeSampleEventSound(Package, "TankBowBurst");
 	PlaceShermanTopGun(Package, Level, Info, ShermanModel);
 
 	for (auto [Tank, Main, Bow] : {std::tuple{Sherman, (AActor*)Panzer, (AActor*)German}, std::tuple{Panzer, (AActor*)Sherman, (AActor*)Friend}})

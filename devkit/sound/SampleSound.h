@@ -23,7 +23,8 @@
 //   crate's hum and the fountain's water, positioned loops; the chime, a
 //   positioned one-shot in the console's hardware ADPCM for a hardware
 //   voice; the soldiers' footstep, a short one-shot; the guns' sounds:
-//   the MG42's loop and stop, the Thompson's burst;
+//   the MG42's loop and stop, the Thompson's burst (the tanks' coaxial and
+//   bow bursts, loops, are in the map fix);
 // - each map's localised half: a short blip whose tone is the language's.
 // Each map's resources load with its submap fix; the streamed music with
 // its block. The event table "QORAudio.ET4" names every event under its
@@ -60,7 +61,7 @@ struct FSampleSoundEvent
 };
 
 // The events of the maps' common halves.
-extern const FSampleSoundEvent SampleSoundEvents[24];
+extern const FSampleSoundEvent SampleSoundEvents[26];
 // The localised halves' event, one of each map (by id), and its tone in
 // each language folder.
 extern const FSampleSoundEvent SampleLocalisedEvents[2];
