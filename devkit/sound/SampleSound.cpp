@@ -46,11 +46,10 @@ const FSampleSoundEvent SampleSoundEvents[26] = {
 	{"ThompsonBurst", 0x0002000A, "M01_BEACH", ESampleSoundKind::Tone, 3675.0, 0.3, false, 0.0, 8000.0},
 	// The mortar's shot, four tenths of a second (devkit/game/SampleMortar.h).
 	{"MortarShot", 0x0002000B, "M01_BEACH", ESampleSoundKind::Tone, 4410.0, 0.4, false, 0.0, 8000.0},
-	// The tanks' coaxial and bow machine guns' bursts (devkit/game/SampleCrossingGuns.h):
-	// loops held for a burst, in the map fix, which the crossing (a map
-	// without a bank map of its own) keeps loaded.
-	{"TankCoaxBurst", 0x00040031, "Fix", ESampleSoundKind::Tone, 1260.0, 0.0, false, 0.0, 8000.0},
-	{"TankBowBurst", 0x00040032, "Fix", ESampleSoundKind::Tone, 1764.0, 0.0, false, 0.0, 8000.0},
+	// The crossing's (devkit/game/SampleCrossingGuns.h): the tanks' coaxial
+	// and bow machine guns' bursts, loops held for a burst.
+	{"TankCoaxBurst", 0x00030001, "M02_CROSSING", ESampleSoundKind::Tone, 1260.0, 0.0, false, 0.0, 8000.0},
+	{"TankBowBurst", 0x00030002, "M02_CROSSING", ESampleSoundKind::Tone, 1764.0, 0.0, false, 0.0, 8000.0},
 };
 
 const FSampleSoundEvent SampleLocalisedEvents[2] = {
@@ -60,7 +59,7 @@ const FSampleSoundEvent SampleLocalisedEvents[2] = {
 
 const double SampleBirdCallTones[3] = {1320.0, 1540.0, 1760.0};
 
-const char* const SampleSoundMaps[4] = {"Fix", "Menumap0", "Menumap01", "M01_BEACH"};
+const char* const SampleSoundMaps[5] = {"Fix", "Menumap0", "Menumap01", "M01_BEACH", "M02_CROSSING"};
 
 namespace
 {

@@ -163,12 +163,9 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 {
 	// The front end's cues and music, in the fix beside the themes.
 #define QOR_FRONT_END_SOUNDS "Click", "Back", "Continue", "highlight", "menu", "menu_online", "mission_completed", "mission_failed"
-	// The tanks' bursts, in the fix too, listed after every map's own.
-#define QOR_TANK_BURST_SOUNDS "TankCoaxBurst", "TankBowBurst"
-	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", QOR_FRONT_END_SOUNDS, QOR_TANK_BURST_SOUNDS, "LanguageBlip"};
-	const std::vector<std::string> Mission = {"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime", "FountainWater",
-		"StepTone", "ZoomIn", "ZoomOut", QOR_FRONT_END_SOUNDS, "MG42Loop", "MG42Stop", "ThompsonBurst", "MortarShot", QOR_TANK_BURST_SOUNDS, "LanguageBlip"};
-#undef QOR_TANK_BURST_SOUNDS
+	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", QOR_FRONT_END_SOUNDS, "LanguageBlip"};
+	const std::vector<std::string> Mission = {"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime",
+		"FountainWater", "StepTone", "ZoomIn", "ZoomOut", QOR_FRONT_END_SOUNDS, "MG42Loop", "MG42Stop", "ThompsonBurst", "MortarShot", "LanguageBlip"};
 #undef QOR_FRONT_END_SOUNDS
 	struct FCase
 	{
