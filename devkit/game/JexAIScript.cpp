@@ -90,6 +90,8 @@ namespace
 		{"TankGunController", "void TankGunControllerTimerNative()"},
 		{"TankPanzerIVMainGunController", "void TankPanzerIVMainGunTickJob(float DeltaTime)"},
 		{"TankShermanMainGunController", "void TankShermanMainGunTickJob(float DeltaTime)"},
+		{"TankPanzerIVMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation)"},
+		{"TankShermanMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation, bool bCoaxial)"},
 		{"TankPanzerIVBowGunController", "void TankPanzerIVBowGunTickJob(float DeltaTime)"},
 		{"TankShermanBowGunController", "void TankShermanBowGunTickJob(float DeltaTime)"},
 	};

@@ -208,6 +208,28 @@ namespace
 		return Class;
 	}
 
+	// class SampleShermanCommander extends TankCommanderPawn;
+	// var bool bHatchClosed;   (true: the hatch is shut from the start)
+	// event Tick(float DeltaTime) { bClearToFire = bHatchClosed; }
+	// The tank's main gun fires only while he is clear to, or dead.
+	UClass* AddSampleCommanderClass(UObject* Package)
+	{
+		auto* ClearToFire = Cast<UBoolProperty>(FindScriptMember(ATankCommanderPawn::GetClassObject(), "bClearToFire"));
+		if (!ClearToFire)
+			return ATankCommanderPawn::GetClassObject();
+		UClass* Class = MakeScriptClass(Package, "SampleShermanCommander", ATankCommanderPawn::GetClassObject());
+		auto* Closed = (UBoolProperty*)AddScriptProperty(Class, BoolKind(), "bHatchClosed");
+		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
+		AddGameParm(F, FloatKind(), "DeltaTime");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::LetBool).BoolInstance(ClearToFire).BoolInstance(Closed);
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		*(DWORD*)((BYTE*)Class->Defaults + Closed->Offset) |= Closed->ValueBit;
+		return Class;
+	}
+
 	// class SampleTankDust extends Emitter; the moving tank's dust, which
 	// it spawns behind it while it drives: one sprite emitter of a few
 	// brown puffs that rise, spread and fade, spawned once (nothing
@@ -334,7 +356,7 @@ namespace
 		T->CollisionRadius = 100.f;
 		T->CollisionHeight = 60.f;
 		T->Physics = PhysWalking;
-		T->Health = 100;
+		T->Health = SampleTankHealth;
 		SetSampleTankDrive(T);
 		T->MovingEffectClass = Dust;
 		T->EyeBoneName = FName("Eye", FNAME_Add);
@@ -408,9 +430,10 @@ namespace
 		// Parked: its script runs no wheel job, and nothing hands it its
 		// tracks.
 		PlaceTankTracks(Package, Level, Info, Parked, Tracks);
-		// The commander stands in the hatch, carried with the hull.
+		// The commander stands in the hatch, carried with the hull; his
+		// script clears the gun to fire while the hatch is shut.
 		auto* Commander = (APawn*)PlaceMapActor(
-			ATankCommanderPawn::GetClassObject(), Package, Level, Info, "Commander0", SampleShermanAt + FVector(0.f, 0.f, 60.f + 40.f));
+			AddSampleCommanderClass(Package), Package, Level, Info, "Commander0", SampleShermanAt + FVector(0.f, 0.f, 60.f + 40.f));
 		Commander->Rotation = Ours->Rotation;
 		Commander->CollisionRadius = 12.f;
 		Commander->CollisionHeight = 40.f;

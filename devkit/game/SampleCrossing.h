@@ -34,6 +34,10 @@ constexpr FLOAT SampleShermanMaxSpeed = 300.f;
 constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
 constexpr INT SamplePanzerYaw = 60446;
 
+// Each tank's health: eight of the other's shells
+// (devkit/game/SampleCrossingShells.h).
+constexpr INT SampleTankHealth = 200;
+
 // The sample tanks are drawn as a skeletal hull (bones "Hull", "Turret",
 // "Gun" and "BowGun", a box on each) whose tag "Eye", on the turret, is
 // their eye: at SampleTankEyeAt in the tank's frame, over the hatch.

@@ -1,7 +1,9 @@
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingBursts.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/level/MapActors.h"
+#include "devkit/level/SampleAmbience.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
@@ -49,10 +51,11 @@ namespace
 	}
 
 	// class <Name> extends <Gun>;
-	// var Actor Watched;
+	// var Actor Watched, AlsoWatched;
 	// event Timer()
 	// {
 	//     if (SightController.LineOfSightTo(Watched)) AddTarget(Watched);
+	//     if (SightController.LineOfSightTo(AlsoWatched)) AddTarget(AlsoWatched);
 	//     TankGunControllerTimerNative();
 	// }
 	// event SetContactedTarget(int Index)
@@ -61,7 +64,9 @@ namespace
 	//     Targets[Index].SeenTime = Level.TimeSeconds;
 	// }
 	// event Tick(float DeltaTime) { <the model's tick job>(DeltaTime); }
-	// (a main gun's "FireMainGun": devkit/game/SampleCrossingShells.h)
+	// (a main gun's "FireMainGun": devkit/game/SampleCrossingShells.h; its
+	// "ResetTurret" and the bursts' "FireCoaxGun" and "FireBowGun":
+	// devkit/game/SampleCrossingBursts.h)
 	UClass* AddGunClass(UObject* Package, const TCHAR* Name, UClass* Gun, const TCHAR* TickJob, bool bMainGun)
 	{
 		const FGunMembers M;
@@ -72,6 +77,8 @@ namespace
 		UClass* Class = MakeScriptClass(Package, Name, Gun);
 		UProperty* Watched = AddScriptProperty(Class, ObjectKind(), "Watched");
 		((UObjectProperty*)Watched)->ObjectClass = AActor::GetClassObject();
+		UProperty* AlsoWatched = AddScriptProperty(Class, ObjectKind(), "AlsoWatched");
+		((UObjectProperty*)AlsoWatched)->ObjectClass = AActor::GetClassObject();
 		{
 			UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
 			LinkFunction(F);
@@ -83,13 +90,16 @@ namespace
 			UFunction* F = MakeFunction(Class, "Timer", FF_Event);
 			LinkFunction(F);
 			FScriptAssembler Code;
-			const INT Unseen = Code.JumpIfNotForward();
-			Code.Token(Tok::Context).Instance(M.Sight);
-			const INT Call = Code.BeginMember(BoolResultBytes);
-			Code.Native(GameNative::LineOfSightTo).Instance(Watched).EndParms();
-			Code.EndMember(Call);
-			Code.VirtualCall("AddTarget").Instance(Watched).EndParms();
-			Code.PatchHere(Unseen);
+			for (UProperty* Enemy : {Watched, AlsoWatched})
+			{
+				const INT Unseen = Code.JumpIfNotForward();
+				Code.Token(Tok::Context).Instance(M.Sight);
+				const INT Call = Code.BeginMember(BoolResultBytes);
+				Code.Native(GameNative::LineOfSightTo).Instance(Enemy).EndParms();
+				Code.EndMember(Call);
+				Code.VirtualCall("AddTarget").Instance(Enemy).EndParms();
+				Code.PatchHere(Unseen);
+			}
 			Code.VirtualCall("TankGunControllerTimerNative").EndParms();
 			FinishGameScript(Code, F);
 		}
@@ -116,7 +126,11 @@ namespace
 			Code.VirtualCall(TickJob).Local(DeltaTime).EndParms();
 			FinishGameScript(Code, F);
 		}
-		if (bMainGun && !AddSampleMainGunShot(Package, Class))
+		if (bMainGun && (!AddSampleMainGunShot(Package, Class) || !AddSampleTurretReset(Class)))
+			return nullptr;
+		// The coaxial gun's bullets on the Sherman's main gun, the bow gun's
+		// on each bow gun.
+		if ((!bMainGun || Gun->IsChildOf(ATankShermanMainGunController::GetClassObject())) && !AddSampleGunBurstShot(Package, Class, !bMainGun))
 			return nullptr;
 		FinishScriptClass(Class);
 		return Class;
@@ -181,12 +195,17 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 	UProperty* MainGunController = FindScriptMember(ATankShermanController::GetClassObject(), "MainGunController");
 	if (!Main || !Bow || !Location || !Rotation || !Controller || !GunOf || !SightOf || !MainGunController)
 		return false;
-	for (auto [Class, Slot, Enemy] : {std::tuple{Main, "MainGun", "MainGunEnemy"}, std::tuple{Bow, "BowGun", "BowGunEnemy"}})
+	// The tank's members: each gun and the enemy it watches.
+	UProperty* Members[2][2] = {};
+	const TCHAR* Names[2][2] = {{"MainGun", "MainGunEnemy"}, {"BowGun", "BowGunEnemy"}};
+	for (INT i = 0; i < 2; i++)
+		for (INT j = 0; j < 2; j++)
+		{
+			Members[i][j] = AddScriptProperty(Tank, ObjectKind(), Names[i][j]);
+			((UObjectProperty*)Members[i][j])->ObjectClass = j == 0 ? ATankGunController::GetClassObject() : AActor::GetClassObject();
+		}
+	for (auto [Class, Gun, Watched] : {std::tuple{Main, Members[0][0], Members[0][1]}, std::tuple{Bow, Members[1][0], Members[1][1]}})
 	{
-		UProperty* Gun = AddScriptProperty(Tank, ObjectKind(), Slot);
-		((UObjectProperty*)Gun)->ObjectClass = ATankGunController::GetClassObject();
-		UProperty* Watched = AddScriptProperty(Tank, ObjectKind(), Enemy);
-		((UObjectProperty*)Watched)->ObjectClass = AActor::GetClassObject();
 		UProperty* GunTank = FindScriptMember(Class, "GunTank");
 		UProperty* GunTankController = FindScriptMember(Class, "GunTankController");
 		UProperty* GunWatched = FindScriptMember(Class, "Watched");
@@ -206,6 +225,12 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 		}
 		if (bSherman && Class == Main)
 		{
+			// The Sherman's main gun also watches its bow gun's enemy: an
+			// infantryman, its coaxial gun's secondary target.
+			Code.Token(Tok::Let);
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Gun); }, FindScriptMember(Class, "AlsoWatched"));
+			Code.Instance(Members[1][1]);
 			Code.Token(Tok::Let);
 			EmitMemberOf(
 				Code, [&] { Code.Instance(Controller); }, MainGunController);
@@ -257,6 +282,9 @@ void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 	SetBowGun(ShermanModel);
 	SetBowGun((ATankPanzerIV*)Panzer);
 	ShermanModel->CoaxAimBoneName = ShermanModel->CoaxMuzzleBoneName = FName("Coax", FNAME_Add);
+	// The bursts' sounds, loops of the sample bank held while a burst lasts.
+	ShermanModel->CoaxFireSound = MakeSampleEventSound(Package, "TankCoaxBurst");
+	ShermanModel->BowGunFireSound = ((ATankPanzerIV*)Panzer)->BowGunFireSound = MakeSampleEventSound(Package, "TankBowBurst");
 	PlaceShermanTopGun(Package, Level, Info, ShermanModel);
 
 	for (auto [Tank, Main, Bow] : {std::tuple{Sherman, (AActor*)Panzer, (AActor*)German}, std::tuple{Panzer, (AActor*)Sherman, (AActor*)Friend}})

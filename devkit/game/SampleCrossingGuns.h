@@ -29,12 +29,13 @@ class UObject;
 // WeapUSSherman50cal on the turret, its tank the gun's mount, with its fire
 // mode; no flash is spawned for it yet); nobody mans it.
 //
-// "GermanOnRise0" stands on "Rise0", a low block beside the route, inside the
-// Sherman's bow-gun arc from its start.
+// "GermanOnRise0" stands on "Rise0", a low block ahead of the route's end
+// and off the line between the tanks, inside the Sherman's bow-gun arc all
+// along its route.
 
 // The rise and the soldier's place on it (the block's top at its Z).
-constexpr FVector SampleRiseMin(1000.f, 1130.f, 0.f);
-constexpr FVector SampleRiseMax(1160.f, 1230.f, 150.f);
+constexpr FVector SampleRiseMin(1880.f, 1280.f, 0.f);
+constexpr FVector SampleRiseMax(2040.f, 1380.f, 150.f);
 constexpr FLOAT SampleShermanBowGunMaxAngle = 30.f;
 
 // Emits into Code (a tank class's PostBeginPlay) the spawn and binding of

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-const FSampleSoundEvent SampleSoundEvents[24] = {
+const FSampleSoundEvent SampleSoundEvents[26] = {
 	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
 	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
 	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
@@ -46,6 +46,10 @@ const FSampleSoundEvent SampleSoundEvents[24] = {
 	{"ThompsonBurst", 0x0002000A, "M01_BEACH", ESampleSoundKind::Tone, 3675.0, 0.3, false, 0.0, 8000.0},
 	// The mortar's shot, four tenths of a second (devkit/game/SampleMortar.h).
 	{"MortarShot", 0x0002000B, "M01_BEACH", ESampleSoundKind::Tone, 4410.0, 0.4, false, 0.0, 8000.0},
+	// The crossing's (devkit/game/SampleCrossingGuns.h): the tanks' coaxial
+	// and bow machine guns' bursts, loops held for a burst.
+	{"TankCoaxBurst", 0x00030001, "M02_CROSSING", ESampleSoundKind::Tone, 1260.0, 0.0, false, 0.0, 8000.0},
+	{"TankBowBurst", 0x00030002, "M02_CROSSING", ESampleSoundKind::Tone, 1764.0, 0.0, false, 0.0, 8000.0},
 };
 
 const FSampleSoundEvent SampleLocalisedEvents[2] = {
@@ -55,7 +59,7 @@ const FSampleSoundEvent SampleLocalisedEvents[2] = {
 
 const double SampleBirdCallTones[3] = {1320.0, 1540.0, 1760.0};
 
-const char* const SampleSoundMaps[4] = {"Fix", "Menumap0", "Menumap01", "M01_BEACH"};
+const char* const SampleSoundMaps[5] = {"Fix", "Menumap0", "Menumap01", "M01_BEACH", "M02_CROSSING"};
 
 namespace
 {

@@ -24,6 +24,7 @@
 //   positioned one-shot in the console's hardware ADPCM for a hardware
 //   voice; the soldiers' footstep, a short one-shot; the guns' sounds:
 //   the MG42's loop and stop, the Thompson's burst;
+// - "M02_CROSSING": the tanks' coaxial and bow bursts, loops;
 // - each map's localised half: a short blip whose tone is the language's.
 // Each map's resources load with its submap fix; the streamed music with
 // its block. The event table "QORAudio.ET4" names every event under its
@@ -60,7 +61,7 @@ struct FSampleSoundEvent
 };
 
 // The events of the maps' common halves.
-extern const FSampleSoundEvent SampleSoundEvents[24];
+extern const FSampleSoundEvent SampleSoundEvents[26];
 // The localised halves' event, one of each map (by id), and its tone in
 // each language folder.
 extern const FSampleSoundEvent SampleLocalisedEvents[2];
@@ -74,7 +75,7 @@ extern const double SampleBirdCallTones[3];
 constexpr double SampleThemePartSeconds = 3.0;
 constexpr double SampleThemeFadeSeconds = 1.5;
 // The maps file entries, in the file's order.
-extern const char* const SampleSoundMaps[4];
+extern const char* const SampleSoundMaps[5];
 
 // The common event of that name (case-sensitive), else the localised one
 // of that name on Map (any map when null), or null.

@@ -355,9 +355,10 @@ TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTh
 				// The guns chose their watched enemies, and the turrets
 				// are drawn turned toward them: the Sherman's to the
 				// Panzer, the Panzer's to the Sherman (within the few
-				// degrees its gun bone's offset from the turret makes); the
-				// Sherman's bow gun turns toward the soldier on the rise
-				// and stops at its limit as the tank drives past him.
+				// degrees its gun bone's offset from the turret makes). The
+				// soldier on the rise fell to the Sherman's coaxial and bow
+				// bullets, and both tanks have fired their main guns and
+				// been hit by the other's shells.
 				auto Gun = [&](const char* Name) { return Cast<ATankGunController>(FindActor(Engine->CurrentLevel, Name)); };
 				ATankGunController* ShermanMain = Gun("SampleShermanMainGun0");
 				ATankGunController* ShermanBow = Gun("SampleShermanBowGun0");
@@ -381,10 +382,19 @@ TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTh
 				AActor* Rise = FindActor(Engine->CurrentLevel, "GermanOnRise0");
 				EXPECT_EQ(ShermanMain->CurrentTarget, Panzer);
 				EXPECT_EQ(PanzerMain->CurrentTarget, Sherman);
-				EXPECT_EQ(ShermanBow->CurrentTarget, Rise);
+				ASSERT_NE(Cast<APawn>(Rise), nullptr);
+				EXPECT_LE(Cast<APawn>(Rise)->Health, 0);
+				EXPECT_EQ(ShermanBow->CurrentTarget, nullptr);
+				EXPECT_GT(Sherman->NextCoaxFireTime, 0.f);
+				EXPECT_GT(Sherman->NextBowGunFireTime, 0.f);
 				EXPECT_LT(TurretGapTo(Sherman, Panzer->Location), 1000);
 				EXPECT_LT(TurretGapTo(Panzer, Sherman->Location), 1000);
-				EXPECT_EQ(std::abs(Sherman->BowGunYaw), 5461);
+				for (ATank* T : {(ATank*)Sherman, (ATank*)Panzer})
+				{
+					EXPECT_GT(T->NextMainGunFireTime, 0.f) << T->GetName();
+					EXPECT_LT(T->Health, SampleTankHealth) << T->GetName();
+					EXPECT_GT(T->Health, 0) << T->GetName();
+				}
 			}},
 	};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", CrossingFrames, Checks);

@@ -148,6 +148,9 @@ TEST_F(FSampleCrossingTickJobsTest, TheMainGunsTickJobsOnProbeGunsOfTheLoadedCro
 									  const DWORD SavedFlags = Driver->TankFlags;
 									  Driver->TankFlags &= ~(ATankController::bScripted | ATankController::bMoving);
 									  Gun->SecondaryShotInterval = 4.f;
+									  // The sample's own main gun may hold the German already: the
+									  // probe takes him up anew.
+									  Driver->MainGunTarget = Driver->SecondaryGunTarget = nullptr;
 
 									  // An infantryman without the record's main-gun mark becomes the
 									  // secondary target, faced without the hull's flag; a gun idle

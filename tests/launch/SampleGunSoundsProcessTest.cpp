@@ -1,11 +1,14 @@
 // The MG42's sounds as the offline executable plays the stored fire input
 // with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for the
-// burst his firing controller fires at the player while it sees him.
+// burst his firing controller fires at the player while it sees him; the
+// crossing's tanks hold their bursts' tones while the bursts last.
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
 #include "tests/sound/TonePeak.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/WavTones.h"
 
+#include <algorithm>
 #include <sys/wait.h>
 #include <string>
 #include <vector>
@@ -68,4 +71,48 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	EXPECT_GT(Bursts[0].first, 200u) << "no burst before German2 sees the player";
 	EXPECT_GE(Bursts[0].second + 3, Loops.size()) << "held to the end of the run";
 	EXPECT_TRUE(Ends.empty()) << "no stop tone while the burst runs";
+}
+
+// The crossing's tank bursts as the offline executable plays its stored
+// input with QOR_AUDIO_WAV set: the Sherman's bow and coaxial guns fire at
+// the soldier on the rise from about 1.5 s until he falls (about 3 s),
+// each burst holding its loop tone; once the bursts are over both tones
+// are gone (each burst's end stops its loop).
+TEST_F(FSampleGunSoundsProcessTest, TheTanksBurstsHoldTheirTonesUntilTheBurstsEnd)
+{
+	const std::string Wav = Root + "/crossing.wav";
+	const std::string Output = Root + "/crossing.txt";
+	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_tank_sounds_disc");
+	ASSERT_FALSE(Disc.empty());
+	const FRemovedFolder Removal{Disc};
+	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M02_CROSSING.jexmap"},
+		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M02_CROSSING.input", "QOR_RUN_FRAMES=420",
+			ReplayNoWaitSetting()},
+		Output);
+	ASSERT_NE(Pid, 0);
+	int Status = 0;
+	bool Exited = false;
+	EXPECT_TRUE(WaitUntil([&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); }, 120));
+	ASSERT_TRUE(Exited) << ReadWholeFile(Output);
+	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Output);
+	const std::string Sound = ReadWholeFile(Wav);
+	for (const char* Name : {"TankCoaxBurst", "TankBowBurst"})
+	{
+		const FSampleSoundEvent* Burst = FindSampleSoundEvent(Name);
+		ASSERT_NE(Burst, nullptr) << Name;
+		const std::vector<double> Levels = QuarterSecondLevelsAt(Sound, Burst->Tone);
+		ASSERT_GE(Levels.size(), 24u) << "six seconds of sound at least";
+		size_t First = Levels.size(), Last = 0;
+		for (size_t q = 0; q < Levels.size(); q++)
+			if (Levels[q] > 0.05 * Burst->Amplitude)
+			{
+				First = std::min(First, q);
+				Last = q;
+			}
+		ASSERT_LT(First, Levels.size()) << Name << ": the burst is heard";
+		EXPECT_GE(First, 4u) << Name << ": nothing before the guns react";
+		EXPECT_LE(Last, 16u) << Name << ": the loop stops when the bursts end";
+		for (size_t q = Last + 2; q < Levels.size(); q++)
+			EXPECT_LT(Levels[q], 0.01 * Burst->Amplitude) << Name << " at quarter " << q;
+	}
 }

@@ -22,6 +22,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/Level.h"
 #include "engine/render/StaticTexture.h"
 #include "engine/render/Texture.h"
@@ -338,7 +339,9 @@ std::string FuzzMissionSave()
 	FFuzzMission Mission;
 	if (!Mission.Start() || !Mission.Engine->SaveGame(0))
 		return std::string();
-	return PackageFiles().GetFile("Save0.usa");
+	// Where the save went: the boot's save folder leads its name (on a
+	// disc boot the memory stick's).
+	return PackageFiles().GetFile(*SaveGameFileName(0));
 }
 
 const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
@@ -413,7 +416,8 @@ const char* RunSavedGameFuzzInput(const BYTE* Data, size_t Size)
 	FFuzzMission Mission;
 	if (!Mission.Start())
 		return "the mission does not start";
-	PackageFiles().SetFile("Save0.usa", std::string((const char*)Data + 1, Size - 1));
+	// Where a load looks for save 0.
+	PackageFiles().SetFile(*SaveGameFileName(0), std::string((const char*)Data + 1, Size - 1));
 	UGameEngine* Engine = Mission.Engine;
 	if (Data[0] & 1)
 	{

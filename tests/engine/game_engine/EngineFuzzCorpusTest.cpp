@@ -359,6 +359,13 @@ TEST(EngineFuzzCorpus, SavedGameCorpusReplays)
 	ReplayCorpus("SavedGame", &RunSavedGameFuzzInput);
 }
 
+// The mission's save, which the saved-game seeds start from, is read from
+// where the engine wrote it (the boot's save folder leads its name).
+TEST(EngineFuzzCorpus, TheMissionSaveIsReadWhereTheEngineWroteIt)
+{
+	EXPECT_GT(ReadExportBytes(FuzzMissionSave()).size(), 4u);
+}
+
 // Writes the seeds: QOR_WRITE_ENGINE_FUZZ_CORPUS=1 refreshes
 // tests/fuzz/corpus/MapPackage and tests/fuzz/corpus/SavedGame.
 TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
