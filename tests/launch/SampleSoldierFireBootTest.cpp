@@ -5,8 +5,13 @@
 // shot at him is counted on his pawn, each one from beyond the close-aim
 // range a purposeful miss that leaves his health as it was; once the walk
 // brings him within 400 units of the gun, the shots wound him. The MG42's
-// loop tone sounds from the first shots on.
+// loop tone sounds from the first shots on. On a walk of the test's own
+// (M01_BEACH_enemy_grenade.input) the sentry German0 throws a hand
+// grenade at the player once he stands beyond the grenade's blast from
+// him: the state line follows its flight, it lands by the player's place
+// and its blast wounds him.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/sound/SampleSound.h"
 #include "core/object/Property.h"
@@ -18,7 +23,9 @@
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/weapons/Grenades.h"
 #include "game/weapons/MountedGuns.h"
+#include "game/weapons/WeaponReport.h"
 #include "tests/sound/TonePeak.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +42,18 @@ namespace
 		FLOAT Distance = 0.f;
 		INT Health = 0;
 		INT ShotsAt = 0;
+	};
+
+	// The first grenade German0 throws, after a frame: where it is, whether
+	// the state line tells that place, and the player's place and health.
+	struct FThrownGrenade
+	{
+		INT Frame = 0;
+		bool bFlying = false;
+		bool bLineTells = false;
+		FVector Location;
+		FVector PlayerAt;
+		INT Health = 0;
 	};
 
 	using FSampleSoldierFireBootTest = FSampleRunTest;
@@ -126,4 +145,99 @@ TEST_F(FSampleSoldierFireBootTest, GermanTwoFiresAtThePlayerMissingFromAfarAndWo
 		Heard = std::max(Heard, Levels[w]);
 	EXPECT_GT(Heard, 0.25 * Loop->Amplitude) << "the loop tone sounds while he fires";
 	EXPECT_LT(Quiet, 0.25 * Loop->Amplitude) << "and not before";
+}
+
+TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByThePlayer)
+{
+	constexpr INT Frames = 360;
+	const std::string Walk = std::string(QOR_REPLAY_DIR) + "/M01_BEACH_enemy_grenade.input";
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	struct FGrenadeWatch : FRunFrameWatch
+	{
+		std::vector<FThrownGrenade> Seen;
+		AjexGrenade* Thrown = nullptr;
+		bool bBurst = false;
+		FVector ThrownFrom;
+		// The place the player stood as the grenade left German0's hand:
+		// the candidate's, which the arc aims at.
+		FVector AimedAt;
+		void AfterFrame(INT Frame) override
+		{
+			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+			UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
+			if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor || !Client->Viewports[0]->Actor->Pawn)
+				return;
+			APlayerController* Player = Client->Viewports[0]->Actor;
+			APawn* Sentry = Cast<APawn>(FindActor(Level, "German0"));
+			if (!Thrown && !bBurst)
+				for (INT i = 0; i < Level->Actors.Num; i++)
+					if (auto* Grenade = Cast<AjexGrenade>(Level->Actors[i]);
+						Grenade && Sentry && Grenade->Instigator == Sentry && (Grenade->ActorFlags5 & AActor::bReleased))
+					{
+						Thrown = Grenade;
+						ThrownFrom = Sentry->Location;
+						AimedAt = Player->Pawn->Location;
+					}
+			FThrownGrenade Now;
+			Now.Frame = Frame;
+			Now.PlayerAt = Player->Pawn->Location;
+			Now.Health = Player->Pawn->Health;
+			bool bAlive = false;
+			// Only a grenade still listed is looked into: a burst one is gone.
+			for (INT i = 0; Thrown && i < Level->Actors.Num; i++)
+				bAlive = bAlive || Level->Actors[i] == Thrown;
+			if (bAlive && !Thrown->IsPendingDelete())
+			{
+				Now.bFlying = true;
+				Now.Location = Thrown->Location;
+				TCHAR Line[1024] = {0};
+				DescribeWeapons(Level, Player, Line, (INT)(sizeof(Line) / sizeof(Line[0])));
+				char Place[96];
+				snprintf(Place, sizeof(Place), " grenade at (%.1f, %.1f, %.1f)", Now.Location.X, Now.Location.Y, Now.Location.Z);
+				Now.bLineTells = strstr(Line, Place) != nullptr;
+			}
+			else if (Thrown)
+			{
+				Thrown = nullptr;
+				bBurst = true;
+			}
+			Seen.push_back(Now);
+		}
+	} Watch;
+	SetRunFrameWatch(&Watch);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Walk, Frames);
+	SetRunFrameWatch(nullptr);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
+	ASSERT_TRUE(Watch.bBurst || Watch.Thrown) << "German0 threw no grenade";
+	ASSERT_TRUE(Watch.bBurst) << "the grenade never burst";
+	// He throws only beyond his own grenade's blast.
+	EXPECT_GT((Watch.AimedAt - Watch.ThrownFrom).Size(), SampleGrenadeBlastRadius);
+
+	size_t First = 0;
+	while (First < Watch.Seen.size() && !Watch.Seen[First].bFlying)
+		First++;
+	size_t Last = First;
+	while (Last + 1 < Watch.Seen.size() && Watch.Seen[Last + 1].bFlying)
+		Last++;
+	ASSERT_LT(Last + 1, Watch.Seen.size());
+	FLOAT Apex = -1e9f;
+	for (size_t i = First; i <= Last; i++)
+	{
+		SCOPED_TRACE(Watch.Seen[i].Frame);
+		EXPECT_TRUE(Watch.Seen[i].bLineTells) << "the state line tells the grenade's place";
+		Apex = std::max(Apex, Watch.Seen[i].Location.Z);
+	}
+	// It leaves his hand, rises on its arc and comes down.
+	EXPECT_GT(Apex, Watch.Seen[First].Location.Z + 100.f);
+	const FThrownGrenade& Landed = Watch.Seen[Last];
+	EXPECT_LT(Landed.Location.Z, Watch.Seen[First].Location.Z);
+	const FVector Miss = Landed.Location - Watch.AimedAt;
+	EXPECT_LT(FVector(Miss.X, Miss.Y, 0.f).Size(), 200.f) << "the grenade lands by its candidate";
+	// It bursts beside the player (he has walked on within the blast) and
+	// wounds him; nothing hurt him before.
+	const FThrownGrenade& Burst = Watch.Seen[Last + 1];
+	EXPECT_LT((Burst.PlayerAt - Landed.Location).Size(), SampleGrenadeBlastRadius);
+	EXPECT_EQ(Landed.Health, Watch.Seen.front().Health);
+	EXPECT_LT(Burst.Health, Landed.Health) << "the blast wounded him";
 }
