@@ -31,6 +31,7 @@
 #include "launch/MenuReport.h"
 #include "launch/MemoryImage.h"
 #include "launch/NativeClasses.h"
+#include "launch/NetworkObjectCount.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
@@ -279,8 +280,8 @@ namespace
 		for (INT i = 0; i < Count; i++)
 			if (NetDriverLink->GetConnectionState(NetDriverLink->GetClientConnection(Driver, i)) == CONNECTION_OPEN)
 				Open++;
-		FormatToBufferSized(Part, sizeof(Part), "; listening, %d open client connection%s, engine heap %u bytes in use", Open, Open == 1 ? "" : "s",
-			EngineHeap.BytesInUse());
+		FormatToBufferSized(Part, sizeof(Part), "; listening, %d open client connection%s, %d network objects, engine heap %u bytes in use", Open,
+			Open == 1 ? "" : "s", CountNetworkObjects(Level), EngineHeap.BytesInUse());
 		AppendText(Out, OutSize, Part);
 		for (INT i = 0; i < Level->Actors.Num; i++)
 		{
@@ -367,7 +368,9 @@ void DescribeStateLine(TCHAR* Out, INT OutSize)
 		return;
 	TCHAR State[256];
 	DescribeEngineState(State, sizeof(State));
-	TCHAR Game[1024];
+	// A host's line with a joined client runs past a thousand characters:
+	// the game's part takes what the line leaves it.
+	TCHAR Game[1280];
 	DescribeGameState(Game, sizeof(Game));
 	FormatToBufferSized(Out, OutSize, "%s; %s", State, Game);
 }

@@ -33,6 +33,10 @@ namespace
 		std::mutex QueueLock;
 		std::condition_variable Wake;
 		std::deque<std::pair<int, int>> Events;
+		// Events posted and events the handlers have had, since the
+		// library started; Handled wakes who waits for the two to meet.
+		uint64_t Posted = 0, Delivered = 0;
+		std::condition_variable Handled;
 		std::vector<std::pair<FAdhocControlHandler, void*>> Handlers;
 		bool HasGroup = false;
 		char Group[8] = {};
@@ -160,7 +164,18 @@ namespace
 			for (const auto& H : Handlers)
 				H.first(Event.first, Event.second, H.second);
 			Guard.lock();
+			Control.Delivered++;
+			Control.Handled.notify_all();
 		}
+	}
+
+	// Waits until every event posted so far has reached the handlers (or
+	// the library stops). Lock must not be held: a handler may take it.
+	void WaitForPostedEvents()
+	{
+		std::unique_lock<std::mutex> Guard(Control.QueueLock);
+		const uint64_t Posted = Control.Posted;
+		Control.Handled.wait(Guard, [Posted] { return Control.Delivered >= Posted || Control.Stopping; });
 	}
 
 	int SocketFd(int Id)
@@ -257,6 +272,7 @@ int PlatformAdhocctlInit(int StackSize, int, const void* Product)
 		return ADHOC_ERROR_ALREADY_INITIALISED;
 	Control.Stopping = false;
 	Control.Events.clear();
+	Control.Posted = Control.Delivered = 0;
 	Control.Handlers.clear();
 	Control.HasGroup = false;
 	Control.Started = true;
@@ -276,6 +292,7 @@ int PlatformAdhocctlTerm()
 			Control.Stopping = true;
 		}
 		Control.Wake.notify_all();
+		Control.Handled.notify_all();
 		Ending = std::move(Control.Thread);
 		Control.Started = false;
 	}
@@ -311,6 +328,7 @@ int PlatformAdhocctlPostEvent(int Event, int Value)
 	{
 		std::lock_guard<std::mutex> Queue(Control.QueueLock);
 		Control.Events.push_back({Event, Value});
+		Control.Posted++;
 	}
 	Control.Wake.notify_all();
 	return ADHOC_OK;
@@ -581,6 +599,11 @@ int PlatformNetconfUpdate(int)
 
 int PlatformNetconfShutdownStart()
 {
+	// The dialog closes on a connection the game already knows of: the
+	// group's "connected" event it posted has reached the handlers, or a
+	// boot that looks at the session's state after the dialog would find
+	// it still connecting whenever the control thread is slow to run.
+	WaitForPostedEvents();
 	std::lock_guard<std::mutex> Guard(Lock);
 	if (NetconfStatus != 3 && NetconfStatus != 2)
 		return ADHOC_ERROR_NOT_INITIALISED;

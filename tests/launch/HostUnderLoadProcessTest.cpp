@@ -35,7 +35,10 @@ namespace
 	struct FHostState
 	{
 		INT Frame = -1;
-		long long Objects = -1, Actors = -1, Heap = -1, Open = -1;
+		// Network: what the network code made that outlives a frame
+		// (connections, their maps and channels, the player controllers
+		// and their pawns), which the mission's own churn leaves alone.
+		long long Objects = -1, Actors = -1, Network = -1, Heap = -1, Open = -1;
 		std::string Line;
 	};
 
@@ -46,6 +49,7 @@ namespace
 		S.Frame = JoinLines::FrameOf(Line);
 		S.Objects = JoinLines::NumberBefore(Line, "objects,");
 		S.Actors = JoinLines::NumberBefore(Line, "actors,");
+		S.Network = JoinLines::NumberBefore(Line, "network objects,");
 		S.Heap = JoinLines::NumberBefore(Line, "bytes in use");
 		const size_t At = Line.find("; listening, ");
 		S.Open = At == std::string::npos ? -1 : atoll(Line.c_str() + At + 13);
@@ -137,7 +141,10 @@ TEST_F(HostUnderLoadOwnProcess, AFloodOfMeaninglessDatagramsCostsTheHostNothing)
 	ASSERT_TRUE(Running(HostPid)) << ReadWholeFile(HostLog);
 	EXPECT_GT(During.Frame, Before.Frame) << "the host's frames went on";
 	EXPECT_EQ(After.Open, 1) << After.Line;
-	EXPECT_EQ(After.Objects, Before.Objects) << After.Line;
+	ASSERT_GT(Before.Network, 0) << Before.Line;
+	EXPECT_EQ(After.Network, Before.Network) << "no connection, channel, controller or pawn was left\n"
+											 << Before.Line << "\n"
+											 << After.Line;
 	EXPECT_LE(std::llabs(After.Heap - Before.Heap), Before.Heap / 100) << Before.Line << "\n"
 																	   << After.Line;
 	EXPECT_EQ(ReadWholeFile(HostLog).find("refused"), std::string::npos) << "no datagram came near a limit";
@@ -181,12 +188,17 @@ TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 	WaitUntil(
 		[&] {
 			After = HostState();
-			return (After.Open == 1 && Settled(After)) || !Running(HostPid);
+			return (After.Open == 1 && After.Network == Before.Network && Settled(After)) || !Running(HostPid);
 		},
 		JoinLines::DeadlineSeconds);
 	printf("level before: %lld actors, %lld objects; after: %lld actors, %lld objects\n", Before.Actors, Before.Objects, After.Actors,
 		After.Objects);
 	EXPECT_EQ(After.Open, 1) << After.Line;
+	// Every connection that came, its channels and maps, and the
+	// controller and pawn it played are gone.
+	ASSERT_GT(Before.Network, 0) << Before.Line;
+	EXPECT_EQ(After.Network, Before.Network) << Before.Line << "\n"
+											 << After.Line;
 	EXPECT_TRUE(Settled(After)) << "actors before " << Before.Actors << ": " << After.Line;
 	// What waits for the next collection: at most a batch of destroyed
 	// actors and what the consoles they served left.

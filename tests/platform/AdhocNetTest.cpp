@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <netinet/in.h>
@@ -135,6 +136,8 @@ TEST(AdhocNet, TheDialogConnectsOnlyWithTheSwitchOn)
 		Seen.Events = 0;
 		EXPECT_GE(PlatformAdhocctlAddHandler(
 					  [](int Event, int, void* Arg) {
+						  // A control thread slow to run (a loaded machine).
+						  std::this_thread::sleep_for(std::chrono::milliseconds(50));
 						  FSeen* S = (FSeen*)Arg;
 						  S->OtherThread = std::this_thread::get_id() != S->Main;
 						  S->LastEvent = Event;
@@ -162,6 +165,8 @@ TEST(AdhocNet, TheDialogConnectsOnlyWithTheSwitchOn)
 		}
 		EXPECT_EQ(Statuses, (std::vector<int>{1, 2, 3, 4, 0}));
 		const bool On = Switch[0] == '1';
+		// The dialog has ended: what it connected has reached the handlers.
+		EXPECT_EQ(Seen.Events.load(), On ? 1 : 0);
 		char Name[8];
 		EXPECT_EQ(PlatformAdhocctlGroupName(Name), On);
 		if (On)
