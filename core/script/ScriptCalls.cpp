@@ -168,8 +168,9 @@ namespace
 {
 	// A native called as an event reads its operands from its own code,
 	// which must pass it each parameter of the block in order (a parameter
-	// token naming it) before the end of parameters. A native without that
-	// code would read none of the block: every parameter would be zero.
+	// or local variable token naming it, both read from the block) before
+	// the end of parameters. A native without that code would read none of
+	// the block: every parameter would be zero.
 	bool NativeTakesBlock(const UFunction* Function)
 	{
 		if (!(Function->FunctionFlags & FF_Native))
@@ -181,7 +182,7 @@ namespace
 		{
 			if (((const UProperty*)Field)->PropFlags & PF_ReturnParm)
 				continue;
-			if (!Code || End - Code < 5 || *Code != EX_NativeParm)
+			if (!Code || End - Code < 5 || (*Code != EX_NativeParm && *Code != EX_LocalVariable))
 				return false;
 			uint32_t Reference;
 			memcpy(&Reference, Code + 1, 4);

@@ -155,6 +155,15 @@ TEST_F(ScriptTest, EventsByNameReachANativeOnlyThroughItsParameterCode)
 	Reversed.Token(Tok::NativeParm).Object(STwice).Token(Tok::NativeParm).Object(SValue).EndParms();
 	Install(Swapped, Reversed);
 	Swapped->NativeEntry = &execMaybeDouble;
+	// Local variable tokens read the same block.
+	UFunction* Locals = Function("LocalDouble", FF_Native | FF_Event);
+	UIntProperty* LValue = AddParm<UIntProperty>(Locals, "Value");
+	UBoolProperty* LTwice = AddParm<UBoolProperty>(Locals, "bTwice");
+	AddParm<UIntProperty>(Locals, "ReturnValue", PF_ReturnParm);
+	FScriptAssembler ByLocals;
+	ByLocals.Local(LValue).Local(LTwice).EndParms();
+	Install(Locals, ByLocals);
+	Locals->NativeEntry = &execMaybeDouble;
 	(void)Value;
 	(void)Twice;
 	FinishScriptClass(Class);
@@ -170,6 +179,9 @@ TEST_F(ScriptTest, EventsByNameReachANativeOnlyThroughItsParameterCode)
 	P.Twice = 0;
 	EXPECT_TRUE(CallEventWith(O, FName("LinkedDouble", FNAME_Add), &P, sizeof(P)));
 	EXPECT_EQ(P.Ret, 21);
+	P.Twice = 1;
+	EXPECT_TRUE(CallEventWith(O, FName("LocalDouble", FNAME_Add), &P, sizeof(P)));
+	EXPECT_EQ(P.Ret, 42);
 	for (const TCHAR* Name : {"BareDouble", "SwappedDouble"})
 	{
 		P.Ret = -1;
