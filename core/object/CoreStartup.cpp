@@ -137,13 +137,18 @@ void ExitCore()
 	if (NamesInitialized)
 		FName::StaticExit();
 	ResetCorePools();
+	FreeCoreMemStacks();
+	LocalizedWords = FLocalizedWords();
+	CoreStarted = 0;
+}
+
+void FreeCoreMemStacks()
+{
 	// Chunks still in use go to the spare list first, so none is dropped.
 	CoreStartupState.MainMemStack.ReleaseToChunk(nullptr);
 	CoreStartupState.FrameMemStack.ReleaseToChunk(nullptr);
 	FMemStack::FreeSpareChunks();
 	InitCoreMemStacks();
-	LocalizedWords = FLocalizedWords();
-	CoreStarted = 0;
 }
 
 void InitCoreMemStacks()

@@ -40,6 +40,10 @@ extern FCoreStartupState CoreStartupState;
 // (their chunks are not released: a caller with chunks in use releases
 // them first).
 void InitCoreMemStacks();
+// The main and frame stacks' chunks, those in use too, given back to the
+// heap and the stacks emptied: before the heap they came from is started
+// afresh, so that no stack keeps writing into memory the new heap hands out.
+void FreeCoreMemStacks();
 
 // The value that an "ini:" (File "System") or "usr:" (File "User") object
 // name stands for: Key of Section in the ini file the core started with.

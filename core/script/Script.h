@@ -127,7 +127,9 @@ void BeforeScriptCall();
 // Sends the script event Name to Object with a parameter block of Size
 // bytes laid out as the event declares its parameters; an object without
 // the event (or with scripting off) is passed over, and so is an event
-// whose parameters would not fit the block. True when the event ran.
+// whose parameters would not fit the block, and a native whose own code
+// does not read its parameters from the block (it would see none of them).
+// True when the event ran.
 bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size);
 
 // Writes a string result: the string in the buffer is replaced (nothing is

@@ -164,12 +164,42 @@ void UObject::CallEvent(UFunction* Function, void* Parms)
 	}
 }
 
+namespace
+{
+	// A native called as an event reads its operands from its own code,
+	// which must pass it each parameter of the block in order (a parameter
+	// or local variable token naming it, both read from the block) before
+	// the end of parameters. A native without that code would read none of
+	// the block: every parameter would be zero.
+	bool NativeTakesBlock(const UFunction* Function)
+	{
+		if (!(Function->FunctionFlags & FF_Native))
+			return true;
+		const BYTE* Code = Function->Script;
+		const BYTE* End = Code ? Code + Function->ScriptSize : nullptr;
+		for (const UField* Field = Function->FirstChild; IsPropertyField(Field) && (((const UProperty*)Field)->PropFlags & PF_Parm);
+			 Field = Field->Next)
+		{
+			if (((const UProperty*)Field)->PropFlags & PF_ReturnParm)
+				continue;
+			if (!Code || End - Code < 5 || (*Code != EX_NativeParm && *Code != EX_LocalVariable))
+				return false;
+			uint32_t Reference;
+			memcpy(&Reference, Code + 1, 4);
+			if (PlatformPtr(Reference) != (const void*)Field)
+				return false;
+			Code += 5;
+		}
+		return true;
+	}
+}
+
 bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size)
 {
 	UFunction* Event = Object->FindScriptFunction(Name);
 	// A script class from outside may declare the event with more
 	// parameters than native code fills.
-	if (!Event || Event->ParamsSize > Size)
+	if (!Event || Event->ParamsSize > Size || !NativeTakesBlock(Event))
 		return false;
 	Object->CallEvent(Event, Parms);
 	return true;

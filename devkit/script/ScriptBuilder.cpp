@@ -191,6 +191,18 @@ void LinkFunction(UFunction* Function)
 		if (P->PropFlags & PF_ReturnParm)
 			Function->ReturnValueOffset = (_WORD)P->Offset;
 	}
+	// A native called as an event from native code runs over the parameter
+	// block and reads its operands from its own code: one parameter token
+	// for each parameter the caller passes, then the end of parameters.
+	if ((Function->FunctionFlags & FF_Native) && !Function->NativeIndex && !Function->Script)
+	{
+		FScriptAssembler Code;
+		for (UField* F = Function->FirstChild; F && (F->Class->ClassFlags & CF_IsProperty) && (((UProperty*)F)->PropFlags & PF_Parm); F = F->Next)
+			if (!(((UProperty*)F)->PropFlags & PF_ReturnParm))
+				Code.Token(Tok::NativeParm).Object(F);
+		Code.EndParms();
+		Code.InstallInto(Function);
+	}
 	Function->Bind();
 }
 

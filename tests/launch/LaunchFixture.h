@@ -5,6 +5,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "core/files/LinearLoad.h"
+#include "net/adhoc/AdhocSession.h"
 #include "render_psp/DisplayListCache.h"
 #include "tests/core/files/DeviceFixture.h"
 #include "platform/SystemEvents.h"
@@ -130,6 +131,11 @@ protected:
 		SuspendPending = ResumeComplete = HoldSwitch = Resuming = 0;
 		SystemExitRequested = 0;
 		ImageLoading = 0;
+		// An online boot leaves the network libraries started when its pass
+		// ends, as the console's process does when it quits; the next boot
+		// in this process would find them started, fail to start them and
+		// go to the menu map instead of the map it was given.
+		AdhocSession::Get().ShutdownIfActive();
 		PlatformDiscardPowerEvents();
 		UnregisterPowerCallback();
 		SetTestPoll(nullptr);

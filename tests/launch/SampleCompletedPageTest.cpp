@@ -1,6 +1,7 @@
 // The mission complete page over the sample's first mission as a story
 // start at NORMAL boots it ("?Diff=1?QTP=1"), opened as the mission's win
-// opens it: the player controller's menu native with code 0. The medal
+// opens it: the player controller's menu native with code 0 (code 1, the
+// loss's, opens the failed page instead). The medal
 // panel shows NORMAL's medal; its QUIT (Circle), YES on "POP_QUIT" and YES
 // on "MC_SAVE" write the stick, whose record then holds the mission's
 // medal and title, and the menu map boots with the story page on top.
@@ -8,6 +9,7 @@
 #include "frontend/menu/MenuManager.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/pages/CompletedPage.h"
+#include "frontend/pages/FailedPage.h"
 #include "frontend/pages/InGamePages.h"
 #include "frontend/pages/MemoryStickMonitor.h"
 #include "frontend/pages/PageInstances.h"
@@ -47,6 +49,7 @@ namespace
 		}
 		static void Press(const OrvelEvent& Key)
 		{
+			ASSERT_NE(GMenuManager, nullptr);
 			GMenuManager->HandleInput(&Key, true, 0.f);
 			GMenuManager->HandleInput(&Key, false, 0.f);
 		}
@@ -148,4 +151,23 @@ TEST_F(FSampleCompletedPageTest, TheWinsPageAwardsNormalsMedalAndSavesItBeforeLe
 						  }});
 	RunChecking(BUILD_Online, "M01_BEACH.jexmap?Diff=1?QTP=1", Idle(300), 300, Checks);
 	EXPECT_EQ(Checked, 5) << LastOutput;
+}
+
+// The same native with code 1, as the mission's loss calls it: the failed
+// page, not the complete one (the code reaches the native through its
+// parameter, not as zero).
+TEST_F(FSampleCompletedPageTest, TheMenuNativesCodeOneOpensTheFailedPage)
+{
+	UseSampleDiscWithoutDrawing();
+	INT Checked = 0;
+	FFrameChecks Checks = {{5, [&](UGameEngine*) {
+								ASSERT_NE(GMenuManager, nullptr);
+								OpenMenu(1);
+								EXPECT_EQ(TopPageId(), NameHash("P_Failed"));
+								EXPECT_NE(dynamic_cast<FFailedPage*>(GMenuManager->GetTopPageObject()), nullptr);
+								EXPECT_EQ(Page(), nullptr);
+								Checked++;
+							}}};
+	RunChecking(BUILD_Online, "M01_BEACH.jexmap?Diff=1?QTP=1", Idle(10), 10, Checks);
+	EXPECT_EQ(Checked, 1) << LastOutput;
 }

@@ -2,6 +2,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/config/URL.h"
 #include "core/containers/Name.h"
+#include "core/object/CoreStartup.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,9 @@ void StartEngineMemory()
 		if (NamesInitialized)
 			FName::StaticExit();
 		ResetCorePools();
-		FMemStack::FreeSpareChunks();
+		// The core's stacks keep their top chunks between uses: those lie
+		// in the old heap too.
+		FreeCoreMemStacks();
 		BootFeedback().ForgetLists();
 		// The URL defaults' texts live in the string pool just reset: a
 		// later assignment would give the old blocks to the new pool.

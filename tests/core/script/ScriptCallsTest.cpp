@@ -127,6 +127,69 @@ TEST_F(ScriptTest, NativeFunctionsCalledAsEventsReadTheirParametersFromTheBlock)
 	EXPECT_EQ(P.Ret, 21);
 }
 
+// Native code sending an event by name to a native: the native's own code
+// (one parameter token for each parameter, as the package writer lays a
+// native out) hands it the block; a native whose code does not name its
+// parameters in order would read zeros, so the call is refused and reported
+// as not run.
+TEST_F(ScriptTest, EventsByNameReachANativeOnlyThroughItsParameterCode)
+{
+	UFunction* Linked = Function("LinkedDouble", FF_Native);
+	UIntProperty* Value = AddParm<UIntProperty>(Linked, "Value");
+	UBoolProperty* Twice = AddParm<UBoolProperty>(Linked, "bTwice");
+	AddParm<UIntProperty>(Linked, "ReturnValue", PF_ReturnParm);
+	LinkFunction(Linked);
+	Linked->NativeEntry = &execMaybeDouble;
+	UFunction* Bare = Function("BareDouble", FF_Native);
+	AddParm<UIntProperty>(Bare, "Value");
+	AddParm<UBoolProperty>(Bare, "bTwice");
+	AddParm<UIntProperty>(Bare, "ReturnValue", PF_ReturnParm);
+	FScriptAssembler None;
+	Install(Bare, None);
+	Bare->NativeEntry = &execMaybeDouble;
+	UFunction* Swapped = Function("SwappedDouble", FF_Native);
+	UIntProperty* SValue = AddParm<UIntProperty>(Swapped, "Value");
+	UBoolProperty* STwice = AddParm<UBoolProperty>(Swapped, "bTwice");
+	AddParm<UIntProperty>(Swapped, "ReturnValue", PF_ReturnParm);
+	FScriptAssembler Reversed;
+	Reversed.Token(Tok::NativeParm).Object(STwice).Token(Tok::NativeParm).Object(SValue).EndParms();
+	Install(Swapped, Reversed);
+	Swapped->NativeEntry = &execMaybeDouble;
+	// Local variable tokens read the same block.
+	UFunction* Locals = Function("LocalDouble", FF_Native | FF_Event);
+	UIntProperty* LValue = AddParm<UIntProperty>(Locals, "Value");
+	UBoolProperty* LTwice = AddParm<UBoolProperty>(Locals, "bTwice");
+	AddParm<UIntProperty>(Locals, "ReturnValue", PF_ReturnParm);
+	FScriptAssembler ByLocals;
+	ByLocals.Local(LValue).Local(LTwice).EndParms();
+	Install(Locals, ByLocals);
+	Locals->NativeEntry = &execMaybeDouble;
+	(void)Value;
+	(void)Twice;
+	FinishScriptClass(Class);
+	UScriptTestObject* O = NewObject();
+	struct
+	{
+		INT Value;
+		DWORD Twice;
+		INT Ret;
+	} P = {21, 1, 0};
+	EXPECT_TRUE(CallEventWith(O, FName("LinkedDouble", FNAME_Add), &P, sizeof(P)));
+	EXPECT_EQ(P.Ret, 42);
+	P.Twice = 0;
+	EXPECT_TRUE(CallEventWith(O, FName("LinkedDouble", FNAME_Add), &P, sizeof(P)));
+	EXPECT_EQ(P.Ret, 21);
+	P.Twice = 1;
+	EXPECT_TRUE(CallEventWith(O, FName("LocalDouble", FNAME_Add), &P, sizeof(P)));
+	EXPECT_EQ(P.Ret, 42);
+	for (const TCHAR* Name : {"BareDouble", "SwappedDouble"})
+	{
+		P.Ret = -1;
+		EXPECT_FALSE(CallEventWith(O, FName(Name, FNAME_Add), &P, sizeof(P))) << Name;
+		EXPECT_EQ(P.Ret, -1) << Name << ": the native did not run";
+	}
+}
+
 TEST_F(ScriptTest, EventsAreSkippedWhenTheyMayNotRun)
 {
 	UFunction* Tick = Function("Tick");

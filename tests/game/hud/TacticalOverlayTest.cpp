@@ -4,6 +4,7 @@
 // opening speed in network co-operative play; the footer row of five and
 // of four units (the disc's camera script answers every unit's icons)
 // and its alpha off the centre; a selected index outside the footer.
+#include "core/object/CoreClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/Canvas.h"
 #include "engine/render/Texture.h"
@@ -42,8 +43,14 @@ namespace
 			SetHudPlayerQueries(&Controller);
 			Camera = (UOracleCamera*)UObject::ConstructObject(UOracleCamera::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
 			ASSERT_NE(Camera, nullptr);
+			// Five distinct objects of a plain class (the object class
+			// itself is abstract: constructing it is an error, which leaves
+			// the process's error state set for every later suite).
 			for (INT i = 0; i < 5; i++)
-				Units.push_back(UObject::ConstructObject(UObject::GetClassObject(), UObject::GetTransientPackage(), FName(), 0));
+			{
+				Units.push_back(UObject::ConstructObject(UTextBuffer::GetClassObject(), UObject::GetTransientPackage(), FName(), 0));
+				ASSERT_NE(Units.back(), nullptr);
+			}
 			// The backdrops from sheet C, the type pictures from sheet D,
 			// so that each has draws of its own.
 			for (FHUDIcon& Icon : Camera->StateIcons)
