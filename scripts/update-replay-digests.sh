@@ -44,6 +44,8 @@ scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_aim.
 scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_grenade.input" "$replays/M01_BEACH_grenade.qoron.digests"
 # The squad's order (Square), in the online module.
 scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_order.input" "$replays/M01_BEACH_order.qoron.digests"
+# The icons walk (tests/launch/replay/make-icons.py), in the offline module.
+scripts/check-replay.sh --update "$dir/qoroff" M01_BEACH "$replays/M01_BEACH_icons.input" "$replays/M01_BEACH_icons.qoroff.digests"
 # The offline build's tank map (the online build has no vehicles).
 scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSING.input" "$replays/M02_CROSSING.qoroff.digests"
 # The skirmish map's solo start, in both modules.

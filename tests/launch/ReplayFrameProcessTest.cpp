@@ -317,3 +317,48 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		EXPECT_EQ(Differing, 0) << ShortThreads[i] << " threads";
 	}
 }
+
+// The icons walk (tests/launch/replay/make-icons.py): the player keeps the
+// sentry German0 alive (the German unit's icon stands over the unit's
+// centroid in room B, seen through the doorway from room A's south wall),
+// orders his squad (its icon shows in the order mode), hits German0 twice
+// from near (294, 462) and turns right to the doorway: 60 frames before the
+// run's end the sweep holds both squads' unit icons, the player's squad's at
+// the left edge over its riflemen and the German one beside the compass,
+// its clock (an orange sector from the top running left) about half full
+// with the hits' suppression (0.82 after the second hit, falling at half a
+// level a second). By the last frame the unit has nearly recovered: the
+// clock is a sliver. Only the frames from 470 on are shaded (a run of its
+// own, beside the one above).
+namespace
+{
+	class FIconsReplayFrameProcessTest : public FReplayFrameProcessTest
+	{
+	};
+}
+
+TEST_F(FIconsReplayFrameProcessTest, TheIconsWalkShowsBothUnitIconsAndTheGermanClockFilledByTheHits)
+{
+	Frames = Root + "/icons_frames";
+	constexpr int IconsFrames = 540, IconsDrawFrom = 470, PictureBeforeEnd = 60;
+	const pid_t Pid = SpawnReplay(Frames, IconsFrames, 4, "M01_BEACH_icons.input", 1, IconsDrawFrom);
+	ASSERT_NE(Pid, 0);
+	ASSERT_TRUE(ReplayEnded(Pid, Frames));
+	Names = FrameNames(Frames);
+	ASSERT_GE(Names.size(), (size_t)(IconsFrames - IconsDrawFrom));
+	const size_t Last = Names.size() - 1;
+	const std::vector<uint8_t> Both = Frame(Last - PictureBeforeEnd), End = Frame(Last);
+	ASSERT_FALSE(Both.empty() || End.empty());
+
+	// The icons' pale bar (the unit icon's sheet tinted 255, 240, 160) and
+	// the clock's orange.
+	auto PaleBar = [](int R, int G, int B) { return R > 240 && G > 225 && B >= 140 && B <= 180; };
+	auto ClockOrange = [](int R, int G, int B) { return R > 220 && G > 60 && G < 150 && B < 60; };
+	EXPECT_GT(Share(Both, 15, 80, 45, 93, PaleBar), 0.4) << "the player's squad's icon at the left edge";
+	EXPECT_GT(Share(Both, 398, 103, 404, 111, PaleBar), 0.4) << "the German unit's icon beside the compass";
+	EXPECT_GT(Share(Both, 383, 88, 400, 125, ClockOrange), 0.3) << "the German clock, filled by the hits";
+	// The German clock's sector shrinks as the unit recovers.
+	EXPECT_LT(Share(End, 240, 60, Width, 140, ClockOrange), Share(Both, 240, 60, Width, 140, ClockOrange) / 2) << "the clock empties";
+	EXPECT_EQ(Share(End, 0, 60, 120, 110, PaleBar), 0.0) << "the sweep has left the squad's icon behind";
+	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_both_unit_icons", Both, Width, Height);
+}

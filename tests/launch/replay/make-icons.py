@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+# Writes M01_BEACH_icons.input: a walk whose frames show both squads' unit
+# icons at once, with the German unit's clock filled by the player's hits.
+# The two icons stand on opposite sides of the doorway (the player's squad's
+# over its riflemen beside the start in room A, the German one over its
+# unit's centroid in room B while the sentry German0 lives), so the walk
+# keeps German0 alive, orders the squad with Square (the order mode shows
+# the player his own squad's icon), walks to room A's south wall near
+# (294, 462), from where the German icon is seen through the doorway, hits
+# German0 twice (the unit's suppression, 0.45 and then 0.82, fills the
+# clock) and turns right: the view sweeps from German0 to the doorway, and
+# about frame 482 it holds the player's squad's icon at its left edge and
+# the German one, its clock about half full, beside the compass. Each step
+# is held for a number of frames at 60 a second: the pad's buttons and the
+# stick. When other work moves the soldiers, tune the steps here, run
+#
+#   tests/launch/replay/make-icons.py
+#
+# and write the stored lines again (scripts/update-replay-digests.sh) and the
+# picture (docs/golden-pictures.md).
+import os
+
+STEP = "0.0166666675"
+NONE, LEFT, R, SQUARE = 0x0, 0x80, 0x200, 0x8000
+CENTRE = 128
+
+def idle(frames):
+    return (frames, NONE, CENTRE, CENTRE)
+
+def press(frames, buttons):
+    return (frames, buttons, CENTRE, CENTRE)
+
+def stick(frames, x, y):
+    return (frames, NONE, x, y)
+
+WALK = [
+    idle(30),
+    press(8, LEFT),        # to German0 (the aim assist takes him)
+    idle(12),
+    press(4, SQUARE),      # the squad ordered: its icon shows
+    idle(40),
+    stick(64, 255, CENTRE),
+    idle(4),
+    stick(70, CENTRE, 0),  # along room A's west side to its south wall
+    idle(4),
+    stick(64, 0, CENTRE),
+    idle(4),
+    stick(18, CENTRE, 0),  # east along the wall to about (294, 462)
+    idle(4),
+    stick(60, 0, CENTRE),  # back toward German0 and the riflemen
+    idle(20),
+    stick(12, 0, CENTRE),  # German0 in the crosshair
+    idle(10),
+    press(28, R),          # two hits (frames 430 and 448)
+    stick(26, 255, CENTRE),  # the sweep to the doorway
+    idle(40),
+]
+FRAMES = 540
+
+def write(name, steps, total):
+    frames = sum(step[0] for step in steps)
+    assert frames <= total, "the walk is longer than its run"
+    steps = steps + [idle(total - frames)] if frames < total else steps
+    lines = ["qor-input 1"]
+    frame = 0
+    for count, buttons, x, y in steps:
+        for _ in range(count):
+            lines.append("%d %s 0x%08x 0 %d %d" % (frame, STEP, buttons, x, y))
+            frame += 1
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    print("wrote %s (%d frames)" % (path, frame))
+
+write("M01_BEACH_icons.input", WALK, FRAMES)
