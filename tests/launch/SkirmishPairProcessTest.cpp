@@ -126,8 +126,10 @@ TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLo
 	EXPECT_EQ(HostBoot, FirstWith(Host, {"level SKR_SAMPLE,"})) << "booted under the start page";
 	const int ClientBoot = FirstWith(Client, {"level SKR_SAMPLE,", "; joined, ", "; menu P_SkirmishStart,"});
 	ASSERT_GT(ClientBoot, 200) << Client.rbegin()->second;
-	EXPECT_GT(FirstWith(Host, {"; listening, 1 open client connection,", "; menu P_SkirmishStart,"}), HostBoot);
-	EXPECT_GT(FirstWith(Client, {"; joined, server connection open, player WargamePlayerController", "; menu P_SkirmishStart,"}), ClientBoot);
+	// The client may already be in by the host's first line there: the two
+	// consoles' frames are not in step.
+	EXPECT_GE(FirstWith(Host, {"; listening, 1 open client connection,", "; menu P_SkirmishStart,"}), HostBoot);
+	EXPECT_GE(FirstWith(Client, {"; joined, server connection open, player WargamePlayerController", "; menu P_SkirmishStart,"}), ClientBoot);
 
 	// The host's game begins 20 ticks after the START it took (the key's
 	// release four frames after the press, and the tick after).
