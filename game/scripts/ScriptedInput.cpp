@@ -164,11 +164,6 @@ namespace
 			Wargame->ButtonWaitMarker = Value;
 	}
 
-	void EndWait(UObject* Context)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = 0;
-	}
 }
 
 DWORD ATriggeredScript::execACTION_BlockActionKeys(UObject* Context, FFrame& Stack, void* Result)
@@ -246,14 +241,14 @@ DWORD ATriggeredScript::PollWaitForInterceptedKeys(UObject* Context, FFrame& Sta
 		return NR_NoValue;
 	if (Self->InterceptDeadline > 0.f && RealTime(Self) > Self->InterceptDeadline)
 	{
-		EndWait(Self);
+		EndScriptWait(Self);
 		return NR_NoValue;
 	}
 	PC->EnsureActionTables();
 	if (AnyIntercepted(PC, Self->InterceptKeys))
 	{
 		Self->InterceptKeys = 0;
-		EndWait(Self);
+		EndScriptWait(Self);
 	}
 	return NR_NoValue;
 }
@@ -331,7 +326,7 @@ DWORD ATriggeredScript::PollWaitForButtons(UObject* Context, FFrame& Stack, void
 	}
 	if (bEnd)
 	{
-		EndWait(Self);
+		EndScriptWait(Self);
 		SetButtonWaitMarker(Self, 0);
 	}
 	return NR_NoValue;

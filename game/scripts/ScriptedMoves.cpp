@@ -35,16 +35,6 @@ namespace
 		INT Unused;
 	};
 
-	void StartWait(UObject* Context, INT Action)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = Action;
-	}
-	void EndWait(UObject* Context)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = 0;
-	}
 
 	APawn* AsPawn(UObject* O) { return O && O->IsA(APawn::GetClassObject()) ? (APawn*)O : nullptr; }
 	// Navigation goals may be light records, which are no actors: the
@@ -212,7 +202,7 @@ DWORD ATriggeredScript::PollWaitForPawnMoveTo(UObject* Context, FFrame& Stack, v
 	AController* C = P ? P->Controller : nullptr;
 	if (!C || (C->MoveTimeLeft < 0.f && P->Physics != PM_Falling))
 	{
-		EndWait(Self);
+		EndScriptWait(Self);
 		return NR_NoValue;
 	}
 	if (C->ControllerFlags & AController::bAdjusting)
@@ -223,7 +213,7 @@ DWORD ATriggeredScript::PollWaitForPawnMoveTo(UObject* Context, FFrame& Stack, v
 			C->ControllerFlags |= AController::bAdjusting;
 	}
 	if (!(C->ControllerFlags & AController::bAdjusting) && P->MoveTowardGoal(C->Destination, nullptr))
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 
@@ -237,7 +227,7 @@ DWORD ATriggeredScript::execACTION_WaitForPawnRotateToward(UObject* Context, FFr
 		return NR_NoValue;
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	Self->WaitPawn = P;
-	StartWait(Self, LATENT_ScriptWaitForPawnRotateToward);
+	StartScriptWait(Self, LATENT_ScriptWaitForPawnRotateToward);
 	return NR_NoValue;
 }
 
@@ -254,7 +244,7 @@ DWORD ATriggeredScript::PollWaitForPawnRotateToward(UObject* Context, FFrame& St
 	RegisterJexScriptedNames();
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if (!Self->WaitPawn || !StillTurning(Self->WaitPawn))
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 
@@ -285,7 +275,7 @@ DWORD ATriggeredScript::execACTION_WaitForUnitMoveTo(UObject* Context, FFrame& S
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	Self->WaitUnit = U;
 	Self->WaitMemberCount = U->CountHealthyMembers();
-	StartWait(Self, LATENT_ScriptWaitForUnitMoveTo);
+	StartScriptWait(Self, LATENT_ScriptWaitForUnitMoveTo);
 	return NR_NoValue;
 }
 
@@ -300,7 +290,7 @@ DWORD ATriggeredScript::PollWaitForUnitMoveTo(UObject* Context, FFrame& Stack, v
 	// wait started at 0): it is no active unit, and its wait ends rather
 	// than hang while no member manoeuvres.
 	if (!U || U->MemberCount <= 0 || U->StartingMemberCount == 0 || CountManoeuvringMembers(U) != Self->WaitMemberCount)
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 

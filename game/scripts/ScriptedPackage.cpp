@@ -163,3 +163,15 @@ INT RegisterJexScriptedNames()
 {
 	return FName::InternNativeNames(ScriptedNameTexts, ScriptedNameVariables, ScriptedNameCount, ScriptedNamesTable);
 }
+
+void StartScriptWait(UObject* Context, INT Action)
+{
+	if (FStateFrame* Frame = Context->StateFrame)
+		Frame->LatentAction = Action;
+}
+
+void EndScriptWait(UObject* Context)
+{
+	if (FStateFrame* Frame = Context->StateFrame)
+		Frame->LatentAction = 0;
+}

@@ -33,3 +33,9 @@ extern FName SCRIPTED_ACTION_Save_KVO;
 extern FName SCRIPTED_GetAbsoluteTime;
 extern FName SCRIPTED_IsMyVoiceOverFinished;
 INT RegisterJexScriptedNames();
+
+// A triggered script's latent wait: StartScriptWait sets the running
+// state's latent action (the poll the state code's runner calls each
+// frame), EndScriptWait clears it; an object without state code has none.
+void StartScriptWait(UObject* Context, INT Action);
+void EndScriptWait(UObject* Context);

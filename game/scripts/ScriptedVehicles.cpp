@@ -21,16 +21,6 @@
 
 namespace
 {
-	void StartWait(UObject* Context, INT Action)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = Action;
-	}
-	void EndWait(UObject* Context)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = 0;
-	}
 
 	AjexSVehicle* AsTank(UObject* O)
 	{
@@ -203,7 +193,7 @@ DWORD ATriggeredScript::execACTION_WaitForTankMoveTo(UObject* Context, FFrame& S
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	Self->WaitPawn = V;
 	Self->WaitDestination = Destination;
-	StartWait(Self, LATENT_ScriptWaitForTankMoveTo);
+	StartScriptWait(Self, LATENT_ScriptWaitForTankMoveTo);
 	return NR_NoValue;
 }
 
@@ -218,7 +208,7 @@ DWORD ATriggeredScript::PollWaitForTankMoveTo(UObject* Context, FFrame& Stack, v
 	APawn* V = Self->WaitPawn;
 	if (!V || !V->Controller || !Self->WaitDestination)
 	{
-		EndWait(Self);
+		EndScriptWait(Self);
 		return NR_NoValue;
 	}
 	if (ATankController* C = Cast<ATankController>(V->Controller))
@@ -227,7 +217,7 @@ DWORD ATriggeredScript::PollWaitForTankMoveTo(UObject* Context, FFrame& Stack, v
 	const FLOAT Dx = V->Location.X - Self->WaitDestination->Location.X;
 	const FLOAT Dy = V->Location.Y - Self->WaitDestination->Location.Y;
 	if (Dx * Dx + Dy * Dy <= 600.f * 600.f)
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 
@@ -241,7 +231,7 @@ DWORD ATriggeredScript::execACTION_WaitForTankRotateToward(UObject* Context, FFr
 		return NR_NoValue;
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	Self->WaitPawn = V;
-	StartWait(Self, LATENT_ScriptWaitForTankRotateToward);
+	StartScriptWait(Self, LATENT_ScriptWaitForTankRotateToward);
 	return NR_NoValue;
 }
 
@@ -269,7 +259,7 @@ DWORD ATriggeredScript::PollWaitForTankRotateToward(UObject* Context, FFrame& St
 	// A tank that lost its controller (or is no vehicle) ends the wait.
 	AjexVehicle* V = Cast<AjexVehicle>(Self->WaitPawn);
 	if (!V || !V->Controller || !TurnTankTowardFocus(V))
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 

@@ -12,16 +12,6 @@
 
 namespace
 {
-	void StartWait(UObject* Context, INT Action)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = Action;
-	}
-	void EndWait(UObject* Context)
-	{
-		if (FStateFrame* Frame = Context->StateFrame)
-			Frame->LatentAction = 0;
-	}
 
 	// Runs the script's function Name without parameters and reads its
 	// result (4 bytes); false when the class lacks the function, or it
@@ -67,7 +57,7 @@ DWORD ATriggeredScript::execACTION_WaitForEvent(UObject* Context, FFrame& Stack,
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	Self->SavedTag = Self->Tag;
 	Self->Tag = EventName;
-	StartWait(Self, LATENT_ScriptWaitForEvent);
+	StartScriptWait(Self, LATENT_ScriptWaitForEvent);
 	return NR_NoValue;
 }
 
@@ -78,7 +68,7 @@ DWORD ATriggeredScript::PollWaitForEvent(UObject* Context, FFrame& Stack, void* 
 	RegisterJexScriptedNames();
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if (Self->Tag == Self->SavedTag)
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 
@@ -94,7 +84,7 @@ DWORD ATriggeredScript::execACTION_WaitForAnimEnd(UObject* Context, FFrame& Stac
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	AAnimPawn* Pawn = (AAnimPawn*)P;
 	Self->WaitPawn = Pawn;
-	StartWait(Self, LATENT_ScriptWaitForAnimEnd);
+	StartScriptWait(Self, LATENT_ScriptWaitForAnimEnd);
 	Pawn->AnimEndWait = LATENT_ScriptWaitForAnimEnd;
 	Pawn->AnimEndChannel = Channel;
 	return NR_NoValue;
@@ -110,7 +100,7 @@ DWORD ATriggeredScript::PollWaitForAnimEnd(UObject* Context, FFrame& Stack, void
 	// animation will never end.
 	APawn* Pawn = Self->WaitPawn;
 	if (!Pawn || Pawn->IsPendingDelete() || !Pawn->IsA(AAnimPawn::GetClassObject()) || ((AAnimPawn*)Pawn)->AnimEndWait == 0)
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 
@@ -121,7 +111,7 @@ DWORD ATriggeredScript::execACTION_WaitForVoiceOver(UObject* Context, FFrame& St
 	P_FINISH;
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if (!VoiceOverFinished(Self))
-		StartWait(Self, LATENT_ScriptWaitForVoiceOver);
+		StartScriptWait(Self, LATENT_ScriptWaitForVoiceOver);
 	return NR_NoValue;
 }
 
@@ -132,7 +122,7 @@ DWORD ATriggeredScript::PollWaitForVoiceOver(UObject* Context, FFrame& Stack, vo
 	RegisterJexScriptedNames();
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if (VoiceOverFinished(Self))
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }
 
@@ -148,7 +138,7 @@ DWORD ATriggeredScript::execWaitForAbsoluteTime(UObject* Context, FFrame& Stack,
 	if (!AbsoluteTimeReached(Self, Time))
 	{
 		Self->AbsoluteWaitTime = Time;
-		StartWait(Self, LATENT_ScriptWaitForAbsoluteTime);
+		StartScriptWait(Self, LATENT_ScriptWaitForAbsoluteTime);
 	}
 	return NR_NoValue;
 }
@@ -160,6 +150,6 @@ DWORD ATriggeredScript::PollWaitForAbsoluteTime(UObject* Context, FFrame& Stack,
 	RegisterJexScriptedNames();
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if ((Self->ScriptFlags & bSkipAbsoluteTimeWaits) || AbsoluteTimeReached(Self, Self->AbsoluteWaitTime))
-		EndWait(Self);
+		EndScriptWait(Self);
 	return NR_NoValue;
 }

@@ -77,14 +77,7 @@ namespace
 				if ((Gun->GunControllerFlags & ATankGunController::bOnTarget) && !(Gun->GunFlags & TGun::bBursting) && Gun->NextBurstTime < Now)
 				{
 					const FVector Muzzle = Rules.bMuzzleBone ? TankBoneOrigin(Tank, Tank->BowGunMuzzleTag) : TankTagOrigin(Tank, Tank->BowGunMuzzleTag);
-					if (Gun->ApproveShot(Muzzle))
-					{
-						Gun->GunFlags |= TGun::bBursting;
-						Tank->BowGunSoundHandle = StartTankBurstSound(Gun, Tank, Tank->BowGunFireSound);
-						StartTankGunBurst(Now, Gun->BurstLengthMin, Gun->BurstLengthMax, Gun->BurstPauseMin, Gun->BurstPauseMax, Gun->BurstEndTime, Gun->NextBurstTime);
-					}
-					else
-						Gun->NextBurstTime = TankBurstRetryTime(Now);
+					StartApprovedTankBurst(Gun, Tank, Muzzle, Tank->BowGunFireSound, Tank->BowGunSoundHandle, Now);
 				}
 			}
 		}

@@ -47,6 +47,22 @@ bool RaiseResetTurret(ATankGunController* Gun, FLOAT DeltaTime);
 // A burst refused by the approval is tried again 0.5 to 2.5 s on.
 FLOAT TankBurstRetryTime(FLOAT Now);
 
+// A burst from Muzzle, if the gun approves the shot there: the gun marked
+// bursting, Sound started on the tank (its id in SoundHandle) and the
+// burst's end and the next one's time drawn; else the next try 0.5 to
+// 2.5 s on.
+template<class TGun> void StartApprovedTankBurst(TGun* Gun, ATank* Tank, const FVector& Muzzle, USound* Sound, INT& SoundHandle, FLOAT Now)
+{
+	if (!Gun->ApproveShot(Muzzle))
+	{
+		Gun->NextBurstTime = TankBurstRetryTime(Now);
+		return;
+	}
+	Gun->GunFlags |= TGun::bBursting;
+	SoundHandle = StartTankBurstSound(Gun, Tank, Sound);
+	StartTankGunBurst(Now, Gun->BurstLengthMin, Gun->BurstLengthMax, Gun->BurstPauseMin, Gun->BurstPauseMax, Gun->BurstEndTime, Gun->NextBurstTime);
+}
+
 // A tick job's native (float DeltaTime): Job run on the gun.
 template<class TGun, void (TGun::*Job)(FLOAT)> DWORD TankTickJobNative(UObject* Context, FFrame& Stack)
 {

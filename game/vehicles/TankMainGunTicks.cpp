@@ -192,14 +192,8 @@ namespace
 							Gun->NextBurstTime = Now + Gun->BurstPauseMin + RandomFloat();
 						}
 					}
-					else if (Gun->ApproveShot(TankBoneOrigin(Tank, Tank->CoaxMuzzleBoneName)))
-					{
-						Gun->GunFlags |= TGun::bBursting;
-						Tank->CoaxSoundHandle = StartTankBurstSound(Gun, Tank, Tank->CoaxFireSound);
-						StartTankGunBurst(Now, Gun->BurstLengthMin, Gun->BurstLengthMax, Gun->BurstPauseMin, Gun->BurstPauseMax, Gun->BurstEndTime, Gun->NextBurstTime);
-					}
 					else
-						Gun->NextBurstTime = TankBurstRetryTime(Now);
+						StartApprovedTankBurst(Gun, Tank, TankBoneOrigin(Tank, Tank->CoaxMuzzleBoneName), Tank->CoaxFireSound, Tank->CoaxSoundHandle, Now);
 				}
 			}
 		}
