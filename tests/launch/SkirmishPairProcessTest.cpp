@@ -9,85 +9,14 @@
 // client is in), whose game begins 20 ticks after the Cross; the client
 // begins when its game state tells it the match has begun. The stick
 // pushed forward on both afterwards moves each player.
-#include "tests/launch/JoinFixture.h"
+#include "tests/launch/SkirmishPairFixture.h"
 
-#include <map>
+using namespace SkirmishPair;
 
 namespace
 {
-	constexpr unsigned PairDown = 0x40, PairCross = 0x4000, PairSquare = 0x8000;
-	constexpr int PairFrames = 840;
-	// The host's presses: Play online, host, ready, the switch once the
-	// client has joined; START, pressed twice for a client that came in
-	// late (a press before START is offered does nothing; the second,
-	// once the game runs, jumps); the stick.
-	constexpr int HostSwitchCross = 450, HostStartCrosses[] = {610, 690}, StickFrom = 740, StickTo = 800;
-
-	struct FPairPress
+	class SkirmishPairProcessTest : public FSkirmishPairTest
 	{
-		int Frame;
-		unsigned Buttons;
-	};
-
-	class SkirmishPairProcessTest : public FJoinTest
-	{
-	protected:
-		// Both consoles play from a copy of the disc that draws nothing
-		// (what they show is in their state lines).
-		FRemovedFolder QuietDisc;
-
-		// PairFrames frames of 1/30 s, each press held four frames, the
-		// stick forward over StickFrom..StickTo.
-		static void WritePairInput(const std::filesystem::path& Path, const std::vector<FPairPress>& Presses)
-		{
-			std::string Text = "qor-input 1\n";
-			for (int Frame = 0; Frame < PairFrames; Frame++)
-			{
-				unsigned Buttons = 0;
-				for (const FPairPress& Press : Presses)
-					if (Frame >= Press.Frame && Frame < Press.Frame + 4)
-						Buttons |= Press.Buttons;
-				char Line[80];
-				snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 %d\n", Frame, Buttons, Frame >= StickFrom && Frame < StickTo ? 0 : 128);
-				Text += Line;
-			}
-			WriteWholeFile(Path, Text);
-		}
-		// The state lines of a log by their frame numbers.
-		static std::map<int, std::string> ByFrame(const std::string& Log)
-		{
-			std::map<int, std::string> Lines;
-			size_t At = 0;
-			for (size_t End; (End = Log.find('\n', At)) != std::string::npos; At = End + 1)
-			{
-				const std::string Line = Log.substr(At, End - At);
-				if (Line.rfind("Frame ", 0) == 0)
-					Lines[JoinLines::FrameOf(Line)] = Line;
-			}
-			return Lines;
-		}
-		// The first frame from From on whose line holds every Needle, -1
-		// when none does.
-		static int FirstWith(const std::map<int, std::string>& Lines, std::initializer_list<const char*> Needles, int From = 0)
-		{
-			for (auto It = Lines.lower_bound(From); It != Lines.end(); ++It)
-				if (std::all_of(Needles.begin(), Needles.end(), [&](const char* N) { return It->second.find(N) != std::string::npos; }))
-					return It->first;
-			return -1;
-		}
-		static std::string Digest(const std::map<int, std::string>& Lines, int Frame)
-		{
-			auto It = Lines.find(Frame);
-			return It == Lines.end() ? std::string() : JoinLines::WordAfter(It->second, "digest ");
-		}
-		int Spawn(const std::string& Instance, const std::filesystem::path& Input, const std::string& Log)
-		{
-			return SpawnModule(BuiltProgram("qoron"), {"MENUMAP0.jexmap?QTP=6", "-nosound"},
-				Settings(Instance,
-					{"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_INPUT=" + Input.string(), "QOR_STATE_EVERY=1", "QOR_RUN_FRAMES=" + std::to_string(PairFrames), "QOR_WLAN_SWITCH=1",
-						"QOR_REPLAY_NO_WAIT=0", "QOR_INPUT_RESUME="}),
-				Log);
-		}
 	};
 }
 
@@ -98,8 +27,8 @@ TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLo
 	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_skirmish_pair_disc");
 	ASSERT_FALSE(QuietDisc.Path.empty());
 	const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
-	WritePairInput(HostInput, {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {HostSwitchCross, PairCross}, {HostStartCrosses[0], PairCross}, {HostStartCrosses[1], PairCross}});
-	WritePairInput(ClientInput, {{30, PairDown}, {50, PairCross}, {200, PairCross}, {260, PairCross}});
+	WritePairInput(HostInput, HostPressesToTheGame());
+	WritePairInput(ClientInput, ClientPressesToTheGame());
 	HostPid = Spawn(HostInstance, HostInput, HostLog);
 	ClientPid = Spawn(ClientInstance, ClientInput, ClientLog);
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);

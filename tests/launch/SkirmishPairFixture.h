@@ -1,0 +1,106 @@
+#pragma once
+// Two online modules on the loopback ad hoc link that meet as two players
+// meet: each console plays its own recorded input from the menu map (the
+// skirmish entry page, the lobby, the setup page), the host's switch
+// reboots both onto the skirmish map under the start page, and the host's
+// START begins the game on both. Each test names its own pair of
+// instances; what each console holds is read from its state lines, one a
+// frame.
+#include "tests/launch/JoinFixture.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace SkirmishPair
+{
+	constexpr unsigned PairDown = 0x40, PairCross = 0x4000, PairSquare = 0x8000;
+	// Frames a pair plays unless a test asks for more.
+	constexpr int PairFrames = 840;
+	// The host's presses: Play online, host, ready, the switch once the
+	// client has joined; START, pressed twice for a client that came in
+	// late (a press before START is offered does nothing; the second,
+	// once the game runs, jumps); the stick.
+	constexpr int HostSwitchCross = 450, HostStartCrosses[] = {610, 690}, StickFrom = 740, StickTo = 800;
+
+	struct FPairPress
+	{
+		int Frame;
+		unsigned Buttons;
+	};
+
+	// The presses that bring each console into the begun game.
+	inline std::vector<FPairPress> HostPressesToTheGame()
+	{
+		return {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {HostSwitchCross, PairCross}, {HostStartCrosses[0], PairCross}, {HostStartCrosses[1], PairCross}};
+	}
+	inline std::vector<FPairPress> ClientPressesToTheGame()
+	{
+		return {{30, PairDown}, {50, PairCross}, {200, PairCross}, {260, PairCross}};
+	}
+
+	class FSkirmishPairTest : public FJoinTest
+	{
+	protected:
+		// Both consoles play from a copy of the disc that draws nothing
+		// (what they show is in their state lines).
+		FRemovedFolder QuietDisc;
+
+		// Frames frames of 1/30 s, each press held four frames, the stick
+		// forward over StickFrom..StickTo.
+		static void WritePairInput(const std::filesystem::path& Path, const std::vector<FPairPress>& Presses, int Frames = PairFrames)
+		{
+			std::string Text = "qor-input 1\n";
+			for (int Frame = 0; Frame < Frames; Frame++)
+			{
+				unsigned Buttons = 0;
+				for (const FPairPress& Press : Presses)
+					if (Frame >= Press.Frame && Frame < Press.Frame + 4)
+						Buttons |= Press.Buttons;
+				char Line[80];
+				snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 %d\n", Frame, Buttons, Frame >= StickFrom && Frame < StickTo ? 0 : 128);
+				Text += Line;
+			}
+			WriteWholeFile(Path, Text);
+		}
+		// The state lines of a log by their frame numbers.
+		static std::map<int, std::string> ByFrame(const std::string& Log)
+		{
+			std::map<int, std::string> Lines;
+			size_t At = 0;
+			for (size_t End; (End = Log.find('\n', At)) != std::string::npos; At = End + 1)
+			{
+				const std::string Line = Log.substr(At, End - At);
+				if (Line.rfind("Frame ", 0) == 0)
+					Lines[JoinLines::FrameOf(Line)] = Line;
+			}
+			return Lines;
+		}
+		// The first frame from From on whose line holds every Needle, -1
+		// when none does.
+		static int FirstWith(const std::map<int, std::string>& Lines, std::initializer_list<const char*> Needles, int From = 0)
+		{
+			for (auto It = Lines.lower_bound(From); It != Lines.end(); ++It)
+				if (std::all_of(Needles.begin(), Needles.end(), [&](const char* N) { return It->second.find(N) != std::string::npos; }))
+					return It->first;
+			return -1;
+		}
+		static std::string Digest(const std::map<int, std::string>& Lines, int Frame)
+		{
+			auto It = Lines.find(Frame);
+			return It == Lines.end() ? std::string() : JoinLines::WordAfter(It->second, "digest ");
+		}
+		// One console from the menu map on its input; Extra settings are
+		// added to (or replace) the pair's own.
+		int Spawn(const std::string& Instance, const std::filesystem::path& Input, const std::string& Log, int Frames = PairFrames,
+			const std::vector<std::string>& Extra = {})
+		{
+			std::vector<std::string> Own = {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_INPUT=" + Input.string(), "QOR_STATE_EVERY=1",
+				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_WLAN_SWITCH=1", "QOR_REPLAY_NO_WAIT=0", "QOR_INPUT_RESUME="};
+			Own.insert(Own.end(), Extra.begin(), Extra.end());
+			return SpawnModule(BuiltProgram("qoron"), {"MENUMAP0.jexmap?QTP=6", "-nosound"}, Settings(Instance, Own), Log);
+		}
+	};
+}
