@@ -1,11 +1,15 @@
 #include "launch/MenuReport.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/pages/MenuPageRegistry.h"
+#include "frontend/pages/MenuPage.h"
+#include "frontend/pages/PageInstances.h"
 #include "core/containers/CString.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
+
+#include <string>
 
 const char* MenuPageName(DWORD Id)
 {
@@ -40,5 +44,18 @@ void DescribeMenus(TCHAR* Out, INT OutSize)
 		const char* Name = GMenuManager->Options.ProfileName;
 		FormatToBufferSized(Profile, sizeof(Profile), ", profile %.15s", Name[0] ? Name : "none");
 		StrCatBounded(Out, Profile, OutSize);
+		// The message the top page shows (a box's question, a failure).
+		const FMenuPage* Top = GMenuManager->GetTopPageObject();
+		if (OrvelInstance* Message = Top ? Top->MessageInstance() : nullptr)
+		{
+			// One line: a break or a quote inside becomes a space.
+			std::string Text = ShownNarrowText(Message);
+			for (char& C : Text)
+				if ((unsigned char)C < ' ' || C == '"')
+					C = ' ';
+			TCHAR Said[96];
+			FormatToBufferSized(Said, sizeof(Said), ", message \"%.80s\"", Text.c_str());
+			StrCatBounded(Out, Said, OutSize);
+		}
 	}
 }

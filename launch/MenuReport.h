@@ -6,8 +6,10 @@
 // front end's page registry names it ("P_MainMenu", "Dialog" ...), another
 // page by its id in hexadecimal, "none" for an empty stack, then the
 // front end's ", profile <name>" ("none" before a profile is loaded) while
-// a menu manager exists. Appended to
-// Out (OutSize characters with the terminator); nothing without a runtime.
+// a menu manager exists, and ", message "<text>"" when the top page shows
+// a message (an open box's question, the connection failure's text; at
+// most 80 characters on one line). Appended to Out (OutSize characters
+// with the terminator); nothing without a runtime.
 void DescribeMenus(TCHAR* Out, INT OutSize);
 
 // The registry's name of the page whose id is Id, or null.

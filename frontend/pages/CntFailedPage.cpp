@@ -16,8 +16,6 @@
 namespace
 {
 	constexpr INT CueActionChoice = 0;
-	// The failure reasons the engine keeps.
-	constexpr INT ReasonConnectError = 0, ReasonLost = 1, ReasonNetworkOff = 2;
 }
 
 bool FCntFailedPage::NetworkOff()
@@ -31,6 +29,11 @@ INT FCntFailedPage::OnActivate(OrvelInteractiveInstance* Instance)
 {
 	(void)Instance;
 	return 1;
+}
+
+OrvelInstance* FCntFailedPage::MessageInstance() const
+{
+	return FindPageInstance(Page, CNT_FAILED_MESSAGE_ID);
 }
 
 void FCntFailedPage::Attach(OrvelPage* InPage, bool bInOverlay)
@@ -50,11 +53,11 @@ void FCntFailedPage::SetTexts()
 	SetInstanceNarrowText(FindPageInstance(Page, CNT_FAILED_TITLE_ID), GetText(PageSection, "TITLE_CONNECTED_FAILED"));
 	OrvelInstance* Message = FindPageInstance(Page, CNT_FAILED_MESSAGE_ID);
 	// A reason outside the three leaves the document's text.
-	if (GNetFailureReason == ReasonConnectError)
+	if (GNetFailureReason == NET_FAILURE_ConnectError)
 		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_CLIENT_CONNECT_ERROR"));
-	else if (GNetFailureReason == ReasonLost)
+	else if (GNetFailureReason == NET_FAILURE_Lost)
 		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_CLIENT_LOST"));
-	else if (GNetFailureReason == ReasonNetworkOff)
+	else if (GNetFailureReason == NET_FAILURE_NetworkOff)
 		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_OFF"));
 	if (NetworkOff())
 		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_OFF"));
@@ -69,7 +72,7 @@ INT FCntFailedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* 
 	if (!Key || Key->Code != MenuKeyCross.Code || DelayFrames > 0)
 		return 0;
 	PlayEventCue(CueActionChoice);
-	if ((GNetFailureReason == ReasonNetworkOff || bSkirmishStandby || NetworkOff()) && GMissionList)
+	if ((GNetFailureReason == NET_FAILURE_NetworkOff || bSkirmishStandby || NetworkOff()) && GMissionList)
 		GMissionList->QTP = CNT_FAILED_NETWORK_OFF_QTP;
 	DelayFrames = 1;
 	return 0;

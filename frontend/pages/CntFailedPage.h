@@ -20,6 +20,7 @@ public:
 	INT Update(DWORD Milliseconds) override;
 
 	void SetTexts();
+	OrvelInstance* MessageInstance() const override;
 
 	// PageSection holds the title's section, "MenuSkrMsg".
 	INT DelayFrames = 0;

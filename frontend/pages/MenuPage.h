@@ -133,6 +133,9 @@ public:
 	virtual void OnClosed();
 	// The same, replaying the revealed page's opening first.
 	virtual void OnBack();
+	// The instance that shows the page's message to the player, for the
+	// state report (null for a page without one).
+	virtual OrvelInstance* MessageInstance() const { return nullptr; }
 
 	// For the screens.
 	const TCHAR* GetText(const TCHAR* Section, const TCHAR* Key) const;

@@ -41,6 +41,11 @@ INT FMessageBoxPage::Update(DWORD Milliseconds)
 	return Result;
 }
 
+OrvelInstance* FMessageBoxPage::MessageInstance() const
+{
+	return FindPageInstance(Page, "Content");
+}
+
 void FMessageBoxPage::FindTexts()
 {
 	TitleText = GetInstanceElement(FindPageInstance(Page, "Title"));

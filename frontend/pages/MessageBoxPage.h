@@ -33,6 +33,7 @@ public:
 	void BindTexts(const TCHAR* Title, const TCHAR* Message);
 	// Closes the box with the answer; the owner hears it in OnChildClosed.
 	void Validate(DWORD Action);
+	OrvelInstance* MessageInstance() const override;
 
 	OrvelElement* TitleText = nullptr;
 	OrvelElement* ContentText = nullptr;

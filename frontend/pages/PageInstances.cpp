@@ -5,6 +5,8 @@
 #include "ui/base/Geometry.h"
 #include "ui/element/AreaElement.h"
 #include "ui/element/ElementKind.h"
+#include "ui/text/Text.h"
+#include "ui/timeline/Symbol.h"
 #include "ui/timeline/Instance.h"
 #include "ui/timeline/InteractiveInstance.h"
 
@@ -40,6 +42,35 @@ std::u16string WidenLatin1(const char* Text)
 	std::u16string Out;
 	for (const BYTE* P = (const BYTE*)(Text ? Text : ""); *P; P++)
 		Out += (char16_t)*P;
+	return Out;
+}
+
+std::string ShownNarrowText(OrvelInstance* Instance)
+{
+	std::u16string Shown;
+	OrvelElement* Element = GetInstanceElement(Instance);
+	if (Element && Element->GetKind() <= ORVEL_KIND_RADIOBUTTONINST)
+	{
+		OrvelAreaElement* Area = static_cast<OrvelAreaElement*>(Element);
+		Element = nullptr;
+		if (!Area->DefaultText.empty())
+			Shown.assign(Area->DefaultText.begin(), Area->DefaultText.end());
+		else
+		{
+			OrvelSymbol* Symbol = Area->Holder.Symbol;
+			for (INT i = 0; Symbol && i < Symbol->GetInstanceCount() && !Element; i++)
+				if (OrvelElement* Child = GetInstanceElement(Symbol->GetInstance(i)); Child && Child->GetKind() == ORVEL_KIND_TEXT)
+					Element = Child;
+		}
+	}
+	if (Element && (Element->GetKind() == ORVEL_KIND_TEXT || Element->GetKind() == ORVEL_KIND_RICHTEXT))
+	{
+		const OrvelWideString& Text = static_cast<OrvelTextBase*>(Element)->GetShownString();
+		Shown.assign(Text.begin(), Text.end());
+	}
+	std::string Out;
+	for (char16_t C : Shown)
+		Out += C < 256 ? (char)C : '?';
 	return Out;
 }
 

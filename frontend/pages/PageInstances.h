@@ -17,6 +17,10 @@ void SetInstanceText(OrvelInstance* Instance, const char16_t* Text);
 // The same for a narrow text, each byte one character (Latin-1).
 void SetInstanceNarrowText(OrvelInstance* Instance, const char* Text);
 std::u16string WidenLatin1(const char* Text);
+// The text an instance shows, each character past Latin-1 a '?': a
+// button's label (its own text, else its first text's), or a text
+// element's string ("" for anything else).
+std::string ShownNarrowText(OrvelInstance* Instance);
 // An instance's element position in the page's pixels (the origin for
 // an instance without an element), and the element moved there.
 struct OrvelPoint;

@@ -46,10 +46,11 @@ void ServerNetStep(ULevel* Level);
 // 8th frame) a timed-out server connection or a lost ad hoc link, opens
 // the connection-failure page "P_CntFailed", once (GNetFailureReported).
 void CheckConnectionFailures(ULevel* Level);
-// Set once a connection failure was reported; 2 in GNetFailureReason for
-// the WLAN switch.
+// Set once a connection failure was reported, with its reason in
+// GNetFailureReason (what the connection failure page says).
 extern BYTE GNetFailureReported;
 extern INT GNetFailureReason;
+constexpr INT NET_FAILURE_ConnectError = 0, NET_FAILURE_Lost = 1, NET_FAILURE_NetworkOff = 2;
 // Set by the program when the console has resumed from a standby; the
 // next check takes it: in a network game the failure page opens with the
 // standby flag (bSkirmishStandby) set, the game cannot go on after the

@@ -76,7 +76,6 @@ void CheckConnectionFailures(ULevel* Level)
 	// The login's failure report shares the page's flag: it opens once.
 	if (GNetFailureReported || GConnectionFailureShown)
 		return;
-	constexpr INT REASON_WLAN_SWITCH = 2;
 	constexpr INT CHECK_PERIOD = 8;
 	if (GNetResumed)
 	{
@@ -89,7 +88,7 @@ void CheckConnectionFailures(ULevel* Level)
 	if (!PlatformWlanSwitchOn())
 	{
 		GNetFailureReported = 1;
-		GNetFailureReason = REASON_WLAN_SWITCH;
+		GNetFailureReason = NET_FAILURE_NetworkOff;
 		ShowConnectionFailurePage();
 		return;
 	}
@@ -99,7 +98,10 @@ void CheckConnectionFailures(ULevel* Level)
 	const bool LinkLost = Session.IsInitialised() && Session.GetState() == ADHOC_STATE_Lost;
 	if ((GNetTimedOut && GServerConnectionLost) || (!GNetTimedOut && LinkLost))
 	{
+		// The game had its connection: the page says it was lost, not
+		// that it never opened.
 		GNetFailureReported = 1;
+		GNetFailureReason = NET_FAILURE_Lost;
 		ShowConnectionFailurePage();
 	}
 }

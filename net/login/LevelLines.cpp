@@ -14,6 +14,7 @@
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
+#include "net/level/LevelNet.h"
 #include "net/login/LoginLines.h"
 
 namespace
@@ -107,9 +108,15 @@ namespace
 		case CLIENT_JoinFailed:
 			if (Server)
 				Close(Server);
+			if (!GConnectionFailureShown)
+				GNetFailureReason = NET_FAILURE_ConnectError;
 			OpenConnectionFailedPage();
 			break;
 		case CLIENT_HostQuit:
+			// The host left the game it had: the link to it is lost (a page
+			// already up keeps its own reason).
+			if (!GConnectionFailureShown)
+				GNetFailureReason = NET_FAILURE_Lost;
 			OpenConnectionFailedPage();
 			break;
 		default:

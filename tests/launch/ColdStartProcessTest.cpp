@@ -84,7 +84,11 @@ namespace
 			std::vector<std::string> Tops;
 			for (const std::string& Line : PlayInput("ColdStart.input", 270, More))
 				if (Line.find("; menu ") != std::string::npos)
-					Tops.push_back(Line.substr(Line.rfind("; menu ") + 7));
+				{
+					// The page and the profile (an open box's text aside).
+					const std::string Top = Line.substr(Line.rfind("; menu ") + 7);
+					Tops.push_back(Top.substr(0, Top.find(", message \"")));
+				}
 			return Tops;
 		}
 

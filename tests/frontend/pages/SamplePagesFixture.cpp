@@ -6,6 +6,7 @@
 #include "core/config/Localize.h"
 #include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MenuPageRegistry.h"
+#include "frontend/pages/PageInstances.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
@@ -70,29 +71,7 @@ OrvelInstance* SamplePagesTest::PageInstance(OrvelPage* Page, const char* Name)
 
 std::string SamplePagesTest::ShownText(OrvelInstance* Instance)
 {
-	OrvelElement* Element = GetInstanceElement(Instance);
-	if (Element && Element->GetKind() <= ORVEL_KIND_RADIOBUTTONINST)
-	{
-		OrvelAreaElement* Area = static_cast<OrvelAreaElement*>(Element);
-		if (!Area->DefaultText.empty())
-		{
-			std::string Label;
-			for (char16_t C : Area->DefaultText)
-				Label += C < 256 ? (char)C : '?';
-			return Label;
-		}
-		OrvelSymbol* Symbol = Area->Holder.Symbol;
-		Element = nullptr;
-		for (INT i = 0; Symbol && i < Symbol->GetInstanceCount() && !Element; i++)
-			if (OrvelElement* Child = GetInstanceElement(Symbol->GetInstance(i)); Child && Child->GetKind() == ORVEL_KIND_TEXT)
-				Element = Child;
-	}
-	if (!Element || (Element->GetKind() != ORVEL_KIND_TEXT && Element->GetKind() != ORVEL_KIND_RICHTEXT))
-		return "";
-	std::string Out;
-	for (char16_t C : static_cast<OrvelTextBase*>(Element)->GetShownString())
-		Out += C < 256 ? (char)C : '?';
-	return Out;
+	return ShownNarrowText(Instance);
 }
 
 void StoryPagesTest::SetUp()

@@ -85,6 +85,7 @@ TEST_F(ConnectionFailureOwnProcess, ATimedOutServerOpensTheFailurePageOnceOnAnEi
 	Frames(24);
 	EXPECT_EQ(Pages.Pages, std::vector<std::string>{"P_CntFailed"});
 	EXPECT_EQ(GNetFailureReported, 1);
+	EXPECT_EQ(GNetFailureReason, NET_FAILURE_Lost) << "the game had its connection: lost, not a failure to connect";
 }
 
 TEST_F(ConnectionFailureOwnProcess, TheWlanSwitchTurnedOffOpensTheFailurePageOnce)
@@ -94,7 +95,7 @@ TEST_F(ConnectionFailureOwnProcess, TheWlanSwitchTurnedOffOpensTheFailurePageOnc
 	EngineFrameCounter = 3;
 	Frames(10);
 	EXPECT_EQ(Pages.Pages, std::vector<std::string>{"P_CntFailed"});
-	EXPECT_EQ(GNetFailureReason, 2);
+	EXPECT_EQ(GNetFailureReason, NET_FAILURE_NetworkOff);
 }
 
 // A standby during the network game: the next check opens the page with

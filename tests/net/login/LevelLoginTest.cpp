@@ -9,6 +9,7 @@
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/pawn/Controllers.h"
 #include "net/connection/ChildConnection.h"
+#include "net/level/LevelNet.h"
 #include "net/login/LoginLines.h"
 #include "tests/net/login/LoginFixture.h"
 #include "tests/support/ActorChannelWorld.h"
@@ -73,6 +74,7 @@ namespace
 			SetGameInfoLink(&Rules);
 			SetMenuManagerLink(&Menus);
 			GConnectionFailureShown = 0;
+			GNetFailureReason = NET_FAILURE_ConnectError;
 			ExitRequested = 0;
 		}
 		void TearDown() override
@@ -80,6 +82,7 @@ namespace
 			SetGameInfoLink(nullptr);
 			SetMenuManagerLink(nullptr);
 			GConnectionFailureShown = 0;
+			GNetFailureReason = NET_FAILURE_ConnectError;
 			ExitRequested = 0;
 			LoginTest::TearDown();
 		}
@@ -342,12 +345,14 @@ TEST_F(LevelLoginTest, JoinedClientOpensTheFailurePageOnce)
 	Link->Server->FlushNet();
 	ServerFrames(2);
 	EXPECT_EQ(Menus.Notices, (std::vector<std::string>{"peer 0", "page P_CntFailed"}));
+	EXPECT_EQ(GNetFailureReason, NET_FAILURE_Lost) << "the host left the game";
 	EXPECT_EQ(Link->Client->State, USOCK_Open);
 	Link->Server->Logf("JoinFailed");
 	Link->Server->FlushNet();
 	ServerFrames(2);
 	EXPECT_EQ(Link->Client->State, USOCK_Closed);
 	EXPECT_EQ(Menus.Notices.size(), 2u);
+	EXPECT_EQ(GNetFailureReason, NET_FAILURE_Lost) << "the page already up keeps its reason";
 }
 
 TEST(LoginLinesTest, ValueChecks)
