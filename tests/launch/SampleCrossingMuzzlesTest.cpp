@@ -8,6 +8,7 @@
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SampleCrossing.h"
 #include "devkit/game/SampleCrossingGuns.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "engine/actor/GameplayActors.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/GameEngine.h"
@@ -58,6 +59,9 @@ TEST_F(FSampleCrossingMuzzlesTest, ShellsAndBulletsLeaveTheirBarrels)
 									  auto* Panzer = Cast<ATankPanzerIV>(FindActor(Engine->CurrentLevel, "PanzerIV0"));
 									  ASSERT_TRUE(Sherman && Panzer);
 									  Ran++;
+									  // The script's frame struct holds what the natives write.
+									  ASSERT_NE(SampleFrameStruct(), nullptr);
+									  EXPECT_EQ(SampleFrameStruct()->GetDataSize(), (INT)sizeof(FCoords));
 									  // Each muzzle lies outside its tank's cylinder, where its
 									  // gun's box ends: the barrel 100 along the gun bone, the bow
 									  // gun 25 along its bone, the coaxial bone at its gun's end.
