@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 const TCHAR SampleCrossingName[] = "M02_CROSSING";
 const TCHAR SampleCrossingFile[] = "M02_CROSSING.jexmap";
@@ -279,7 +280,7 @@ namespace
 	constexpr const TCHAR* TankBones[TankBoneCount] = {"Hull", "Turret", "Gun", "BowGun", "Coax"};
 	// Each bone's parent and its joint in the parent's frame: the turret
 	// on the deck, the main gun at the turret's front, the bow gun low at
-	// the hull's front right, the coaxial gun beside the main gun.
+	// the hull's front right, the coaxial gun's muzzle beside the main gun.
 	struct FTankJoint
 	{
 		INT Parent;
@@ -290,7 +291,7 @@ namespace
 		{0, FVector(0.f, 0.f, 20.f)},
 		{1, FVector(50.f, 0.f, 20.f)},
 		{0, FVector(110.f, 25.f, 5.f)},
-		{1, FVector(50.f, 14.f, 20.f)},
+		{1, FVector(70.f, 14.f, 20.f)},
 	};
 	// The Sherman's turret takes its yaw in the pitch slot and its gun the
 	// pitch in the yaw slot: its turret's frame is turned a quarter about
@@ -298,7 +299,11 @@ namespace
 	// turret's children sit in that frame.
 	constexpr FLOAT QuarterTurnHalfSin = 0.70710678f;
 	constexpr FVector ShermanGunAt(50.f, -20.f, 0.f);
-	constexpr FVector ShermanCoaxAt(50.f, -20.f, 14.f);
+	constexpr FVector ShermanCoaxAt(70.f, -20.f, 14.f);
+	// The muzzles' tags: the main gun's barrel and the bow gun's end this
+	// far ahead of their bones (along their X axes, in both models).
+	constexpr FLOAT GunBarrelLength = 100.f;
+	constexpr FLOAT BowGunBarrelLength = 25.f;
 
 	// A tank's skeletal hull: a box of one painted texture on each bone (the
 	// hull about the tank's centre, the turret on its deck, the gun ahead
@@ -336,6 +341,13 @@ namespace
 		// In the turret's frame (the Sherman's turned a quarter).
 		const FVector Eye = SampleTankEyeAt - TankJoints[1].At;
 		Mesh->AttachCoords.AddItem(FCoords(bTurretYawInPitch ? FVector(Eye.X, -Eye.Z, Eye.Y) : Eye));
+		// The muzzles, each in its bone's frame.
+		for (auto [Tag, Bone, Length] : {std::tuple{SampleGunMuzzleTag, 2, GunBarrelLength}, std::tuple{SampleBowGunMuzzleTag, 3, BowGunBarrelLength}})
+		{
+			Mesh->AttachAliases.AddItem(FName(Tag, FNAME_Add));
+			Mesh->AttachBoneNames.AddItem(FName(TankBones[Bone], FNAME_Add));
+			Mesh->AttachCoords.AddItem(FCoords(FVector(Length, 0.f, 0.f)));
+		}
 		Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
 			Package, *(FString(Name) + "Paint"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 0 || y == 0) ? 1 : 0); },
 			[Colour](INT i) { return i ? 0xFF202018u : Colour; }));
@@ -361,6 +373,7 @@ namespace
 		T->MovingEffectClass = Dust;
 		T->EyeBoneName = FName("Eye", FNAME_Add);
 		T->BowGunBoneName = FName(TankBones[3], FNAME_Add);
+		T->BowGunMuzzleTag = FName(SampleBowGunMuzzleTag, FNAME_Add);
 		T->SetZone(0, 1);
 		return T;
 	}

@@ -39,9 +39,15 @@ constexpr INT SamplePanzerYaw = 60446;
 constexpr INT SampleTankHealth = 200;
 
 // The sample tanks are drawn as a skeletal hull (bones "Hull", "Turret",
-// "Gun" and "BowGun", a box on each) whose tag "Eye", on the turret, is
-// their eye: at SampleTankEyeAt in the tank's frame, over the hatch.
+// "Gun", "BowGun" and "Coax", a box on each) whose tag "Eye", on the
+// turret, is their eye: at SampleTankEyeAt in the tank's frame, over the
+// hatch. The main gun's muzzle is the tag SampleGunMuzzleTag at the end of
+// its barrel, the bow gun's the tag SampleBowGunMuzzleTag at the end of
+// its (the tanks' BowGunMuzzleTag); the bone "Coax" sits at the coaxial
+// gun's muzzle.
 constexpr FVector SampleTankEyeAt(0.f, 0.f, 70.f);
+inline constexpr char SampleGunMuzzleTag[] = "GunMuzzle";
+inline constexpr char SampleBowGunMuzzleTag[] = "BowGunMuzzle";
 
 // The sample tanks' drive, given to Tank where it stands: eight wheel
 // records (four a track, alternating, 20 in size, 60 below its centre, 90

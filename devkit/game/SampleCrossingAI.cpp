@@ -224,12 +224,15 @@ void PlaceCrossingCrew(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 		Cover->ClaimedNavPoint = Node;
 	}
 
-	// The parked Panzer's controller, which only watches for its guns.
+	// The parked Panzer's controller, which only watches for its guns. Its
+	// enemy is the Sherman: the hull turns toward it when a gun asks for a
+	// turn (the main gun facing it, the bow gun pinned at its limit).
 	UClass* PanzerDriverClass = AddSampleTankControllerClass(Package, "SamplePanzerController", ATankPanzerIVController::GetClassObject());
 	auto* PanzerDriver = (ATankController*)PlaceMapActor(PanzerDriverClass, Package, Level, Info, "PanzerController0", Panzer->Location);
 	PanzerDriver->Rotation = Panzer->Rotation;
 	PanzerDriver->Pawn = Panzer;
 	PanzerDriver->Tank = Panzer;
+	PanzerDriver->Enemy = Sherman;
 	Panzer->Controller = PanzerDriver;
 	PanzerDriver->SetZone(0, 1);
 	PlaceCrossingGuns(Package, Level, Info, Sherman, Panzer, Driver, PanzerDriver, Friend);

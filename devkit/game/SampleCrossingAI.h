@@ -20,7 +20,9 @@ class UObject;
 // a soldier ("Cover0", of the same class) holding the cover node
 // "CoverNodeC0" beside the route under a game AI controller of the map's
 // SampleCoverController, whose "CoverPointStolen" warns and moves him off
-// when the tank claims the node.
+// when the tank claims the node. The parked Panzer's own controller
+// ("PanzerController0", of the map's SamplePanzerController) has the
+// Sherman for its enemy, toward which its hull turns when a gun asks.
 
 constexpr FVector SampleCrossingGoalAt(1700.f, 1500.f, 0.f);
 constexpr FVector SampleFriendAt(1150.f, 1500.f, 0.f);

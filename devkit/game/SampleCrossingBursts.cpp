@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingBursts.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -12,8 +13,6 @@ namespace
 	constexpr BYTE CAST_VectorToRotator = 80;
 	constexpr BYTE CAST_RotatorToVector = 57;
 	constexpr BYTE CAST_ObjectToBool = 71;
-	// The share of the way to the target where a bullet starts.
-	constexpr FLOAT BulletStartShare = 0.2f;
 	// How far ahead along the hull the turret's rest point lies.
 	constexpr FLOAT RestPointDistance = 100000.f;
 
@@ -30,12 +29,16 @@ namespace
 		UProperty* TurretYaw = FindScriptMember(ATank::GetClassObject(), "TurretYaw");
 		UProperty* GunPitch = FindScriptMember(ATank::GetClassObject(), "GunPitch");
 		UProperty* OnTarget = FindScriptMember(ATankGunController::GetClassObject(), "bOnTarget");
+		UProperty* CoaxMuzzle = FindScriptMember(ATankSherman::GetClassObject(), "CoaxMuzzleBoneName");
+		UProperty* BowMuzzle = FindScriptMember(ATank::GetClassObject(), "BowGunMuzzleTag");
+		UStruct* Coords = SampleFrameStruct();
+		UProperty* Origin = Coords ? FindScriptMember(Coords, "Origin") : nullptr;
 		UFunction* Trace = FindObject<UFunction>(AInstantFire::GetClassObject(), "DoTrace");
 		UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
 		bool Complete() const
 		{
 			return Target && Location && Rotation && Instigator && Level && TimeSeconds && NextCoax && NextBow && TurretYaw && GunPitch && OnTarget &&
-				Trace && Vector;
+				CoaxMuzzle && BowMuzzle && Origin && Trace && Vector;
 		}
 	};
 }
@@ -65,13 +68,16 @@ UClass* AddSampleTankBulletFireClass(UObject* Package)
 // event FireCoaxGun(int Unused)   (FireBowGun on a bow gun)
 // {
 //     local vector S;
+//     local Coords Muzzle;
 //     if (CurrentTarget != None)
 //     {
 //         if (!bool(BulletFire)) BulletFire = Spawn(class'SampleTankBulletFire',,, Location, Rotation);
 //         if (BulletFire != None)
 //         {
 //             BulletFire.Instigator = GunTank;
-//             S = GunTank.Location + (CurrentTarget.Location - GunTank.Location) * 0.2;
+//             Muzzle = GunTank.GetBoneCoords(GunTank.CoaxMuzzleBoneName);
+//                 (the bow gun: GunTank.GetTagCoords(GunTank.BowGunMuzzleTag))
+//             S = Muzzle.Origin;
 //             BulletFire.DoTrace(S, rotator(CurrentTarget.Location - S));
 //         }
 //     }
@@ -92,12 +98,11 @@ bool AddSampleGunBurstShot(UObject* Package, UClass* Gun, bool bBowGun)
 	UFunction* F = MakeFunction(Gun, Event, FF_Event);
 	AddGameParm(F, IntKind(), "Unused");
 	UProperty* S = AddStructProperty(F, "S", M.Vector, 0);
+	UProperty* Muzzle = AddStructProperty(F, "Muzzle", M.Coords, 0);
 	LinkFunction(F);
 	FScriptAssembler Code;
 	auto TargetAt = [&] { EmitMemberOf(
 							  Code, [&] { Code.Instance(M.Target); }, M.Location); };
-	auto TankAt = [&] { EmitMemberOf(
-							Code, [&] { Code.Instance(Tank); }, M.Location); };
 	const INT NoTarget = IfSet(Code, [&] { Code.Instance(M.Target); });
 	const INT HasFire = Code.JumpIfNotForward();
 	Code.Native(GameNative::NotBool).Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Instance(BulletFire).EndParms();
@@ -109,12 +114,8 @@ bool AddSampleGunBurstShot(UObject* Package, UClass* Gun, bool bBowGun)
 	EmitMemberOf(
 		Code, [&] { Code.Instance(BulletFire); }, M.Instigator);
 	Code.Instance(Tank);
-	Code.Token(Tok::Let).Local(S).Native(GameNative::AddVectorVector);
-	TankAt();
-	Code.Native(GameNative::MultiplyVectorFloat).Native(GameNative::SubtractVectorVector);
-	TargetAt();
-	TankAt();
-	Code.EndParms().FloatConst(BulletStartShare).EndParms().EndParms();
+	EmitLetTankFrame(Code, Muzzle, Tank, !bBowGun, nullptr, bBowGun ? M.BowMuzzle : M.CoaxMuzzle);
+	Code.Token(Tok::Let).Local(S).Token(Tok::StructMember).Object(M.Origin).Local(Muzzle);
 	EmitCallOn(
 		Code, [&] { Code.Instance(BulletFire); },
 		[&] {

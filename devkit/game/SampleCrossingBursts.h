@@ -8,9 +8,9 @@ class UObject;
 // mode of the map's own, deals a few points of damage to what its trace
 // meets. AddSampleGunBurstShot gives a gun controller's class its burst
 // event, "FireCoaxGun" on a main gun and "FireBowGun" on a bow gun: one
-// bullet traced at the current target from a fifth of the way toward it
-// (clear of the tank's own cylinder: the script reads no muzzle bone)
-// through the gun's own fire mode (spawned at its first shot, the tank its
+// bullet traced at the current target from the gun's muzzle (the
+// coaxial gun's the bone CoaxMuzzleBoneName, a bow gun's the mesh tag
+// BowGunMuzzleTag) through the gun's own fire mode (spawned at its first shot, the tank its
 // instigator), the tank's NextCoaxFireTime or NextBowGunFireTime moved on
 // by SampleBulletSpacing. AddSampleTurretReset gives a main gun's class its
 // "ResetTurret": the aim step toward a point far ahead along the hull,

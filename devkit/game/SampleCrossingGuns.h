@@ -23,7 +23,8 @@ class UObject;
 // the gun's timer; its "SetContactedTarget" keeps the record's aim point
 // and seen time; each frame its Tick runs the model's tick job, which
 // keeps the tank controller's gun targets, faces the hull, aims the gun
-// and raises the firing events (the sample answers none yet).
+// and raises the firing events (devkit/game/SampleCrossingShells.h,
+// devkit/game/SampleCrossingBursts.h).
 // Both tanks get their turret, gun and bow-gun rates and limits. The
 // Sherman carries its top machine gun "ShermanTopGun0" (a
 // WeapUSSherman50cal on the turret, its tank the gun's mount, with its fire

@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossing.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/GameplayActors.h"
@@ -10,10 +11,11 @@ namespace
 {
 	constexpr INT NATIVE_Destroy = 279;
 	constexpr BYTE CAST_FloatToInt = 68;
-	// The share of the way to the target where a shell starts, and the
-	// speed asked of it (its top speed holds it back).
-	constexpr FLOAT ShellStartShare = 0.2f;
+	constexpr BYTE CAST_VectorToRotator = 80;
+	// The speed asked of a shell (its top speed holds it back).
 	constexpr FLOAT ShellSpeedPerUnit = 3.f;
+	// A frame's bytes: its origin and three axes.
+	constexpr BYTE FrameBytes = 64;
 }
 
 namespace
@@ -93,11 +95,34 @@ UClass* AddSampleTankShellClass(UObject* Package)
 	return Class;
 }
 
+UStruct* SampleFrameStruct()
+{
+	return FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Coords");
+}
+
+void EmitLetTankFrame(FScriptAssembler& Code, UProperty* Frame, UProperty* Tank, bool bBone, const char* Name, UProperty* NameMember)
+{
+	Code.Token(Tok::Let).Local(Frame);
+	EmitCallOn(
+		Code, [&] { Code.Instance(Tank); },
+		[&] {
+			Code.VirtualCall(bBone ? "GetBoneCoords" : "GetTagCoords");
+			if (NameMember)
+				EmitMemberOf(
+					Code, [&] { Code.Instance(Tank); }, NameMember);
+			else
+				Code.NameConst(Name);
+		},
+		FrameBytes);
+}
+
 // event FireMainGun(int Unused)
 // {
 //     local Actor S;
+//     local Coords Muzzle;
 //     if (CurrentTarget == None) return;
-//     S = Spawn(class'SampleTankShell',,, GunTank.Location + (CurrentTarget.Location - GunTank.Location) * 0.2, GunTank.Rotation);
+//     Muzzle = GunTank.GetTagCoords('GunMuzzle');
+//     S = Spawn(class'SampleTankShell',,, Muzzle.Origin, rotator(Muzzle.XAxis));
 //     if (S != None)
 //     {
 //         S.Instigator = GunTank;
@@ -110,32 +135,26 @@ bool AddSampleMainGunShot(UObject* Package, UClass* Gun)
 	UProperty* Target = FindScriptMember(ATankGunController::GetClassObject(), "CurrentTarget");
 	UProperty* Tank = FindScriptMember(Gun, "GunTank");
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
 	UProperty* Instigator = FindScriptMember(AActor::GetClassObject(), "Instigator");
 	UProperty* Velocity = FindScriptMember(AActor::GetClassObject(), "Velocity");
-	if (!Shell || !Target || !Tank || !Location || !Rotation || !Instigator || !Velocity)
+	UStruct* Coords = SampleFrameStruct();
+	UProperty* Origin = Coords ? FindScriptMember(Coords, "Origin") : nullptr;
+	UProperty* XAxis = Coords ? FindScriptMember(Coords, "XAxis") : nullptr;
+	if (!Shell || !Target || !Tank || !Location || !Instigator || !Velocity || !Origin || !XAxis)
 		return false;
 	if (FindObject<UFunction>(Gun, "FireMainGun"))
 		return true;
 	UFunction* F = MakeFunction(Gun, "FireMainGun", FF_Event);
 	AddGameParm(F, IntKind(), "Unused");
 	UProperty* S = AddGameLocal(F, ObjectKind(), "S", AActor::GetClassObject());
+	UProperty* Muzzle = AddStructProperty(F, "Muzzle", Coords, 0);
 	LinkFunction(F);
 	FScriptAssembler Code;
-	auto TargetAt = [&] { EmitMemberOf(
-							  Code, [&] { Code.Instance(Target); }, Location); };
-	auto TankAt = [&] { EmitMemberOf(
-							Code, [&] { Code.Instance(Tank); }, Location); };
 	const INT NoTarget = IfSet(Code, [&] { Code.Instance(Target); });
+	EmitLetTankFrame(Code, Muzzle, Tank, false, SampleGunMuzzleTag);
 	Code.Token(Tok::Let).Local(S).Native(GameNative::Spawn).ObjectConst(Shell).Token(Tok::Nothing).Token(Tok::Nothing);
-	Code.Native(GameNative::AddVectorVector);
-	TankAt();
-	Code.Native(GameNative::MultiplyVectorFloat).Native(GameNative::SubtractVectorVector);
-	TargetAt();
-	TankAt();
-	Code.EndParms().FloatConst(ShellStartShare).EndParms().EndParms();
-	EmitMemberOf(
-		Code, [&] { Code.Instance(Tank); }, Rotation);
+	Code.Token(Tok::StructMember).Object(Origin).Local(Muzzle);
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_VectorToRotator).Token(Tok::StructMember).Object(XAxis).Local(Muzzle);
 	Code.EndParms();
 	const INT NoShell = IfLocalSet(Code, S);
 	Code.Token(Tok::Let);
@@ -144,7 +163,8 @@ bool AddSampleMainGunShot(UObject* Package, UClass* Gun)
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, S, Velocity);
 	Code.Native(GameNative::MultiplyVectorFloat).Native(GameNative::SubtractVectorVector);
-	TargetAt();
+	EmitMemberOf(
+		Code, [&] { Code.Instance(Target); }, Location);
 	EmitLocalMember(Code, S, Location);
 	Code.EndParms().FloatConst(ShellSpeedPerUnit).EndParms();
 	Code.PatchHere(NoShell);

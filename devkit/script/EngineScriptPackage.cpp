@@ -33,6 +33,7 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerInput.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -231,6 +232,25 @@ namespace
 		AddParmOf(F, UNameProperty::GetClassObject(), "BoneName", PF_OptionalParm);
 		AddParmOf(F, UBoolProperty::GetClassObject(), "bGlobalPose", PF_OptionalParm);
 		LinkFunction(F);
+	}
+
+	// native function Coords GetBoneCoords(name BoneName);
+	// native function Coords GetTagCoords(name Tag);
+	// The world frame of a bone or a tag of the actor's skeletal mesh.
+	// Other packages' script calls them.
+	void AddActorFrameScript(UClass* Actor)
+	{
+		UStruct* Coords = AddScriptPartStruct(EnginePackage(), "Coords");
+		for (auto [Name, Parm] : {std::pair{"GetBoneCoords", "BoneName"}, std::pair{"GetTagCoords", "Tag"}})
+		{
+			if (FindObject<UFunction>(Actor, Name))
+				continue;
+			UFunction* F = MakeFunction(Actor, Name, FF_Native);
+			F->SetFlags(OF_Importable);
+			AddParmOf(F, UNameProperty::GetClassObject(), Parm);
+			AddStructProperty(F, "ReturnValue", Coords, PF_Parm | PF_OutParm | PF_ReturnParm);
+			LinkFunction(F);
+		}
 	}
 
 	// A native event of Class whose code hands the parameters block on to
@@ -483,6 +503,7 @@ bool AddEngineScriptParts()
 		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
 	AddActorSoundScript(AActor::GetClassObject());
 	AddActorAnimScript(AActor::GetClassObject());
+	AddActorFrameScript(AActor::GetClassObject());
 	AddParticleEmitterScript(UParticleEmitter::GetClassObject());
 	AddAnimPawnLookScript(AAnimPawn::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);

@@ -8,7 +8,10 @@
 // Every engine class's script part (devkit/script/ScriptPartWriter.h), the
 // actor's natives "LoadSound" (string SoundName) returning Cue and
 // "AnimBlendParams" (int Stage, optional float BlendAlpha, InTime and
-// OutTime, optional name BoneName, optional bool bGlobalPose), the
+// OutTime, optional name BoneName, optional bool bGlobalPose),
+// "GetBoneCoords" (name BoneName) and "GetTagCoords" (name Tag), each
+// returning the frame (the struct Coords: Origin, XAxis, YAxis, ZAxis) of
+// that bone or tag of the actor's skeletal mesh in the world, the
 // particle emitter's natives "Trigger", "SuspendSpawning" and
 // "UnSuspendSpawning", the player controller's native event "ClientTravel"
 // (string URL, byte TravelType, bool bItems), the player's moves and input (devkit/script/PlayerMoveScript.h,

@@ -95,6 +95,9 @@ namespace
 		const FRow Vector[] = {{"X", NMK_Float, nullptr}, {"Y", NMK_Float, nullptr}, {"Z", NMK_Float, nullptr}};
 		const FRow Rotator[] = {{"Pitch", NMK_Int, nullptr}, {"Yaw", NMK_Int, nullptr}, {"Roll", NMK_Int, nullptr}};
 		const FRow CompressedPosition[] = {{"Location", NMK_Struct, "Vector"}, {"Rotation", NMK_Struct, "Rotator"}, {"Velocity", NMK_Struct, "Vector"}};
+		// A frame: its origin and three axes.
+		const FRow Coords[] = {{"Origin", NMK_Struct, "Vector"}, {"XAxis", NMK_Struct, "Vector"}, {"YAxis", NMK_Struct, "Vector"},
+			{"ZAxis", NMK_Struct, "Vector"}};
 		const FRow Box[] = {{"Min", NMK_Struct, "Vector"}, {"Max", NMK_Struct, "Vector"}, {"IsValid", NMK_Byte, nullptr}};
 		const FRow Region[] = {{"Zone", NMK_Object, nullptr}, {"iLeaf", NMK_Int, nullptr}, {"ZoneNumber", NMK_Byte, nullptr}};
 		const FRow Colour[] = {{"R", NMK_Byte, nullptr}, {"G", NMK_Byte, nullptr}, {"B", NMK_Byte, nullptr}, {"A", NMK_Byte, nullptr}};
@@ -235,7 +238,7 @@ namespace
 			const TCHAR* Name;
 			const FRow* Rows;
 			INT Count;
-		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"CompressedPosition", CompressedPosition, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
+		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"CompressedPosition", CompressedPosition, 3}, {"Box", Box, 3}, {"Coords", Coords, 4}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1}, {"ActionBinding", ActionBinding, 4}, {"ResultsRecord", ResultsRecord, 2},
 			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"MissionRecord", MissionRecord, 3}, {"CueEntry", CueEntry, 2},
 			{"EnemyUnitSeen", EnemyUnitSeen, 2}, {"FormationNavPoint", FormationNavPoint, 3},

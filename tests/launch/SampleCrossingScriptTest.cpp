@@ -122,7 +122,9 @@ TEST_F(FSampleCrossingScriptTest, TheShermanFollowsItsThreeTaggedNodesThenTheWai
 						  // The rotate wait ended facing the Panzer (its controller's focal
 						  // point), and the script's code ran to its end.
 						  EXPECT_EQ(LatentOf(Script), 0);
-						  EXPECT_EQ(Sherman->Controller->FocalPoint, Panzer->Location);
+						  // (The Panzer's hull has settled a little on the slope as it
+						  // turned since.)
+						  EXPECT_LT((Sherman->Controller->FocalPoint - Panzer->Location).Size(), 1.f);
 						  FVector Toward = Panzer->Location - Sherman->Location;
 						  Toward.Z = 0.f;
 						  EXPECT_GE((GlobalMath.UnitCoords / Sherman->Rotation).XAxis | Toward.NormalOrZero(), 0.999f);

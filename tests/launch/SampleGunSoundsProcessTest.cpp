@@ -75,9 +75,11 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 
 // The crossing's tank bursts as the offline executable plays its stored
 // input with QOR_AUDIO_WAV set: the Sherman's bow and coaxial guns fire at
-// the soldier on the rise from about 1.5 s until he falls (about 3 s),
-// each burst holding its loop tone; once the bursts are over both tones
-// are gone (each burst's end stops its loop).
+// the soldier on the rise from about 1.5 s until he falls (about 3.5 s),
+// each burst holding its loop tone; the parked Panzer's bow gun (the same
+// bow tone) fires at the friend once its hull has come round, from about
+// 4.75 s to 8.5 s. Between and after the bursts the tones are gone (each
+// burst's end stops its loop).
 TEST_F(FSampleGunSoundsProcessTest, TheTanksBurstsHoldTheirTonesUntilTheBurstsEnd)
 {
 	const std::string Wav = Root + "/crossing.wav";
@@ -86,7 +88,7 @@ TEST_F(FSampleGunSoundsProcessTest, TheTanksBurstsHoldTheirTonesUntilTheBurstsEn
 	ASSERT_FALSE(Disc.empty());
 	const FRemovedFolder Removal{Disc};
 	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M02_CROSSING.jexmap"},
-		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M02_CROSSING.input", "QOR_RUN_FRAMES=420",
+		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M02_CROSSING.input", "QOR_RUN_FRAMES=720",
 			ReplayNoWaitSetting()},
 		Output);
 	ASSERT_NE(Pid, 0);
@@ -96,12 +98,20 @@ TEST_F(FSampleGunSoundsProcessTest, TheTanksBurstsHoldTheirTonesUntilTheBurstsEn
 	ASSERT_TRUE(Exited) << ReadWholeFile(Output);
 	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Output);
 	const std::string Sound = ReadWholeFile(Wav);
-	for (const char* Name : {"TankCoaxBurst", "TankBowBurst"})
+	// Each tone's last quarter heard, and the quarter its first silence
+	// (between the two tanks' bow bursts) begins.
+	const struct
+	{
+		const char* Name;
+		size_t LastHeard;
+		size_t QuietFrom;
+	} Tones[] = {{"TankCoaxBurst", 16, 0}, {"TankBowBurst", 34, 16}};
+	for (const auto& [Name, LastHeard, QuietFrom] : Tones)
 	{
 		const FSampleSoundEvent* Burst = FindSampleSoundEvent(Name);
 		ASSERT_NE(Burst, nullptr) << Name;
 		const std::vector<double> Levels = QuarterSecondLevelsAt(Sound, Burst->Tone);
-		ASSERT_GE(Levels.size(), 24u) << "six seconds of sound at least";
+		ASSERT_GE(Levels.size(), 44u) << "eleven seconds of sound at least";
 		size_t First = Levels.size(), Last = 0;
 		for (size_t q = 0; q < Levels.size(); q++)
 			if (Levels[q] > 0.05 * Burst->Amplitude)
@@ -111,8 +121,11 @@ TEST_F(FSampleGunSoundsProcessTest, TheTanksBurstsHoldTheirTonesUntilTheBurstsEn
 			}
 		ASSERT_LT(First, Levels.size()) << Name << ": the burst is heard";
 		EXPECT_GE(First, 4u) << Name << ": nothing before the guns react";
-		EXPECT_LE(Last, 16u) << Name << ": the loop stops when the bursts end";
+		EXPECT_LE(Last, LastHeard) << Name << ": the loop stops when the bursts end";
 		for (size_t q = Last + 2; q < Levels.size(); q++)
 			EXPECT_LT(Levels[q], 0.01 * Burst->Amplitude) << Name << " at quarter " << q;
+		if (QuietFrom)
+			for (size_t q = QuietFrom; q < QuietFrom + 2; q++)
+				EXPECT_LT(Levels[q], 0.01 * Burst->Amplitude) << Name << " between the tanks' bursts, at quarter " << q;
 	}
 }
