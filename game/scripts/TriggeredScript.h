@@ -183,7 +183,9 @@ public:
 	// The rotate wait goes on: the desired yaw lies 2000 units or more from
 	// the yaw on both sides.
 	static bool StillTurning(const APawn* P);
-	// U's living members whose mind's navigation controller manoeuvres.
+	// U's living members on their way: those whose mind's navigation
+	// controller manoeuvres, and those a triggered script moves on a
+	// scripted path (its move is their manoeuvre).
 	static INT CountManoeuvringMembers(AUnit* U);
 
 	// The vehicles (offline; online nothing happens and no vehicle is at

@@ -253,3 +253,59 @@ TEST_F(ScriptedMovesTest, TheUnitWaitEndsWhenAManoeuvringMemberDiesOrTheUnitHasN
 	EXPECT_EQ(Latent(), 0);
 	EXPECT_FALSE(Call<UBOOL>("PawnIsAtDestination", [&](FScriptAssembler& C) { C.ObjectConst(nullptr).ObjectConst(Unit); }));
 }
+
+// The mission sends one rifleman off by ACTION_MoveToward and waits for
+// his unit: the member on his scripted path counts as on his way, beside
+// the one whose navigation controller manoeuvres, until his move ends.
+TEST_F(ScriptedMovesTest, TheUnitWaitCountsAMemberOnAScriptedPathAsOnHisWay)
+{
+	StartState();
+	AUnit* Unit = Cast<AUnit>(World.Find("UnitUSA0"));
+	ASSERT_NE(Unit, nullptr);
+	std::vector<APawn*> Members;
+	for (INT i = 0; i < Unit->MemberSlots(); i++)
+		if (APawn* Member = Unit->Members[i]; Member && Member->Health > 0)
+			Members.push_back(Member);
+	ASSERT_EQ(Members.size(), 2u) << "the two riflemen";
+	AMind* Mind = Cast<AMind>(Members[1]->Controller);
+	ANavigationController* Nav = Mind ? Cast<ANavigationController>(Mind->NavigationController) : nullptr;
+	ASSERT_NE(Nav, nullptr);
+	const DWORD NavFlags = Nav->NavigationFlags;
+	Nav->NavigationFlags |= ANavigationController::bManeuvering;
+
+	// The first walks the path builder's edges to the doorway's point (the
+	// clock past his start, as in the walk above).
+	World.Info->TimeSeconds = World.Level->TimeSeconds = 10.f;
+	APawn* Sent = Members[0];
+	const FVector Start = Sent->Location;
+	const FLOAT Radius = Sent->CollisionRadius;
+	Sent->CollisionRadius = UReachSpec::ScoutRadius;
+	UActorLite* Doorway = World.Point("PathNodeDoor");
+	ASSERT_NE(Doorway, nullptr);
+	Call<INT>("ACTION_MoveToward", [&](FScriptAssembler& C) { C.ObjectConst(Sent).ObjectConst(Doorway).IntConst(0).ObjectConst(nullptr); });
+	ASSERT_EQ(Script->ScriptedMoves.Num, 1) << "a path to the doorway";
+	ASSERT_TRUE(Sent->PawnMoveFlags & APawn::bScriptedPath);
+
+	Call<INT>("ACTION_WaitForUnitMoveTo", [&](FScriptAssembler& C) { C.ObjectConst(Unit); });
+	EXPECT_EQ(Script->WaitMemberCount, 2);
+	Poll(LATENT_ScriptWaitForUnitMoveTo);
+	EXPECT_EQ(Latent(), LATENT_ScriptWaitForUnitMoveTo) << "both on their way";
+	Script->FollowScriptedMoves(0.1f);
+	Poll(LATENT_ScriptWaitForUnitMoveTo);
+	EXPECT_EQ(Latent(), LATENT_ScriptWaitForUnitMoveTo) << "still walking";
+
+	// At the doorway his move ends, and with it the wait.
+	World.Level->TeleportActor(Sent, Doorway->Location, false, true, false);
+	Script->FollowScriptedMoves(0.1f);
+	EXPECT_EQ(Script->ScriptedMoves.Num, 0);
+	EXPECT_FALSE(Sent->PawnMoveFlags & APawn::bScriptedPath);
+	Poll(LATENT_ScriptWaitForUnitMoveTo);
+	EXPECT_EQ(Latent(), 0) << "he arrived";
+
+	World.Level->TeleportActor(Sent, Start, false, true, false);
+	Sent->CollisionRadius = Radius;
+	Sent->Acceleration = Sent->Velocity = FVector(0.f, 0.f, 0.f);
+	Nav->NavigationFlags = NavFlags;
+	if (auto* Soldier = Cast<AjexPawn>(Sent))
+		Soldier->UnClaimNavPoint();
+}
