@@ -73,9 +73,7 @@ const char* ExerciseAntiTankGuns(ULevel* Level)
 		}
 		else if (auto* PAK88 = Cast<AWeapDEPAK88_>(A))
 			Fault = ExerciseAntiTankGun(PAK88);
-		else if (auto* Crew = Cast<AFiringControllerInfantry>(A); Crew && (Crew->IsA(AFiringControllerPak36_::GetClassObject()) ||
-																	   Crew->IsA(AFiringControllerPAK88_::GetClassObject()) ||
-																	   Crew->IsA(AFiringControllerPanzerfaust::GetClassObject())))
+		else if (auto* Crew = Cast<AFiringControllerInfantry>(A); Crew && (Crew->IsA(AFiringControllerPak36_::GetClassObject()) || Crew->IsA(AFiringControllerPAK88_::GetClassObject()) || Crew->IsA(AFiringControllerPanzerfaust::GetClassObject())))
 		{
 			Crew->TickJob();
 			Crew->CanFireWeapon();
