@@ -175,6 +175,7 @@ TEST(AntiTankGunAngles, HalfATurnOrMoreCountsTheOtherWayAsSixtyFiveFiveThreeFive
 TEST_F(AntiTankGuns, ThePak36AimsWithinItsLimitsAboutItsOwnRotation)
 {
 	auto [Gun, Mode] = Arm<AWeapDEPak36_, AFireDEPak36_>(AWeapDEPak36_::GetClassObject(), AFireDEPak36_::GetClassObject());
+	EXPECT_EQ(Gun->GetGunnerTargetPoint(FVector(1.f, 2.f, 3.f)), FVector(1.f, 2.f, 3.f)) << "no muzzle event: the point given";
 	Gun->SetRotation(FRotator(0, 16384, 0));
 	Gun->PitchOffset = 100;
 	Gun->YawLimit = 4000;
@@ -226,6 +227,7 @@ TEST_F(AntiTankGuns, APak36ShotQueuesTheGunnersAnimationAndItsLoaderReloads)
 	auto [Gun, Mode] = Arm<AWeapDEPak36_, AFireDEPak36_>(
 		AnsweringGunClass("AnsweringPak36", AgreeingClass("AgreeingPak36", AWeapDEPak36_::GetClassObject())), AFireDEPak36_::GetClassObject());
 	ScriptValue<FVector>(Gun, "Muzzle") = FVector(310.f, 320.f, 90.f);
+	EXPECT_EQ(Gun->GetGunnerTargetPoint(FVector(1.f, 2.f, 3.f)), FVector(310.f, 320.f, 90.f)) << "the gun's script's muzzle";
 	Mode->MuzzleEffectClass = MuzzleEffectProbe();
 	AjexPawn* Gunner = Crew("Pak36Gunner");
 	Gun->Gunner = Gunner;
