@@ -94,6 +94,8 @@ namespace
 		{"TankShermanMainGunController", "void TrackMainGunTarget(float DeltaTime, vector TargetLocation, bool bCoaxial)"},
 		{"TankPanzerIVBowGunController", "void TankPanzerIVBowGunTickJob(float DeltaTime)"},
 		{"TankShermanBowGunController", "void TankShermanBowGunTickJob(float DeltaTime)"},
+		// The offline build's launcher soldier's controller.
+		{"FiringControllerPanzerfaust", "bool CanFireWeapon()"},
 	};
 
 	const FScriptDefault JexAIDefaults[] = {

@@ -3,6 +3,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
+#include "game/vehicles/AntiTankGuns.h"
 #include "game/weapons/FireModes.h"
 #include "game/weapons/InstantFire.h"
 #include "game/weapons/MountedGuns.h"
@@ -28,6 +29,11 @@ bool AddWeaponClassesScript(UObject* Package)
 	FaceRotation(MG42);
 	FirstPersonZoom(MG42);
 	FaceRotation(Flak);
+	// The offline build's anti-tank guns.
+	UClass* Pak36 = AWeapDEPak36_::GetClassObject();
+	UClass* PAK88 = AWeapDEPAK88_::GetClassObject();
+	FaceRotation(Pak36);
+	FaceRotation(PAK88);
 	FirstPersonZoom(Usable);
 	// native event PlayFiring(): the shots raise it by name, the fire
 	// mode's firing effects answer it.
@@ -42,7 +48,7 @@ bool AddWeaponClassesScript(UObject* Package)
 			FinishGameScript(Code, F);
 		}
 	FPlainTestArchive Plain;
-	for (UClass* Class : {MG42, Flak, Usable})
+	for (UClass* Class : {MG42, Flak, Usable, Pak36, PAK88})
 		Class->Link(Plain, 1);
 	for (UClass* Class : FireModes)
 		Class->Link(Plain, 1);

@@ -323,6 +323,9 @@ public:
 		(void)Target;
 		return 0.f;
 	}
+	// The point the controlled pawn's shots start from; the zero vector
+	// here.
+	virtual FVector GetFireOrigin() { return FVector(0.f, 0.f, 0.f); }
 	// Whether one of the controller's view timers still runs (the game's
 	// player controller keeps them; none runs until then).
 	virtual bool IsViewTimerRunning() { return false; }

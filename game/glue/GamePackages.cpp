@@ -31,6 +31,7 @@
 #include "game/vehicles/TankCommander.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/AntiTankGuns.h"
 #include "game/vehicles/TankTopGuns.h"
 #include "game/vehicles/VehicleMuzzleFlashes.h"
 #include "game/vehicles/UnitControllerAITank.h"
@@ -269,8 +270,13 @@ namespace
 		&RegisterGameClass<ATankShermanMainGunController>,
 		&RegisterGameClass<ATankStuartBowGunController>,
 		&RegisterGameClass<ATankStuartMainGunController>,
+		&RegisterGameClass<AMindPak36Gunner>,
+		&RegisterGameClass<AFiringControllerPak36_>,
+		&RegisterGameClass<AFiringControllerPAK88_>,
+		&RegisterGameClass<AFiringControllerPanzerfaust>,
 	};
-	const FNativeLookup JexAIOfflineLookups[] = {&FindNativeForATankController, &FindNativeForAUnitControllerAITank, &FindNativeForATankGunController};
+	const FNativeLookup JexAIOfflineLookups[] = {
+		&FindNativeForATankController, &FindNativeForAUnitControllerAITank, &FindNativeForATankGunController, &FindNativeForAntiTankFiring};
 	const FClassAccessor JexCharactersOfflineClasses[] = {
 		&RegisterGameClass<ATankCommanderPawn>,
 		&RegisterGameClass<ATankCommanderPawnHitCylinder>,
@@ -282,8 +288,12 @@ namespace
 		&RegisterGameClass<AFireUSM10_50cal>,
 		&RegisterGameClass<AFireUSSherman50cal>,
 		&RegisterGameClass<AFireUSStuart30cal>,
+		&RegisterGameClass<AWeapDEPak36_>,
+		&RegisterGameClass<AWeapDEPAK88_>,
+		&RegisterGameClass<AFireDEPak36_>,
+		&RegisterGameClass<AFireDEPAK88_>,
 	};
-	const FNativeLookup JexInventoryOfflineLookups[] = {&FindNativeForTankTopGuns};
+	const FNativeLookup JexInventoryOfflineLookups[] = {&FindNativeForTankTopGuns, &FindNativeForAntiTankGuns};
 	const FClassAccessor JexEffectsOfflineClasses[] = {
 		&RegisterGameClass<AMuzzleFlash30cal>,
 		&RegisterGameClass<AMuzzleFlash50cal>,

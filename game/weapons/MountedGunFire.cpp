@@ -138,7 +138,5 @@ void AWeapUSUsableMachineGun::ServerStartFire(INT Mode)
 
 void AWeapDEFlakvierling::ResetFireState()
 {
-	AjexWeapon::ResetFireState();
-	if (NeedsToReload())
-		AWeaponFire::SendFireEvent(this, "ReloadTurret", nullptr, 0);
+	ResetTurretAskingReload(this);
 }

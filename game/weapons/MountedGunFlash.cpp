@@ -40,15 +40,11 @@ void AWeapDEFlakvierling::NotifyShotFired()
 	// The flashes are the flak mode's; a package may give the gun another.
 	if (auto* Mode = Cast<AFireDEFlakvierling>(FireModes[0]))
 	{
-		struct
-		{
-			FRotator FireRotation;
-		} Parms = {FRotator(0, 0, 0)};
-		AWeaponFire::SendFireEvent(this, "GetFireRotation", &Parms, sizeof(Parms));
+		const FRotator FireRotation = GetTurretFireRotation(this);
 		// Barrels 1 and 3 of the four.
 		for (INT Barrel : {0, 2})
 			if (auto* Flash = Cast<AjexMuzzleFlash>(Mode->BarrelFlashes[Barrel]))
-				ShowBarrelFlash(Flash, Mode->BarrelBones[Barrel], Parms.FireRotation);
+				ShowBarrelFlash(Flash, Mode->BarrelBones[Barrel], FireRotation);
 	}
 	TimerInterval = FlakShotTimer;
 	TimerCounter = 0.f;

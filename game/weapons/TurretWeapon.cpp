@@ -2,7 +2,9 @@
 // natives; the turret target point.
 #include "game/weapons/TurretWeapon.h"
 #include "core/script/NativeOperands.h"
+#include "core/script/Script.h"
 #include "engine/actor/ConstructAdditions.h"
+#include "engine/game_engine/EngineNames.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/props/SmallActors.h"
 #include "net/service/JexBaseNames.h"
@@ -27,6 +29,37 @@ bool ATurretWeapon::TryStartFire()
 		SetNetDirty();
 	}
 	return AjexWeapon::TryStartFire();
+}
+
+bool GetMuzzleLocationWorld(AActor* Gun, FVector& Out)
+{
+	struct
+	{
+		FVector ReturnValue;
+	} Parms = {FVector(0.f, 0.f, 0.f)};
+	UFunction* Function = Gun ? Gun->FindScriptFunction(ENGINE_GetMuzzleLocationWorld) : nullptr;
+	if (!Function || Function->ParamsSize > (INT)sizeof(Parms) || Function->ReturnValueOffset != 0)
+		return false;
+	Gun->CallEvent(Function, &Parms);
+	Out = Parms.ReturnValue;
+	return true;
+}
+
+FRotator GetTurretFireRotation(AActor* Gun)
+{
+	struct
+	{
+		FRotator FireRotation;
+	} Parms = {FRotator(0, 0, 0)};
+	AWeaponFire::SendFireEvent(Gun, "GetFireRotation", &Parms, sizeof(Parms));
+	return Parms.FireRotation;
+}
+
+void ResetTurretAskingReload(ATurretWeapon* Gun)
+{
+	Gun->AjexWeapon::ResetFireState();
+	if (Gun->NeedsToReload())
+		AWeaponFire::SendFireEvent(Gun, "ReloadTurret", nullptr, 0);
 }
 
 DWORD ATurretWeapon::execPointIsInMyConeOfFire(UObject* Context, FFrame& Stack, void* Result)

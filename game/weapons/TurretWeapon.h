@@ -40,6 +40,15 @@ public:
 	DECLARE_NATIVE(execTargetIsInMyConeOfFire)
 };
 
+// A gun's script answers: its muzzle in the world ("GetMuzzleLocationWorld";
+// false, Out left, when the script has no such function) and the rotation
+// its shots leave along ("GetFireRotation"; zero without one).
+bool GetMuzzleLocationWorld(AActor* Gun, FVector& Out);
+FRotator GetTurretFireRotation(AActor* Gun);
+// The game weapon's reset of Gun, then its script asked for a reload
+// ("ReloadTurret") when the gun needs one (the crewed guns' reset).
+void ResetTurretAskingReload(ATurretWeapon* Gun);
+
 // A place for turrets in a map ("TurretTargetPoint").
 class ATurretTargetPoint : public ANavigationPoint
 {

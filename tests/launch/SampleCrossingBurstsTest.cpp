@@ -5,6 +5,7 @@
 // turret to rest.
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SampleCrossingBursts.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/Level.h"

@@ -1,4 +1,5 @@
 #include "tests/support/TankMaps.h"
+#include "tests/support/AntiTankMaps.h"
 #include "tests/support/TestMapActors.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "engine/mesh/SkeletalMesh.h"
@@ -138,6 +139,7 @@ std::string WriteTankMap(const char* Filename)
 	auto* TopMode = Map.Place<AFireUSM10_50cal>("ZeroRangeTopGunFire", WrongBones->Location);
 	TopMode->Weapon = Top;
 	Top->FireModes[0] = TopMode;
+	PlaceAntiTankRecords(Map);
 	return SavePackageToFile(Map.Package, Filename);
 }
 
@@ -275,5 +277,5 @@ const char* ExerciseTankTopGuns(ULevel* Level)
 		if (Fault)
 			return Fault;
 	}
-	return nullptr;
+	return ExerciseAntiTankGuns(Level);
 }

@@ -16,7 +16,8 @@
 // names ask for, with its main and bow guns "WrongBonesMainGun" and
 // "WrongBonesBowGun" under its controller and its top gun
 // "ZeroRangeTopGun" (an M10's, aim ranges 0, manned by the Panzer, with
-// its fire mode; the flashes are transient, so a map holds none).
+// its fire mode; the flashes are transient, so a map holds none); and the
+// anti-tank records of tests/support/AntiTankMaps.h.
 #include <string>
 
 std::string WriteTankMap(const char* Filename);
@@ -35,5 +36,6 @@ const char* ExerciseTanks(ULevel* Level);
 const char* ExerciseTankGuns(ULevel* Level);
 // Then its top machine guns: aimed all round, fired, zoomed and stopped,
 // and fired with a flash of each class spawned without emitters; a fault
-// when a manned top gun's aim left its limits.
+// when a manned top gun's aim left its limits; then its anti-tank guns
+// and crews (ExerciseAntiTankGuns).
 const char* ExerciseTankTopGuns(ULevel* Level);

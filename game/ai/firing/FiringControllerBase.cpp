@@ -4,6 +4,7 @@
 // range (or under the level's bAIAlwaysCloseAim), when its line meets the
 // target itself, the target allows hits at this range and moment, and the
 // two are not dead-locked.
+#include "core/base/BuildConfig.h"
 #include "core/base/Random.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
@@ -19,6 +20,7 @@
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
+#include "game/vehicles/Tank.h"
 #include "net/service/JexBaseNames.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
@@ -105,6 +107,9 @@ bool AFiringControllerBase::FriendlyInTheWayFromLocation(const FVector& From, AP
 		APawn* Mate = nullptr;
 		Index = Pawn->GetNextTeammateByTeam(Team, Index, Mate);
 		if (Index == -1 || !Mate || Mate == Pawn || Mate->IsPendingDelete() || Mate->Health <= 0)
+			continue;
+		// The offline game's soldiers shoot past their own tanks.
+		if (IsOfflineBuild() && Mate->IsA(ATank::GetClassObject()))
 			continue;
 		const FVector ToMate = Flat(Mate->Location - From);
 		const FLOAT MateDistance = ToMate.Size();

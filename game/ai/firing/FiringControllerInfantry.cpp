@@ -120,10 +120,15 @@ void AFiringControllerMG::StopWaiting()
 		LatentTime = -1.f;
 }
 
+void AFiringControllerInfantry::BindMountedGun(UClass* Class)
+{
+	if (!Weapon && InfantryPawn && InfantryPawn->MountedGun && InfantryPawn->MountedGun->IsA(Class))
+		Weapon = InfantryPawn->MountedGun;
+}
+
 void AFiringControllerFlakV::TickJob()
 {
-	if (!Weapon && InfantryPawn && InfantryPawn->MountedGun && InfantryPawn->MountedGun->IsA(AWeapDEFlakvierling::GetClassObject()))
-		Weapon = InfantryPawn->MountedGun;
+	BindMountedGun(AWeapDEFlakvierling::GetClassObject());
 }
 
 void AFiringControllerMortar::TickJob()

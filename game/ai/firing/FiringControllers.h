@@ -35,7 +35,8 @@ public:
 	// to its defaults, bAssault cleared.
 	void StopAssault();
 	// Whether a shot from FromLocation toward TargetLocation passes a
-	// living teammate (the first one found in Friend).
+	// living teammate (the first one found in Friend); the offline game's
+	// tanks are never in the way.
 	bool FriendlyInTheWayFromLocation(const FVector& FromLocation, APawn*& Friend);
 	// Whether the target, not a player, is in cover from the pawn and
 	// Distance is at least the mind's dead-lock range.
@@ -85,6 +86,9 @@ protected:
 	// Weapon follows a change of the pawn's weapon (a weapon that is not a
 	// game weapon clears it): true when a game weapon was newly taken.
 	bool FollowPawnWeapon();
+	// The crews' pick: Weapon, while none, becomes the gun of Class (or a
+	// subclass) that the pawn operates.
+	void BindMountedGun(UClass* Class);
 };
 
 // A machine-gunner's: the weapon follow-up without a change of mind; its
@@ -129,6 +133,51 @@ public:
 
 	void TickJob() override;
 };
+
+// The anti-tank crews' (offline): like the Flakvierling crew's, each binds
+// the gun of its class (or a subclass) that its pawn operates, once; the
+// soldier keeps his mind.
+class AFiringControllerPak36_ : public AFiringControllerInfantry
+{
+	DECLARE_CLASS(AFiringControllerPak36_, AFiringControllerInfantry, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AFiringControllerPak36_()
+	{}
+
+	void TickJob() override;
+};
+
+class AFiringControllerPAK88_ : public AFiringControllerInfantry
+{
+	DECLARE_CLASS(AFiringControllerPAK88_, AFiringControllerInfantry, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AFiringControllerPAK88_()
+	{}
+
+	void TickJob() override;
+};
+
+// The one-shot launcher's (offline): the soldier may fire as the infantry
+// controller says, once PanzerfaustReadyTime is past (or 1e-5 or less).
+class AFiringControllerPanzerfaust : public AFiringControllerInfantry
+{
+	DECLARE_CLASS(AFiringControllerPanzerfaust, AFiringControllerInfantry, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/ai/firing/FiringControllerPanzerfaustMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AFiringControllerPanzerfaust()
+	{}
+
+	bool CanFireWeapon() override;
+
+	DECLARE_NATIVE(execCanFireWeapon)
+};
+
+// The anti-tank controllers' natives, offline only.
+struct FNativeRow;
+FNativeRow* FindNativeForAntiTankFiring(const TCHAR* Key);
 
 // A scarecrow follows his own weapon as the machine-gunner does.
 class AFiringControllerScarecrow : public AFiringControllerInfantry

@@ -1,37 +1,40 @@
-// What the MG42 gunner's mind and the static mind do differently: the
-// gunner sees from his gun, the static mind drops targets silently and
+// What the MG42 gunner's mind, the anti-tank gunner's and the static mind
+// do differently: the gunners see and aim from their guns, the static mind drops targets silently and
 // keeps its facing policy to itself (its facing is in Facing.cpp, its
 // tick in MindTick.cpp).
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/InventoryActors.h"
-#include "engine/game_engine/EngineNames.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/weapons/TurretWeapon.h"
 
 namespace
 {
 	// The gunner's eye lies this far ahead of the muzzle.
 	constexpr FLOAT EyeAheadOfMuzzle = 10.f;
 
-	// GetMuzzleLocationWorld () -> vector.
-	struct FMuzzleParms
+	// 10 units out of Gun's muzzle along its barrel; the mind's own place
+	// without a gun.
+	FVector AheadOfMuzzle(AMind* Mind, AWeapon* Gun)
 	{
-		FVector ReturnValue;
-	};
+		if (!Gun)
+			return Mind->Location;
+		FVector Muzzle(0.f, 0.f, 0.f);
+		GetMuzzleLocationWorld(Gun, Muzzle);
+		const FVector Forward = (GlobalMath.UnitCoords / Gun->Rotation).XAxis;
+		return Muzzle + Forward * EyeAheadOfMuzzle;
+	}
 }
 
 FVector AMindMG42Gunner::GetEyeLocationOverride()
 {
-	AWeapon* Gun = SoldierPawn ? SoldierPawn->MountedGun : nullptr;
-	if (!Gun)
-		return Location;
-	FMuzzleParms Parms = {FVector(0.f, 0.f, 0.f)};
-	UFunction* Function = Gun->FindScriptFunction(ENGINE_GetMuzzleLocationWorld);
-	if (Function && Function->ParamsSize <= (INT)sizeof(Parms) && Function->ReturnValueOffset == 0)
-		Gun->CallEvent(Function, &Parms);
-	const FVector Forward = (GlobalMath.UnitCoords / Gun->Rotation).XAxis;
-	return Parms.ReturnValue + Forward * EyeAheadOfMuzzle;
+	return AheadOfMuzzle(this, SoldierPawn ? SoldierPawn->MountedGun : nullptr);
+}
+
+FVector AMindPak36Gunner::GetFireOrigin()
+{
+	return AheadOfMuzzle(this, SoldierPawn ? Cast<ATurretWeapon>(SoldierPawn->MountedGun) : nullptr);
 }
 
 void AStaticMind::RemoveTarget(APawn* Target)

@@ -3,6 +3,7 @@
 // shortcut, the destination search and the destination decisions have
 // files of their own.
 #include "game/ai/mind/Mind.h"
+#include "engine/actor/ConstructAdditions.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/AIPackage.h"
@@ -15,6 +16,7 @@
 IMPLEMENT_CLASS_FULL(AMind, "jexAI", "Mind", CF_Config, "System", &AMind::StaticConstructor)
 IMPLEMENT_CLASS(AMindMG42Gunner, "jexAI", "MindMG42Gunner", CF_Config)
 IMPLEMENT_CLASS(AStaticMind, "jexAI", "StaticMind", CF_Config)
+IMPLEMENT_CLASS_ADDING(AMindPak36Gunner, "jexAI", "MindPak36Gunner", CF_Config)
 
 #define NATIVE_MEMBER_CLASS AMind
 #define NATIVE_MEMBER_NAME "Mind"
@@ -22,6 +24,7 @@ IMPLEMENT_CLASS(AStaticMind, "jexAI", "StaticMind", CF_Config)
 #include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AMindMG42Gunner, "MindMG42Gunner")
 NATIVE_EMPTY_MEMBER_LIST(AStaticMind, "StaticMind")
+NATIVE_EMPTY_MEMBER_LIST(AMindPak36Gunner, "MindPak36Gunner")
 
 namespace
 {

@@ -306,6 +306,18 @@ public:
 	FVector GetEyeLocationOverride() override;
 };
 
+// The anti-tank gunner's (offline): his shots start 10 units ahead of his
+// gun's muzzle; off the gun, at the mind's own place.
+class AMindPak36Gunner : public AMind
+{
+	DECLARE_CLASS(AMindPak36Gunner, AMind, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AMindPak36Gunner()
+	{}
+	FVector GetFireOrigin() override;
+};
+
 class AStaticMind : public AMind
 {
 	DECLARE_CLASS(AStaticMind, AMind, UObject)

@@ -8,6 +8,8 @@
 #include "engine/level/Level.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "game/props/SmallActors.h"
+#include "game/ai/firing/FiringControllers.h"
+#include "game/vehicles/AntiTankGuns.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankGunController.h"
 #include "game/vehicles/TankTopGuns.h"
@@ -182,7 +184,9 @@ TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
 // place finite and, where its counts do not fit its records, unmoved; each
 // gun ranks, aims and runs its tick job with its priorities within 0..1,
 // and turns no tank of another model; the top gun aims within its limits
-// and fires with flashes of no emitters.
+// and fires with flashes of no emitters; the anti-tank guns without crew
+// or operator aim, fire, refill (to an empty clip from a negative amount)
+// and reset, and the crews' controllers without soldiers tick.
 TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 {
 	INT Seeds = 0;
@@ -208,6 +212,21 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 		EXPECT_EQ(Guns, 6);
 		ASSERT_TRUE(TopGun && TopGun->UserPawn && TopGun->GunMount && TopGun->FireModes[0]);
 		EXPECT_EQ(TopGun->AimBlendYawRange, 0.f);
+		// The anti-tank guns without crew or operator, and the launcher's
+		// controller with a negative ready time.
+		AWeapDEPak36_* Pak36 = nullptr;
+		AWeapDEPAK88_* PAK88 = nullptr;
+		AFiringControllerPanzerfaust* Launcher = nullptr;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			Pak36 = Pak36 ? Pak36 : Cast<AWeapDEPak36_>(Level->Actors[i]);
+			PAK88 = PAK88 ? PAK88 : Cast<AWeapDEPAK88_>(Level->Actors[i]);
+			Launcher = Launcher ? Launcher : Cast<AFiringControllerPanzerfaust>(Level->Actors[i]);
+		}
+		ASSERT_TRUE(Pak36 && PAK88 && Launcher);
+		EXPECT_TRUE(Pak36->FireModes[0] && !Pak36->Gunner && !Pak36->Loader);
+		EXPECT_TRUE(PAK88->FireModes[0] && !PAK88->Operator && !PAK88->Gunner);
+		EXPECT_FLOAT_EQ(Launcher->PanzerfaustReadyTime, -5.f);
 		const char* Fault = ExerciseTanks(Level);
 		EXPECT_EQ(Fault, nullptr) << Fault;
 		StopPackageSystem();
@@ -444,7 +463,9 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	// negative counts, wheels of size 0, a pan rate divisor of 0 and no top
 	// speed, gun controllers bound to the wrong model, on a tank without a
 	// mesh, of a range and weights of 0 and on a mesh without their bones,
-	// a top gun of aim ranges 0 and flashes without emitters.
+	// a top gun of aim ranges 0 and flashes without emitters, anti-tank
+	// guns without crew or operator and a launcher's controller with a
+	// negative ready time.
 	ASSERT_NE(StartWithGamePackages(), nullptr);
 	UObject::BeginLoad();
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);

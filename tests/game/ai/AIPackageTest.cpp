@@ -9,6 +9,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "game/ai/AIEvents.h"
 #include "game/ai/AIPackage.h"
+#include "game/vehicles/AntiTankGuns.h"
 #include "game/vehicles/TankController.h"
 #include "game/vehicles/TankGunController.h"
 #include "game/vehicles/TankTopGuns.h"
@@ -110,8 +111,8 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
 		// (Offline) the tank controllers', the tank unit controller's and
-		// the tank gun controllers' follow; the scripted package's lookup comes next, then the
-		// inventory package's (offline: with the tanks' top guns'), the soldiers' (the squad HUD's), then
+		// the tank gun controllers' and the anti-tank crews' follow; the scripted package's lookup comes next, then the
+		// inventory package's (offline: with the tanks' top guns' and the anti-tank guns'), the soldiers' (the squad HUD's), then
 		// (offline) the tanks' ("jexVehicles"), then the gameplay package's
 		// and the HUD package's.
 		INT Next = Last + 1 + AIPackageLookupCount;
@@ -120,12 +121,16 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			EXPECT_EQ(Slots[Next++], &FindNativeForATankController);
 			EXPECT_EQ(Slots[Next++], &FindNativeForAUnitControllerAITank);
 			EXPECT_EQ(Slots[Next++], &FindNativeForATankGunController);
+			EXPECT_EQ(Slots[Next++], &FindNativeForAntiTankFiring);
 		}
 		EXPECT_EQ(Slots[Next++], &FindJexScriptedNative);
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
 		Next += JexInventoryLookupCount;
 		if (Build == BUILD_Offline)
+		{
 			EXPECT_EQ(Slots[Next++], &FindNativeForTankTopGuns);
+			EXPECT_EQ(Slots[Next++], &FindNativeForAntiTankGuns);
+		}
 		EXPECT_EQ(Slots[Next++], &FindWargamePawnNative);
 		if (Build == BUILD_Offline)
 			EXPECT_EQ(Slots[Next++], &FindNativeForATank);
