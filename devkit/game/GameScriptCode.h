@@ -32,6 +32,7 @@ namespace GameNative
 	constexpr INT FMin = 244;
 	constexpr INT FMax = 245;
 	constexpr INT FClamp = 246;
+	constexpr INT EqualEqualNameName = 254;
 	constexpr INT PlaySound = 264;
 	constexpr INT SetLocation = 267;
 	constexpr INT Spawn = 278;

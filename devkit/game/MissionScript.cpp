@@ -1,11 +1,16 @@
 #include "devkit/game/MissionScript.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
+#include "devkit/game/GameScriptCode.h"
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/MessageScript.h"
 #include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionScript.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/NavigationPoints.h"
+
+const char SampleBunkerInsideTag[] = "BunkerInside";
 
 namespace
 {
@@ -64,4 +69,68 @@ bool AddJexScriptedScript(UObject* Package)
 	// "Killed" message, then the sample mission's own script class and the
 	// tank map's.
 	return AddMessageScript() && AddSampleKilledMessage(Package) && AddSampleMissionScript(Package) && AddSampleCrossingScript(Package);
+}
+
+void EmitBlockNavPoints(FScriptAssembler& Code, UClass* Class, const char* NavTag)
+{
+	UFunction* Block = nullptr;
+	for (UClass* C = Class; C && !Block; C = C->GetSuperClass())
+		Block = FindObject<UFunction>(C, "ACTION_BlockNavPoints");
+	if (Block)
+		Code.FinalCall(Block).NameConst(NavTag).EndParms();
+}
+
+UFunction* AddUnblockNavPoints(UClass* Class)
+{
+	UClass* Point = ANavigationPoint::GetClassObject();
+	UProperty* Level = FindScriptMember(Class, "Level");
+	auto* Records = Cast<UArrayProperty>(FindScriptMember(ALevelInfo::GetClassObject(), "BlockedNavPoints"));
+	auto* Record = Records ? Cast<UStructProperty>(Records->ElementProperty) : nullptr;
+	UProperty* RecordPoint = Record ? FindScriptMember(Record->StructType, "Point") : nullptr;
+	UProperty* RecordFlags = Record ? FindScriptMember(Record->StructType, "BlockFlags") : nullptr;
+	UProperty* Tag = FindScriptMember(AActor::GetClassObject(), "Tag");
+	UProperty* Blocked = FindScriptMember(Point, "bBlocked");
+	if (!Level || !RecordPoint || !RecordFlags || !Tag || !Blocked)
+		return nullptr;
+	UFunction* F = MakeFunction(Class, "UnblockNavPoints", 0);
+	UProperty* NavTag = AddGameParm(F, NameKind(), "NavTag");
+	UProperty* i = AddGameLocal(F, IntKind(), "i");
+	UProperty* N = AddGameLocal(F, ObjectKind(), "N", Point);
+	LinkFunction(F);
+	FScriptAssembler Code;
+	auto OwnLevel = [&] { Code.Instance(Level); };
+	// Level.BlockedNavPoints[i]
+	auto EmitRecord = [&] {
+		Code.Token(Tok::DynArrayElement).Local(i);
+		EmitMemberOf(Code, OwnLevel, Records);
+	};
+	Code.Token(Tok::Let).Local(i).Token(Tok::IntZero);
+	const INT Top = Code.Here();
+	const INT Done = Code.JumpIfNotForward();
+	Code.Native(GameNative::LessIntInt).Local(i);
+	Code.Token(Tok::Context).Instance(Level);
+	const INT Length = Code.BeginMember((BYTE)sizeof(INT));
+	Code.Token(Tok::DynArrayLength).Instance(Records);
+	Code.EndMember(Length);
+	Code.EndParms();
+	Code.Token(Tok::Let).Local(N).Token(Tok::DynamicCast).Object(Point).Token(Tok::StructMember).Object(RecordPoint);
+	EmitRecord();
+	const INT NoPoint = IfLocalSet(Code, N);
+	const INT OtherTag = Code.JumpIfNotForward();
+	Code.Native(GameNative::EqualEqualNameName);
+	EmitLocalMember(Code, N, Tag);
+	Code.Local(NavTag).EndParms();
+	Code.Token(Tok::LetBool);
+	EmitLocalMember(Code, N, Blocked);
+	Code.Token(Tok::False);
+	Code.Token(Tok::Let).Token(Tok::StructMember).Object(RecordFlags);
+	EmitRecord();
+	Code.Token(Tok::IntZero);
+	Code.PatchHere(OtherTag);
+	Code.PatchHere(NoPoint);
+	Code.Native(GameNative::PostIncrementInt).Local(i).EndParms();
+	Code.Jump(Top);
+	Code.PatchHere(Done);
+	FinishGameScript(Code, F);
+	return F;
 }

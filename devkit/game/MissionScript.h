@@ -1,5 +1,8 @@
 #pragma once
 
+class FScriptAssembler;
+class UClass;
+class UFunction;
 class UObject;
 
 // The script of the scripted-event package ("jexScripted") beyond its
@@ -8,3 +11,32 @@ class UObject;
 // the game base's and the AI package's script parts must be in memory.
 // False when a declaration names a type the packages lack.
 bool AddJexScriptedScript(UObject* Package);
+
+// The enemy's cover points behind the bunker (the map tags them) that the
+// mission keeps the friendly squad off until the bunker is reached. A
+// navigation point's blocked flag holds for every searcher, the Germans'
+// too: the tag goes only on points the Germans do not take cover at.
+extern const char SampleBunkerInsideTag[];
+
+// "ACTION_BlockNavPoints(NavTag);" in the code of Class, a triggered
+// script's class.
+void EmitBlockNavPoints(FScriptAssembler& Code, UClass* Class, const char* NavTag);
+
+// function UnblockNavPoints(name NavTag)
+// {
+//     local int i;
+//     local NavigationPoint N;
+//     for (i = 0; i < Level.BlockedNavPoints.Length; i++)
+//     {
+//         N = NavigationPoint(Level.BlockedNavPoints[i].Point);
+//         if (N != None && N.Tag == NavTag)
+//         {
+//             N.bBlocked = false;
+//             Level.BlockedNavPoints[i].BlockFlags = 0;
+//         }
+//     }
+// }
+// The triggered scripts' block has no counterpart among their natives: the
+// level's records of the blocks are script's to undo. Added to Class;
+// None when a member is missing.
+UFunction* AddUnblockNavPoints(UClass* Class);

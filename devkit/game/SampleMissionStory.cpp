@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/MissionScript.h"
 #include "devkit/game/SampleBunkerBeacon.h"
 #include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionPanels.h"
@@ -173,9 +174,10 @@ namespace
 	}
 
 	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, const FMissionListener& L, UFunction* Show,
-		UFunction* Hint, UFunction* Menu)
+		UFunction* Hint, UFunction* Menu, UFunction* Unblock)
 	{
 		FScriptAssembler Code;
+		EmitBlockNavPoints(Code, Class, SampleBunkerInsideTag);
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
 		Code.FinalCall(S.BlockKeys).IntConst(FireActionKeys).EndParms();
 		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
@@ -189,6 +191,7 @@ namespace
 		EmitLevelTime(Code, M);
 		Code.FloatConst(SampleRequestStampFloor).EndParms();
 		Code.FinalCall(M.WaitForEvent).NameConst(SampleBunkerEventName).EndParms();
+		Code.FinalCall(Unblock).NameConst(SampleBunkerInsideTag).EndParms();
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
 		EmitWaitSeconds(Code, S, CompletedPanelSeconds);
 		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveOpen, 0.f);
@@ -266,7 +269,13 @@ bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M, const FMissi
 		GlobalWarn->Logf("The sample mission's message handler lacks a member of the message's or the unit's");
 		return false;
 	}
-	AddMissionState(Class, M, S, L, Show, Hint, Menu);
+	UFunction* Unblock = AddUnblockNavPoints(Class);
+	if (!Unblock)
+	{
+		GlobalWarn->Logf("The sample mission's story lacks a member of the level's or the navigation point's");
+		return false;
+	}
+	AddMissionState(Class, M, S, L, Show, Hint, Menu, Unblock);
 	AddDeathState(Class, M, S, Show, Menu);
 	return true;
 }

@@ -12,6 +12,7 @@ class UProperty;
 //   state Mission
 //   {
 //   Begin:
+//       ACTION_BlockNavPoints('BunkerInside');            // the cover behind the bunker
 //       ShowObjective("ReachBunker", "Reach the bunker", 1, 0);
 //       ACTION_BlockActionKeys(0x80);                      // no fire ...
 //       SetHint("Press %actionCommandPressd to command your squad", 0);
@@ -21,6 +22,7 @@ class UProperty;
 //       SetHint("", -1);
 //       SaveRequestTime = FMax(Level.TimeSeconds, 0.01);  // the checkpoint
 //       ACTION_WaitForEvent('BunkerReached');
+//       UnblockNavPoints('BunkerInside');                 // devkit/game/MissionScript.h
 //       ShowObjective("ReachBunker", "Reach the bunker", 2, 4);
 //       WaitForAbsoluteTime(GetAbsoluteTime() + 4);
 //       ShowObjective("TakeSquad", "Take out the German squad", 1, 0);

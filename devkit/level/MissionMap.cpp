@@ -1,6 +1,7 @@
 #include "devkit/level/MissionMap.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/MissionScript.h"
 #include "devkit/game/SampleCornerPoints.h"
 #include "devkit/game/GameplayScript.h"
 #include "devkit/game/SampleGameActors.h"
@@ -206,6 +207,12 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	PlaceSampleMapPoints(Package, Level, Info, MissionPoints, (INT)(sizeof(MissionPoints) / sizeof(MissionPoints[0])));
 	// Room B's corner points, the game's (devkit/game/SampleCornerPoints.h).
 	PlaceSampleCornerPoints(Package, Level, Info);
+	// The corners of the crate stack, behind the bunker, are the cover the
+	// mission keeps the friendly squad off until the bunker is reached; the
+	// Germans take theirs behind the ramp and the low wall.
+	for (const TCHAR* Name : {"CornerB1", "CornerB2"})
+		if (AActor* Corner = FindObject<AActor>(Package, Name))
+			Corner->Tag = FName(SampleBunkerInsideTag, FNAME_Add);
 	LinkNavigationList(Level, Info);
 	BuildLevelPaths(Level, Info);
 

@@ -3,12 +3,17 @@
 // 300 frames of it to the memory stick and "STOPDEMO" ends the file; a
 // new boot pass on the menu map (the stick's files kept) then "DEMOPLAY"s
 // it, and the demo's pending level reads the recorded welcome: the
-// recorder's packages, the mission's map first, every one present. The
+// recorder's packages, the mission's map first, every one present (the
+// sentry, German0, walks the length of room A to the doorway meanwhile, as
+// the mission script's scripted move sends him). The
 // menu map is no place to play it: the engine's join of the demo fails
 // there and the menu map stays. A boot pass on the mission map, loaded
 // afresh from its file, plays it through the engine's own tick: the
 // replayed actors stand where the recording had them at every frame (a
-// pawn at every frame that carries its movement).
+// pawn at every frame that carries its movement), the walking sentry too:
+// the wire's whole units, his lift, the step his own physics takes after
+// an update and the smoothing of a correction apart, he does not drift off
+// the recorded walk.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -23,6 +28,7 @@
 #include "engine/level/PendingLevel.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Pawn.h"
+#include "game/scripts/TriggeredScript.h"
 #include "net/demo/DemoPlayPendingLevel.h"
 #include "net/adhoc/AdhocSession.h"
 #include "net/channel/ActorChannel.h"
@@ -58,6 +64,10 @@ namespace
 	constexpr FLOAT DemoLocationTolerance = 1.f;
 	// How far above the received place a moving simulated pawn is put.
 	constexpr FLOAT PawnNetLift = 2.f;
+	// A correction of a moving simulated pawn larger than this is smoothed:
+	// the pawn goes back toward where it was by half of it, at most its
+	// radius (APawn's ApplyNetLocation).
+	constexpr FLOAT PawnSmoothingThreshold = 4.f;
 
 	// Where the actors of a connection's actor channels stand, by channel:
 	// those whose every move the channel sends (a dumb proxy's, or a
@@ -67,7 +77,8 @@ namespace
 	struct FDemoPlace
 	{
 		FVector Location;
-		// Moving under its own physics (not at rest), at this speed.
+		// Moving under its own physics (not at rest), at this speed (an
+		// item its holder carries goes at the holder's).
 		bool Moving = false;
 		FLOAT Speed = 0.f;
 		// At rest after it moved in an earlier frame.
@@ -80,13 +91,21 @@ namespace
 	// A pawn that the connection does not own sends its movement with its
 	// full updates (every APawn::FullUpdateInterval of level time), or
 	// each frame as a pawn position; in the frames between, the played
-	// proxy goes on from the last update it had.
+	// proxy goes on from the last update it had. Another actor is sent in
+	// each frame whose channel is ready (a busy one, at the recording's
+	// start, skips a frame: its played actor stays a frame behind).
 	bool MovementSent(const UActorChannel* Channel, const AActor* Actor)
 	{
 		const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(Actor));
 		if (!Pawn)
-			return true;
+			return Channel->Connection && Channel->Connection->Driver && Channel->LastUpdateTime == Channel->Connection->Driver->ElapsedTime;
 		return (Pawn->PawnFlags3 & APawn::bSentAsPawnPosition) || (Pawn->Level && Channel->LastFullUpdateTime == Pawn->Level->TimeSeconds);
+	}
+	FLOAT CarriedSpeed(const AActor* Actor)
+	{
+		const AActor* Holder = Actor->Owner;
+		const FLOAT Own = Actor->Velocity.Size();
+		return Holder && Holder->IsA(APawn::GetClassObject()) ? std::max(Own, Holder->Velocity.Size()) : Own;
 	}
 	FChannelPlaces ChannelPlaces(const UNetConnection* Connection)
 	{
@@ -95,7 +114,7 @@ namespace
 			if (const UActorChannel* Channel = Cast<UActorChannel>(Connection->ChannelTable[i]))
 				if (const AActor* Actor = Channel->Actor)
 					if (Actor->RemoteRole == DumbProxyRole || (Actor->ActorFlags2 & AActor::bUpdateSimulatedPosition))
-						Places[i] = {Actor->Location, Actor->Physics != 0, Actor->Velocity.Size(), false, Actor->IsA(APawn::GetClassObject()) != 0,
+						Places[i] = {Actor->Location, Actor->Physics != 0, CarriedSpeed(Actor), false, Actor->IsA(APawn::GetClassObject()) != 0,
 							MovementSent(Channel, Actor)};
 		return Places;
 	}
@@ -234,6 +253,25 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	}
 	ASSERT_TRUE(Recorded->Exec("DEMOREC beach", Console));
 	ASSERT_EQ(Console.Last(), "Demo recording started to beach.dem");
+	// The sentry sent to the doorway as the mission script's
+	// ACTION_MoveToward sends a pawn.
+	APawn* Sentry = nullptr;
+	ATriggeredScript* Script = nullptr;
+	AActor* Door = nullptr;
+	for (AActor* A : Recorded->Actors)
+		if (A)
+		{
+			if (A->Tag == FName("German0", FNAME_Find) && A->IsA(APawn::GetClassObject()))
+				Sentry = (APawn*)A;
+			if (!strcmp(A->GetName(), "MissionScript0"))
+				Script = Cast<ATriggeredScript>(A);
+			if (!strcmp(A->GetName(), "PathNodeDoor"))
+				Door = A;
+		}
+	ASSERT_TRUE(Sentry && Script && Door);
+	const FVector SentryStart = Sentry->Location;
+	Script->MoveToward(Sentry, Door, nullptr);
+	ASSERT_EQ(Script->ScriptedMoves.Num, 1);
 	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
 	ASSERT_NE(Recorder, nullptr);
 	std::vector<std::string> RecordedPackages;
@@ -266,6 +304,13 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	}
 	ASSERT_FALSE(RecordedPlaces.empty());
 	ASSERT_FALSE(RecordedPlaces.rbegin()->second.empty());
+	INT SentryChannel = INDEX_NONE;
+	for (INT i = 0; i < MaxChannels; i++)
+		if (const UActorChannel* Channel = Cast<UActorChannel>(Recorder->ClientConnections[0]->ChannelTable[i]))
+			if (Channel->Actor == Sentry)
+				SentryChannel = i;
+	ASSERT_NE(SentryChannel, INDEX_NONE);
+	EXPECT_LT((Sentry->Location - Door->Location).Size(), (SentryStart - Door->Location).Size() - 200.f) << "the sentry walked to the doorway";
 	EXPECT_NEAR(Recorder->FrameNum, RecordedFrames / 2, 2);
 	// The recorded frames are in the file before the stop: a recording
 	// that a kill ends still holds them.
@@ -332,11 +377,17 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_EQ(std::string(Fresh->GetOuter()->GetName()), "M01_BEACH");
 	Player = Cast<UDemoRecDriver>(Fresh->DemoRecDriver);
 	ASSERT_NE(Player, nullptr);
-	INT Compared = 0, LastCompared = 0, WalkingPawnsCompared = 0;
+	INT Compared = 0, LastCompared = 0, WalkingPawnsCompared = 0, SentryWalkCompared = 0;
 	for (INT i = 0; i < RecordedFrames && Player == Fresh->DemoRecDriver && Player->ServerConnection &&
 		 Player->ServerConnection->State == USOCK_Open;
 		 i++)
 	{
+		// Where the played actors stood before the frame's update.
+		std::map<INT, FVector> Before;
+		for (INT c = 0; c < MaxChannels; c++)
+			if (const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[c]))
+				if (Channel->Actor)
+					Before[c] = Channel->Actor->Location;
 		Frame(Engine);
 		const auto Want = RecordedPlaces.find(Player->FrameNum);
 		if (Want == RecordedPlaces.end())
@@ -351,7 +402,10 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 		// settings, not the map's, and is left out from there. A pawn is
 		// compared in the frames that carried its movement; a moving one
 		// is placed a little above the received place (APawn's
-		// ApplyNetLocation), so that its walk does not start in the floor.
+		// ApplyNetLocation), so that its walk does not start in the floor,
+		// and when it stood more than a few units off that place it goes
+		// back toward where it stood by half the difference, at most its
+		// radius (the smoothing over the next updates).
 		const FLOAT StepSeconds = (Compared == 0 ? 2.f : 1.f) * RecordedFrameSeconds;
 		for (const auto& [Index, Place] : Want->second)
 		{
@@ -360,9 +414,17 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 			const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[Index]);
 			ASSERT_TRUE(Channel && Channel->Actor) << "channel " << Index << " at frame " << Player->FrameNum;
 			const AActor* Actor = Channel->Actor;
-			const FLOAT Speed = std::max(Place.Speed, Actor->Velocity.Size());
+			const FLOAT Speed = std::max(Place.Speed, CarriedSpeed(Actor));
 			const FLOAT Lift = Place.Pawn && Speed > 0.f ? PawnNetLift : 0.f;
-			const FLOAT Tolerance = DemoLocationTolerance + Lift + Speed * StepSeconds;
+			FLOAT Smoothing = 0.f;
+			const auto Stood = Before.find(Index);
+			if (Lift > 0.f && Stood != Before.end())
+			{
+				const FLOAT Correction = (Stood->second - Place.Location).Size() + DemoLocationTolerance + Lift;
+				if (Correction > PawnSmoothingThreshold)
+					Smoothing = std::min(0.5f * Correction, Actor->CollisionRadius);
+			}
+			const FLOAT Tolerance = DemoLocationTolerance + Lift + Speed * StepSeconds + Smoothing;
 			const FVector Offset = Actor->Location - Place.Location;
 			EXPECT_LE(Offset.Size(), Tolerance) << Actor->GetName() << " (channel " << Index << ") at frame " << Player->FrameNum << ": played ("
 												<< Actor->Location.X << ", " << Actor->Location.Y << ", " << Actor->Location.Z << "), recorded ("
@@ -370,12 +432,17 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 			Compared++;
 			if (Place.Pawn && Place.Speed > 0.f)
 				WalkingPawnsCompared++;
+			if (Index == SentryChannel && Place.Speed > 0.f)
+				SentryWalkCompared++;
 		}
 		LastCompared = Player->FrameNum;
 	}
 	EXPECT_GT(Compared, 0);
-	// German1 runs for cover from the player in the recorded frames.
+	// German1 runs for cover from the player in the recorded frames, and
+	// the sentry walks for about a second and a half (a full update every
+	// third recorded frame).
 	EXPECT_GT(WalkingPawnsCompared, 0);
+	EXPECT_GE(SentryWalkCompared, 10);
 	// Every recorded frame up to the last one played.
 	EXPECT_EQ(LastCompared, RecordedPlaces.rbegin()->first);
 }
