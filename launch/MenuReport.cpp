@@ -1,7 +1,9 @@
 #include "launch/MenuReport.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MenuPageRegistry.h"
 #include "core/containers/CString.h"
+#include "net/adhoc/AdhocSession.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
@@ -40,5 +42,21 @@ void DescribeMenus(TCHAR* Out, INT OutSize)
 		const char* Name = GMenuManager->Options.ProfileName;
 		FormatToBufferSized(Profile, sizeof(Profile), ", profile %.15s", Name[0] ? Name : "none");
 		StrCatBounded(Out, Profile, OutSize);
+		// The top screen's own message, by its key.
+		const FMenuPage* Top = GMenuManager->GetTopPageObject();
+		if (const TCHAR* Message = Top ? Top->ShownMessage() : nullptr)
+		{
+			TCHAR Part[48];
+			FormatToBufferSized(Part, sizeof(Part), ", message %.32s", Message);
+			StrCatBounded(Out, Part, OutSize);
+		}
+	}
+	// What a hosting console advertises on the ad hoc lobby.
+	const AdhocSession& Session = AdhocSession::Get();
+	if (Session.IsHosting())
+	{
+		TCHAR Part[280];
+		FormatToBufferSized(Part, sizeof(Part), ", advertising %s", Session.GetAdvertisedText());
+		StrCatBounded(Out, Part, OutSize);
 	}
 }

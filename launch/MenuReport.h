@@ -5,8 +5,10 @@
 // "; menu <page>", the top page of the runtime's page stack named as the
 // front end's page registry names it ("P_MainMenu", "Dialog" ...), another
 // page by its id in hexadecimal, "none" for an empty stack, then the
-// front end's ", profile <name>" ("none" before a profile is loaded) while
-// a menu manager exists. Appended to
+// front end's ", profile <name>" ("none" before a profile is loaded) and
+// the top screen's ", message <key>" while it shows a message of its own,
+// while a menu manager exists; ", advertising <description>" while the ad
+// hoc session hosts. Appended to
 // Out (OutSize characters with the terminator); nothing without a runtime.
 void DescribeMenus(TCHAR* Out, INT OutSize);
 

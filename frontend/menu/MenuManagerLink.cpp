@@ -115,9 +115,16 @@ namespace
 				SetStatus(FMenuManager::STATUS_HostQuit + Notice);
 		}
 		void SetClientLeft() override { SetStatus(FMenuManager::STATUS_ClientLeft); }
-		// A boot that hosts or joins from its command line plays a network
-		// game too, as without a front end.
-		bool IsNetworkGame() override { return GNetGameRunning != 0 || FMenuManagerLink::IsNetworkGame(); }
+		// A two-console skirmish begins at its start page's START (until
+		// then the page watches the link itself); a boot that hosts or
+		// joins from its command line plays a network game too, as without
+		// a front end.
+		bool IsNetworkGame() override
+		{
+			if (GMissionList && GMissionList->Kind == MK_NetSkirmish)
+				return GNetGameRunning != 0;
+			return GNetGameRunning != 0 || FMenuManagerLink::IsNetworkGame();
+		}
 
 		void PreTick() override
 		{

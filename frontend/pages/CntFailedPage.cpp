@@ -48,19 +48,22 @@ void FCntFailedPage::Attach(OrvelPage* InPage, bool bInOverlay)
 void FCntFailedPage::SetTexts()
 {
 	SetInstanceNarrowText(FindPageInstance(Page, CNT_FAILED_TITLE_ID), GetText(PageSection, "TITLE_CONNECTED_FAILED"));
-	OrvelInstance* Message = FindPageInstance(Page, CNT_FAILED_MESSAGE_ID);
-	// A reason outside the three leaves the document's text.
-	if (GNetFailureReason == ReasonConnectError)
-		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_CLIENT_CONNECT_ERROR"));
-	else if (GNetFailureReason == ReasonLost)
-		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_CLIENT_LOST"));
-	else if (GNetFailureReason == ReasonNetworkOff)
-		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_OFF"));
-	if (NetworkOff())
-		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_OFF"));
-	if (bSkirmishStandby)
-		SetInstanceNarrowText(Message, GetText(MessageSection, "NET_SLEEPMODE"));
+	if (const TCHAR* Key = ShownMessage())
+		SetInstanceNarrowText(FindPageInstance(Page, CNT_FAILED_MESSAGE_ID), GetText(MessageSection, Key));
 	SetInstanceNarrowText(FindPageInstance(Page, CNT_FAILED_BUTTON_ID), GetText(CommonSection, "QUIT"));
+}
+
+const TCHAR* FCntFailedPage::ShownMessage() const
+{
+	// The standby over everything, then the network off over the reason.
+	if (bSkirmishStandby)
+		return "NET_SLEEPMODE";
+	if (NetworkOff())
+		return "NET_OFF";
+	return GNetFailureReason == ReasonConnectError ? "NET_CLIENT_CONNECT_ERROR"
+		: GNetFailureReason == ReasonLost          ? "NET_CLIENT_LOST"
+		: GNetFailureReason == ReasonNetworkOff    ? "NET_OFF"
+												   : nullptr;
 }
 
 INT FCntFailedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)

@@ -20,6 +20,9 @@ public:
 	INT Update(DWORD Milliseconds) override;
 
 	void SetTexts();
+	// The failure's key of "PopMsg" (null for a reason outside the three,
+	// which leaves the document's text).
+	const TCHAR* ShownMessage() const override;
 
 	// PageSection holds the title's section, "MenuSkrMsg".
 	INT DelayFrames = 0;

@@ -218,6 +218,7 @@ TEST_F(SkirmishStartPageTest, ThePartnersSilencePastFrame600AndTheSwitchShowAMes
 		Missions.QTP = 5;
 		Open(MK_NetSkirmish, Case.Role);
 		EXPECT_EQ(Message(), Case.Message);
+		EXPECT_EQ(std::string(Start->ShownMessage() ? Start->ShownMessage() : ""), Case.Message) << "the state report's key";
 		EXPECT_EQ(GPartnerLost, Case.PartnerLost);
 		if (!*Case.Message)
 			continue;
@@ -259,6 +260,27 @@ TEST_F(SkirmishStartPageTest, TheClientWaitsAndTogglesItsQuitQuestion)
 	Press(MenuKeyCircle);
 	Press(MenuKeyCross);
 	EXPECT_EQ(Start->LeaveCounter, 1) << "YES leaves";
+}
+
+// The sample's opening slides in only the title: the keys stay where the
+// layout put them, through the opening and after a layout changed later
+// (the client's message over its own layout), with no placing each tick.
+TEST_F(SkirmishStartPageTest, TheLayoutIsPlacedOnceAndHoldsThroughTheTicks)
+{
+	Open(MK_NetSkirmish, SR_Host);
+	ExpectAt("Element7", 408, 226);
+	ExpectAt("Element1", 402, 250);
+	Open(MK_NetSkirmish, SR_Joined);
+	ExpectAt("Element6", 408, 226);
+	ExpectAt("T_Quit", 402, 250);
+	EXPECT_EQ(Start->ShownMessage(), nullptr);
+	FSettingScope Wlan("QOR_WLAN_SWITCH", "0");
+	Frames(20);
+	EXPECT_EQ(Message(), "NET_OFF");
+	EXPECT_STREQ(Start->ShownMessage(), "NET_OFF");
+	ExpectAt("Element7", 408, 226);
+	ExpectAt("Element1", 402, 250);
+	EXPECT_FALSE(Shown("T_Quit"));
 }
 
 TEST_F(SkirmishStartPageTest, AStandbyShowsItsMessageAndTheOfflineModuleStartsOnlyAlone)
