@@ -3,13 +3,14 @@
 // pair's run does (tests/launch/SkirmishPairFixture.h): the client killed
 // after it joined frees the host's setup, which says so and advertises
 // its game as open again; the host killed while both wait under the start
-// page leaves the client to find its server lost once its level has run
-// 600 frames; the WLAN switch turned off (the host's SIGUSR1) under the
-// start page, on both consoles, and during the begun game, on the client,
-// shows "NET_OFF", whose OK boots the menu map telling the skirmish entry
-// that the network is off ("?QTP=6"). What each console shows is read from
-// its state lines, one a frame (the top page's message by its key, the
-// host's advert).
+// page leaves the client's start page to say its server is lost once the
+// connection times out; the WLAN switch slid off (SIGUSR1 to the module)
+// under the start page, on both consoles, and during the begun game, on
+// the client, shows "NET_OFF", whose OK boots the menu map telling the
+// skirmish entry that the network is off ("?QTP=6"). What each console
+// shows is read from its state lines, one a frame (the top page's message
+// by its key, the host's advert), its boot URL from its command line. Each
+// run takes 7 to 14 s.
 #include "tests/launch/SkirmishPairFixture.h"
 
 #include <csignal>
@@ -120,7 +121,6 @@ TEST_F(SkirmishPairFailureProcessTest, TheClientKilledAfterJoiningLeavesTheHosts
 		<< Host.rbegin()->second;
 	EXPECT_NE(Host.rbegin()->second.find("?Joined=0"), std::string::npos) << Host.rbegin()->second;
 }
-
 
 TEST_F(SkirmishPairFailureProcessTest, TheHostKilledUnderTheStartPageLeavesTheClientItsServerLost)
 {

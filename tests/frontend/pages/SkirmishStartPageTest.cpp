@@ -13,9 +13,11 @@
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/framework/MenuManagerLink.h"
 #include "engine/level/Level.h"
 #include "frontend/menu/FrontEnd.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/InGamePages.h"
 #include "frontend/pages/PageInstances.h"
 #include "frontend/pages/SkirmishStartPage.h"
 #include "game/rules/MissionList.h"
@@ -281,6 +283,28 @@ TEST_F(SkirmishStartPageTest, TheLayoutIsPlacedOnceAndHoldsThroughTheTicks)
 	ExpectAt("Element7", 408, 226);
 	ExpectAt("Element1", 402, 250);
 	EXPECT_FALSE(Shown("T_Quit"));
+}
+
+// For the level's failure checks a two-console skirmish is a network game
+// only from the host's START: while the page waits it reports the link's
+// failures itself.
+TEST_F(SkirmishStartPageTest, TheNetworkGameBeginsAtTheStartNotAtTheBoot)
+{
+	RegisterFrontEnd();
+	const UBOOL SavedListen = ListenSwitch;
+	ListenSwitch = 1;
+	Open(MK_NetSkirmish, SR_Host);
+	EXPECT_FALSE(MenuManagerLink->IsNetworkGame());
+	Answer(1);
+	Frames(32);
+	ASSERT_TRUE(Start->bClientReady);
+	Press(MenuKeyCross);
+	EXPECT_TRUE(MenuManagerLink->IsNetworkGame()) << "begun at the Cross";
+	PopAllMenuPages();
+	GNetGameRunning = 0;
+	EXPECT_TRUE(MenuManagerLink->IsNetworkGame()) << "a listening boot without the page";
+	ListenSwitch = SavedListen;
+	SetMenuManagerLink(nullptr);
 }
 
 TEST_F(SkirmishStartPageTest, AStandbyShowsItsMessageAndTheOfflineModuleStartsOnlyAlone)
