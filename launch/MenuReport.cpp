@@ -1,9 +1,10 @@
 #include "launch/MenuReport.h"
 #include "frontend/menu/MenuManager.h"
-#include "frontend/pages/MenuPageRegistry.h"
 #include "frontend/pages/MenuPage.h"
+#include "frontend/pages/MenuPageRegistry.h"
 #include "frontend/pages/PageInstances.h"
 #include "core/containers/CString.h"
+#include "net/adhoc/AdhocSession.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
@@ -57,5 +58,13 @@ void DescribeMenus(TCHAR* Out, INT OutSize)
 			FormatToBufferSized(Said, sizeof(Said), ", message \"%.80s\"", Text.c_str());
 			StrCatBounded(Out, Said, OutSize);
 		}
+	}
+	// What a hosting console advertises on the ad hoc lobby.
+	const AdhocSession& Session = AdhocSession::Get();
+	if (Session.IsHosting())
+	{
+		TCHAR Part[280];
+		FormatToBufferSized(Part, sizeof(Part), ", advertising %s", Session.GetAdvertisedText());
+		StrCatBounded(Out, Part, OutSize);
 	}
 }

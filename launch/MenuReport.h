@@ -7,9 +7,11 @@
 // page by its id in hexadecimal, "none" for an empty stack, then the
 // front end's ", profile <name>" ("none" before a profile is loaded) while
 // a menu manager exists, and ", message "<text>"" when the top page shows
-// a message (an open box's question, the connection failure's text; at
-// most 80 characters on one line). Appended to Out (OutSize characters
-// with the terminator); nothing without a runtime.
+// a message (an open box's question, a page's own network message, the
+// connection failure's text; at most 80 characters on one line);
+// ", advertising <description>" while the ad hoc session hosts. Appended
+// to Out (OutSize characters with the terminator); nothing without a
+// runtime.
 void DescribeMenus(TCHAR* Out, INT OutSize);
 
 // The registry's name of the page whose id is Id, or null.

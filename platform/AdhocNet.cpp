@@ -2,9 +2,11 @@
 #include "platform/HostSettings.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -368,8 +370,23 @@ int PlatformWlanGetEtherAddr(uint8_t Mac[ADHOC_MAC_SIZE])
 	return PlatformNetGetLocalEtherAddr(Mac);
 }
 
+namespace
+{
+	// A turn of the switch not yet written into its setting: -1 none, 0
+	// off, 1 on.
+	std::atomic<int> WlanSwitchTurn{-1};
+	static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers turn the switch");
+}
+
+void PlatformTurnWlanSwitch(bool On)
+{
+	WlanSwitchTurn.store(On ? 1 : 0);
+}
+
 bool PlatformWlanSwitchOn()
 {
+	if (const int Turn = WlanSwitchTurn.exchange(-1); Turn >= 0)
+		setenv("QOR_WLAN_SWITCH", Turn ? "1" : "0", 1);
 	const char* Text = PlatformGetSetting("QOR_WLAN_SWITCH");
 	return !Text || strcmp(Text, "0") != 0;
 }

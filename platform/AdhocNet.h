@@ -12,7 +12,8 @@
 // port itself (0 takes a free one). A datagram to "ff:ff:ff:ff:ff:ff" goes
 // to each instance that QOR_ADHOC_BROADCAST lists (instance numbers
 // separated by commas, default "1,2") except this one. The WLAN switch is
-// QOR_WLAN_SWITCH ("0" off, anything else or unset on). QOR_ADHOC_SUBNET
+// QOR_WLAN_SWITCH ("0" off, anything else or unset on); the host's signals
+// turn it while the module runs (platform/SystemEvents.h). QOR_ADHOC_SUBNET
 // ("A.B") moves the instances to 127.A.B.NN, so that separate groups of
 // processes (test runs side by side) never meet.
 //
@@ -77,7 +78,11 @@ bool PlatformAdhocctlGroupName(char Out[8]);
 // This instance's adapter address.
 int PlatformNetGetLocalEtherAddr(uint8_t Mac[ADHOC_MAC_SIZE]);
 int PlatformWlanGetEtherAddr(uint8_t Mac[ADHOC_MAC_SIZE]);
+// The WLAN switch: a turn (below) not yet seen is first written into the
+// setting, so that it holds across a change of module.
 bool PlatformWlanSwitchOn();
+// Turns the switch (safe in a signal handler): the next read sees it.
+void PlatformTurnWlanSwitch(bool On);
 // Six hexadecimal byte values separated by ':' or '.' ("ff:ff:ff:ff:ff:ff",
 // "02.00.7F.00.00.0B"), in either case; each byte has one or two digits.
 // Anything else gives the address 00:00:00:00:00:00.

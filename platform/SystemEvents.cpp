@@ -1,4 +1,5 @@
 #include "platform/SystemEvents.h"
+#include "platform/AdhocNet.h"
 #include "platform/HostSettings.h"
 
 #include <semaphore.h>
@@ -58,6 +59,16 @@ namespace
 	{
 		PendingBits.fetch_or(ResumeBits | HostBattery);
 		ResumeLast.store(true);
+	}
+
+	void OnWlanOffSignal(int)
+	{
+		PlatformTurnWlanSwitch(false);
+	}
+
+	void OnWlanOnSignal(int)
+	{
+		PlatformTurnWlanSwitch(true);
 	}
 
 	void Deliver(uint32_t Word)
@@ -183,6 +194,8 @@ void PlatformInstallSignalHandlers()
 		Install(SIGHUP, OnExitSignal);
 		Install(SIGTSTP, OnStopSignal);
 		Install(SIGCONT, OnContinueSignal);
+		Install(SIGUSR1, OnWlanOffSignal);
+		Install(SIGUSR2, OnWlanOnSignal);
 		// A write past the host's file-size limit fails with its reason
 		// instead of ending the process.
 		signal(SIGXFSZ, SIG_IGN);

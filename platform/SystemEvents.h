@@ -11,6 +11,8 @@
 // - SIGTSTP raises a suspending event; once the power callback has seen it
 //   the process stops itself, as the console suspends;
 // - SIGCONT raises the resuming and resume-complete events;
+// - SIGUSR1 turns the WLAN switch off, SIGUSR2 on (platform/AdhocNet.h):
+//   the user sliding the switch while the module runs;
 // - SIGXFSZ is ignored: a write past the file-size limit fails instead.
 // The signal handlers only set atomics and post the exit event's semaphore.
 

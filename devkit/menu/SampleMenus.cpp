@@ -329,10 +329,12 @@ namespace
 	// the message box hides 0xBCE7140D in its one-button form, and a hidden
 	// instance runs no keyframe actions). An instance with keyframes takes
 	// its pose from them on every frame, so on the result pages, which
-	// place their lines by the result's layout, only the title slides in.
+	// place their lines by the result's layout, and on the skirmish start
+	// page, which places its keys by its role, only the title slides in.
 	void AddOpening(FMenuDocSymbol& Page)
 	{
-		const bool bPlacesItsLines = Page.Id == NameHash("P_Completed") || Page.Id == NameHash("P_Failed");
+		const bool bPlacesItsLines =
+			Page.Id == NameHash("P_Completed") || Page.Id == NameHash("P_Failed") || Page.Id == NameHash("P_SkirmishStart");
 		const INT Animated = (INT)std::min<size_t>(Page.Instances.size(), bPlacesItsLines ? 1 : 3);
 		for (INT Index = 0; Index < Animated; Index++)
 		{

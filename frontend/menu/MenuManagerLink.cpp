@@ -8,6 +8,8 @@
 #include "engine/game_engine/Viewport.h"
 #include "game/rules/MissionList.h"
 #include "platform/ImageSection.h"
+#include "ui/base/NameHash.h"
+#include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
 
@@ -115,9 +117,18 @@ namespace
 				SetStatus(FMenuManager::STATUS_HostQuit + Notice);
 		}
 		void SetClientLeft() override { SetStatus(FMenuManager::STATUS_ClientLeft); }
-		// A boot that hosts or joins from its command line plays a network
-		// game too, as without a front end.
-		bool IsNetworkGame() override { return GNetGameRunning != 0 || FMenuManagerLink::IsNetworkGame(); }
+		// A two-console skirmish begins at its start page's START (while
+		// the page waits it watches the link itself); a boot that hosts
+		// or joins from its command line plays a network game too, as
+		// without a front end.
+		bool IsNetworkGame() override { return GNetGameRunning != 0 || (FMenuManagerLink::IsNetworkGame() && !StartPageWaits()); }
+		static bool StartPageWaits()
+		{
+			const OrvelRuntime* Runtime = GetRuntime();
+			const INT Count = Runtime ? Runtime->PageStack.GetEntryCount() : 0;
+			const OrvelPage* Top = Count > 0 ? Runtime->PageStack.GetEntry(Count - 1).Page : nullptr;
+			return Top && Top->Id == NameHash("P_SkirmishStart");
+		}
 
 		void PreTick() override
 		{

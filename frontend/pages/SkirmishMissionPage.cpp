@@ -199,6 +199,12 @@ void FSkirmishMissionPage::HideNetMessage()
 		ShowInstance(FindPageInstance(Page, Name), false);
 	for (const char* Name : {"I_Cross", "I_Triangle", "T_Back", "T_Select"})
 		ShowInstance(FindPageInstance(Page, Name), true);
+	ShownNetKey = nullptr;
+}
+
+OrvelInstance* FSkirmishMissionPage::MessageInstance() const
+{
+	return ShownNetKey ? FindPageInstance(Page, "POP_TEXT") : nullptr;
 }
 
 void FSkirmishMissionPage::ShowNetMessage()
@@ -215,6 +221,7 @@ void FSkirmishMissionPage::ShowNetMessage()
 		Key = "NET_SLEEPMODE";
 	if (Key)
 		SetInstanceNarrowText(FindPageInstance(Page, "POP_TEXT"), GetText(MessageSection, Key));
+	ShownNetKey = Key;
 	SetInstanceNarrowText(FindPageInstance(Page, "T_Select1"), GetText(CommonSection, "OK"));
 }
 

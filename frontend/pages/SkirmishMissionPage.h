@@ -33,6 +33,8 @@ public:
 	void RefreshSettings(INT InSide, INT InFocusedLine);
 	void HideNetMessage();
 	void ShowNetMessage();
+	// The message panel's text while it shows one (the state report's).
+	OrvelInstance* MessageInstance() const override;
 	// Selects the mission, builds the game URL and advertises it with
 	// "?Joined=0"; false (nothing advertised) when the mission has no
 	// plain map name.
@@ -78,6 +80,8 @@ public:
 	INT HostMode = 0;
 	INT HostSkill = 0;
 	INT SleepMessage = 0;
+	// The key the message panel shows, null while it is hidden.
+	const char* ShownNetKey = nullptr;
 
 	enum ESide : INT
 	{

@@ -71,7 +71,7 @@ void FSkirmishStartPage::Attach(OrvelPage* InPage, bool bInOverlay)
 	SleepShown = 0;
 	FrontEndHost->ClearResumedFlag();
 	bTextsSet = false;
-	ShowErrorPanel(false);
+	ShowErrorPanel(nullptr);
 	const INT Kind = GMissionList ? GMissionList->Kind : MK_MenuMap;
 	const INT Role = MissionSessionRole();
 	ApplyLayout(Kind == MK_NetSkirmish && Role == SR_Joined ? LAYOUT_Client : LAYOUT_Start);
@@ -110,10 +110,19 @@ void FSkirmishStartPage::BindTexts()
 		SetInstanceNarrowText(Find("Element1"), GetText(CommonSection, "START"));
 }
 
-void FSkirmishStartPage::ShowErrorPanel(bool bShow)
+OrvelInstance* FSkirmishStartPage::MessageInstance() const
 {
-	ShowInstance(FindPageInstance(Page, SKIRMISH_START_ERROR_TEXT_ID), bShow);
-	ShowInstance(FindPageInstance(Page, SKIRMISH_START_ERROR_BACK_ID), bShow);
+	return ShownKey ? FindPageInstance(Page, SKIRMISH_START_ERROR_TEXT_ID) : nullptr;
+}
+
+void FSkirmishStartPage::ShowErrorPanel(const char* Key)
+{
+	OrvelInstance* Text = FindPageInstance(Page, SKIRMISH_START_ERROR_TEXT_ID);
+	ShowInstance(Text, Key != nullptr);
+	ShowInstance(FindPageInstance(Page, SKIRMISH_START_ERROR_BACK_ID), Key != nullptr);
+	if (Key)
+		SetInstanceNarrowText(Text, GetText(MessageSection, Key));
+	ShownKey = Key;
 }
 
 void FSkirmishStartPage::ApplyLayout(ELayout Layout)
@@ -143,8 +152,7 @@ void FSkirmishStartPage::PlaceLayout()
 
 void FSkirmishStartPage::ShowNetError(const char* Key)
 {
-	ShowErrorPanel(true);
-	SetInstanceNarrowText(FindPageInstance(Page, SKIRMISH_START_ERROR_TEXT_ID), GetText(MessageSection, Key));
+	ShowErrorPanel(Key);
 	ApplyLayout(LAYOUT_Start);
 	SetInstanceNarrowText(Find("Element1"), GetText(CommonSection, "OK"));
 }
@@ -236,8 +244,7 @@ INT FSkirmishStartPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEve
 		if (!bQuitConfirmation)
 		{
 			ApplyLayout(LAYOUT_ClientQuit);
-			ShowErrorPanel(true);
-			SetInstanceNarrowText(FindPageInstance(Page, SKIRMISH_START_ERROR_TEXT_ID), GetText(MessageSection, "NET_CLIENT_QUIT"));
+			ShowErrorPanel("NET_CLIENT_QUIT");
 			SetInstanceNarrowText(Find("Element1"), GetText(CommonSection, "YES"));
 			SetInstanceNarrowText(Find("T_Quit"), GetText(CommonSection, "NO"));
 			bQuitConfirmation = true;
@@ -245,7 +252,7 @@ INT FSkirmishStartPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEve
 		else
 		{
 			ApplyLayout(LAYOUT_Client);
-			ShowErrorPanel(false);
+			ShowErrorPanel(nullptr);
 			SetInstanceNarrowText(Find("T_Quit"), GetText(CommonSection, "QUIT"));
 			bQuitConfirmation = false;
 		}
@@ -330,9 +337,6 @@ INT FSkirmishStartPage::Update(DWORD Milliseconds)
 {
 	// The base only watches the opening, which holds the keys back.
 	FMenuPage::Update(Milliseconds);
-	// The page's timeline poses its elements at their keyframes each tick
-	// before this runs: the layout's places are put back over them.
-	PlaceLayout();
 	if (!bTextsSet)
 	{
 		BindTexts();

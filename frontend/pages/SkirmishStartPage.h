@@ -34,6 +34,10 @@ public:
 	void BindTexts();
 	// The message Key of "PopMsg" over the start layout, "Element1" its OK.
 	void ShowNetError(const char* Key);
+	// The error panel's text while it shows a message, and that message's
+	// key of "PopMsg" (null while none shows).
+	OrvelInstance* MessageInstance() const override;
+	const char* MessageKey() const { return ShownKey; }
 
 	bool bClientReady = false;
 	bool bIsHost = false;
@@ -59,7 +63,9 @@ private:
 	// Moves the layout's four elements to its places.
 	void PlaceLayout();
 	ELayout CurrentLayout = LAYOUT_Start;
-	void ShowErrorPanel(bool bShow);
+	// The panel with the message Key of "PopMsg" (null hides it).
+	void ShowErrorPanel(const char* Key);
+	const char* ShownKey = nullptr;
 	// The two ways the game begins: the host's (its countdown done, or
 	// alone at Cross) closes the page; the client's pops every page and
 	// takes the options record. Both lift the pause, send the level info

@@ -41,10 +41,14 @@ void ClientNetStep(ULevel* Level);
 // connection (last to first) gets its pass, and when anything went, a
 // connection that asked for statistics hears "snd=%02.1f recv=%02.1f".
 void ServerNetStep(ULevel* Level);
-// The level tick's connection-failure checks while a network game runs
-// (the level has a net driver): the WLAN switch turned off, or (every
-// 8th frame) a timed-out server connection or a lost ad hoc link, opens
-// the connection-failure page "P_CntFailed", once (GNetFailureReported).
+// The level tick's connection-failure checks on a level with a net
+// driver: every 8th frame a timed-out connection sets the menus'
+// connection-failed mark; once the network game has begun (the menus'
+// IsNetworkGame: a two-console skirmish from its start page's START, the
+// page watching the link itself until then) the WLAN switch turned off,
+// a resume from standby, or (every 8th frame) a timed-out server
+// connection or a lost ad hoc link opens the connection-failure page
+// "P_CntFailed", once (GNetFailureReported).
 void CheckConnectionFailures(ULevel* Level);
 // Set once a connection failure was reported, with its reason in
 // GNetFailureReason (what the connection failure page says).

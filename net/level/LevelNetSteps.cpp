@@ -68,15 +68,18 @@ ENGINE_IMAGE_DATA BYTE bSkirmishStandby = 0;
 
 void CheckConnectionFailures(ULevel* Level)
 {
-	if (!DriverOf(Level))
-	{
-		GNetResumed = 0;
-		return;
-	}
-	// The login's failure report shares the page's flag: it opens once.
-	if (GNetFailureReported || GConnectionFailureShown)
-		return;
 	constexpr INT CHECK_PERIOD = 8;
+	// A resume outside a begun network game is not this check's to report
+	// (the skirmish start page reports its own).
+	if (!DriverOf(Level) || !MenuManagerLink->IsNetworkGame())
+		GNetResumed = 0;
+	if (!DriverOf(Level))
+		return;
+	if (GNetTimedOut && EngineFrameCounter % CHECK_PERIOD == 0)
+		MenuManagerLink->SetConnectionFailed();
+	// The login's failure report shares the page's flag: it opens once.
+	if (GNetFailureReported || GConnectionFailureShown || !MenuManagerLink->IsNetworkGame())
+		return;
 	if (GNetResumed)
 	{
 		GNetResumed = 0;

@@ -6,6 +6,7 @@
 // other loopback tests; the loopback network is the test process's own
 // (tests/support/TestMain.cpp).
 #include "platform/AdhocNet.h"
+#include "platform/SystemEvents.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/SettingScope.h"
 
@@ -14,6 +15,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <netinet/in.h>
@@ -289,4 +291,54 @@ TEST(AdhocNet, PeerInstanceAnswers)
 	Length = 1;
 	EXPECT_EQ(PlatformAdhocPdpRecv(Id, From, &Port, &Byte, &Length, 0, 1), ADHOC_ERROR_WOULD_BLOCK);
 	EXPECT_EQ(PlatformAdhocPdpDelete(Id, 0), 0);
+}
+
+// The user slides the WLAN switch while the module runs: SIGUSR1 turns it
+// off, SIGUSR2 on, and the setting follows, so that a change of module
+// (the next executable started with this environment) finds it as it was
+// left. Run in a process of its own: the handlers stay installed.
+TEST(AdhocNet, SignalsTurnTheSwitchWhileTheModuleRuns)
+{
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_adhoc_switch_" + std::to_string(getpid()));
+	std::filesystem::create_directories(Dir);
+	const int Status = RunThisTestProgram("AdhocNet.SwitchTurnedBySignals", Dir.string(), {std::string(AdhocChildSetting) + "=1", "QOR_WLAN_SWITCH=1"});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	EXPECT_EQ(Status, 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+}
+
+// The other process's half of the test above.
+TEST(AdhocNet, SwitchTurnedBySignals)
+{
+	if (!getenv(AdhocChildSetting))
+		GTEST_SKIP() << "run by SignalsTurnTheSwitchWhileTheModuleRuns in a second process";
+	PlatformInstallSignalHandlers();
+	EXPECT_TRUE(PlatformWlanSwitchOn());
+	for (const bool On : {false, true, false})
+	{
+		SCOPED_TRACE(On);
+		ASSERT_EQ(raise(On ? SIGUSR2 : SIGUSR1), 0);
+		EXPECT_EQ(PlatformWlanSwitchOn(), On);
+		ASSERT_NE(getenv("QOR_WLAN_SWITCH"), nullptr);
+		EXPECT_STREQ(getenv("QOR_WLAN_SWITCH"), On ? "1" : "0");
+		// Read again: the turn was taken once.
+		EXPECT_EQ(PlatformWlanSwitchOn(), On);
+	}
+	// A dialog under the switch turned off connects nowhere.
+	FAdhocUp Up;
+	ASSERT_EQ(PlatformAdhocctlInit(8192, 48, "product"), 0);
+	FAdhocNetconfGroup Group = {{'7', 'F', '0', '0', '0', '0', '0', 'C'}, 60};
+	FNetconfParams Params = {};
+	Params.Size = NETCONF_PARAM_SIZE;
+	Params.Action = NETCONF_ACTION_CREATE;
+	Params.Group = &Group;
+	ASSERT_EQ(PlatformNetconfInitStart(&Params), 0);
+	for (int Frame = 0; Frame < 20 && PlatformNetconfGetStatus() != 0; Frame++)
+		if (PlatformNetconfGetStatus() == 2)
+			PlatformNetconfUpdate(1);
+		else if (PlatformNetconfGetStatus() == 3)
+			PlatformNetconfShutdownStart();
+	EXPECT_EQ(Params.Result, ADHOC_ERROR_WLAN_OFF);
+	EXPECT_EQ(PlatformAdhocctlTerm(), 0);
 }

@@ -13,9 +13,11 @@
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/framework/MenuManagerLink.h"
 #include "engine/level/Level.h"
 #include "frontend/menu/FrontEnd.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/InGamePages.h"
 #include "frontend/pages/PageInstances.h"
 #include "frontend/pages/SkirmishStartPage.h"
 #include "game/rules/MissionList.h"
@@ -218,6 +220,7 @@ TEST_F(SkirmishStartPageTest, ThePartnersSilencePastFrame600AndTheSwitchShowAMes
 		Missions.QTP = 5;
 		Open(MK_NetSkirmish, Case.Role);
 		EXPECT_EQ(Message(), Case.Message);
+		EXPECT_EQ(std::string(Start->MessageKey() ? Start->MessageKey() : ""), Case.Message) << "the state report's key";
 		EXPECT_EQ(GPartnerLost, Case.PartnerLost);
 		if (!*Case.Message)
 			continue;
@@ -259,6 +262,49 @@ TEST_F(SkirmishStartPageTest, TheClientWaitsAndTogglesItsQuitQuestion)
 	Press(MenuKeyCircle);
 	Press(MenuKeyCross);
 	EXPECT_EQ(Start->LeaveCounter, 1) << "YES leaves";
+}
+
+// The sample's opening slides in only the title: the keys stay where the
+// layout put them, through the opening and after a layout changed later
+// (the client's message over its own layout), with no placing each tick.
+TEST_F(SkirmishStartPageTest, TheLayoutIsPlacedOnceAndHoldsThroughTheTicks)
+{
+	Open(MK_NetSkirmish, SR_Host);
+	ExpectAt("Element7", 408, 226);
+	ExpectAt("Element1", 402, 250);
+	Open(MK_NetSkirmish, SR_Joined);
+	ExpectAt("Element6", 408, 226);
+	ExpectAt("T_Quit", 402, 250);
+	EXPECT_EQ(Start->MessageKey(), nullptr);
+	FSettingScope Wlan("QOR_WLAN_SWITCH", "0");
+	Frames(20);
+	EXPECT_EQ(Message(), "NET_OFF");
+	EXPECT_STREQ(Start->MessageKey(), "NET_OFF");
+	ExpectAt("Element7", 408, 226);
+	ExpectAt("Element1", 402, 250);
+	EXPECT_FALSE(Shown("T_Quit"));
+}
+
+// For the level's failure checks a two-console skirmish is a network game
+// only from the host's START: while the page waits it reports the link's
+// failures itself.
+TEST_F(SkirmishStartPageTest, TheNetworkGameBeginsAtTheStartNotAtTheBoot)
+{
+	RegisterFrontEnd();
+	const UBOOL SavedListen = ListenSwitch;
+	ListenSwitch = 1;
+	Open(MK_NetSkirmish, SR_Host);
+	EXPECT_FALSE(MenuManagerLink->IsNetworkGame());
+	Answer(1);
+	Frames(32);
+	ASSERT_TRUE(Start->bClientReady);
+	Press(MenuKeyCross);
+	EXPECT_TRUE(MenuManagerLink->IsNetworkGame()) << "begun at the Cross";
+	PopAllMenuPages();
+	GNetGameRunning = 0;
+	EXPECT_TRUE(MenuManagerLink->IsNetworkGame()) << "a listening boot without the page";
+	ListenSwitch = SavedListen;
+	SetMenuManagerLink(nullptr);
 }
 
 TEST_F(SkirmishStartPageTest, AStandbyShowsItsMessageAndTheOfflineModuleStartsOnlyAlone)

@@ -31,7 +31,13 @@ namespace
 	{
 	public:
 		std::vector<std::string> Pages;
+		// Whether the menus play a begun network game, and how often the
+		// connection-failed mark was set.
+		bool bNetworkGame = true;
+		INT ConnectionFailedMarks = 0;
 		void OpenPage(const TCHAR* Name) override { Pages.push_back(Name); }
+		bool IsNetworkGame() override { return bNetworkGame; }
+		void SetConnectionFailed() override { ConnectionFailedMarks++; }
 	};
 
 	class ConnectionFailureOwnProcess : public ListeningLevelTest
@@ -86,6 +92,32 @@ TEST_F(ConnectionFailureOwnProcess, ATimedOutServerOpensTheFailurePageOnceOnAnEi
 	EXPECT_EQ(Pages.Pages, std::vector<std::string>{"P_CntFailed"});
 	EXPECT_EQ(GNetFailureReported, 1);
 	EXPECT_EQ(GNetFailureReason, NET_FAILURE_Lost) << "the game had its connection: lost, not a failure to connect";
+}
+
+// Before the network game begins (a two-console skirmish under its start
+// page) nothing opens the page: a timed-out connection only sets the
+// menus' connection-failed mark on each eighth frame, which the start page
+// reports; the switch off and a resume are the page's to report too.
+TEST_F(ConnectionFailureOwnProcess, BeforeTheGameBeginsALostConnectionOnlyMarksTheMenus)
+{
+	ASSERT_NO_FATAL_FAILURE(StartClient("73", "02.00.7F.00.00.49"));
+	Pages.bNetworkGame = false;
+	EngineFrameCounter = 1;
+	GNetTimedOut = GServerConnectionLost = 1;
+	GNetResumed = 1;
+	{
+		FSettingScope Off("QOR_WLAN_SWITCH", "0");
+		Frames(24);
+	}
+	EXPECT_TRUE(Pages.Pages.empty());
+	EXPECT_EQ(Pages.ConnectionFailedMarks, 3);
+	EXPECT_EQ(GNetFailureReported, 0);
+	EXPECT_EQ(GNetResumed, 0) << "dropped";
+	// Begun: the next eighth frame opens the page.
+	Pages.bNetworkGame = true;
+	Frames(8);
+	EXPECT_EQ(Pages.Pages, std::vector<std::string>{"P_CntFailed"});
+	EXPECT_EQ(bSkirmishStandby, 0);
 }
 
 TEST_F(ConnectionFailureOwnProcess, TheWlanSwitchTurnedOffOpensTheFailurePageOnce)
