@@ -1,5 +1,6 @@
 #include "launch/MenuReport.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MenuPageRegistry.h"
 #include "core/containers/CString.h"
 #include "ui/base/NameHash.h"
@@ -40,5 +41,13 @@ void DescribeMenus(TCHAR* Out, INT OutSize)
 		const char* Name = GMenuManager->Options.ProfileName;
 		FormatToBufferSized(Profile, sizeof(Profile), ", profile %.15s", Name[0] ? Name : "none");
 		StrCatBounded(Out, Profile, OutSize);
+		// The top screen's own message, by its key.
+		const FMenuPage* Top = GMenuManager->GetTopPageObject();
+		if (const TCHAR* Message = Top ? Top->ShownMessage() : nullptr)
+		{
+			TCHAR Part[48];
+			FormatToBufferSized(Part, sizeof(Part), ", message %.32s", Message);
+			StrCatBounded(Out, Part, OutSize);
+		}
 	}
 }

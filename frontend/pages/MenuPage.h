@@ -117,6 +117,9 @@ public:
 		return 0;
 	}
 	virtual bool IsBusy() const { return bBusy != 0; }
+	// The key of the pop-up text ("PopMsg") the screen shows as its own
+	// message, for the state report; null while it shows none.
+	virtual const TCHAR* ShownMessage() const { return nullptr; }
 	virtual bool CapturesInput() const { return true; }
 	virtual void PreTick() {}
 	// Whether the focus slide may move onto Instance.

@@ -44,6 +44,7 @@ void FResultPage::ShowNetworkStatus()
 	auto Texts = [&](const TCHAR* TitleKey, const TCHAR* MessageKey) {
 		SetInstanceNarrowText(Title, GetText(MessageSection, TitleKey));
 		SetInstanceNarrowText(Message, GetText(MessageSection, MessageKey));
+		PanelMessageKey = MessageKey;
 		SetInstanceNarrowText(SecondText, GetText(CommonSection, "QUIT"));
 		SetInstanceNarrowText(FirstText, GetText(CommonSection, bNextMap ? "CONTINUE" : "RESTART"));
 	};

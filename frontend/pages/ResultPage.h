@@ -72,6 +72,8 @@ public:
 
 	// The exchange's panel with its texts for the current flags.
 	void ShowNetworkStatus();
+	// The panel's message key while the panel shows one.
+	const TCHAR* ShownMessage() const override { return PanelMessageKey; }
 	void SendHostRestart();
 	void SendClientRestart();
 	// The next game's start: the host's listening game, the client
@@ -157,6 +159,7 @@ private:
 	void SwitchToNetGame(bool bJoin);
 
 	const FResultLineIds Lines;
+	const TCHAR* PanelMessageKey = nullptr;
 };
 
 // Silences the game before a departure: every sound and the music stopped,
