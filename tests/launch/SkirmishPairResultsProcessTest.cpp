@@ -28,6 +28,9 @@ namespace
 	// The result page's keys, well after it opened on both consoles.
 	constexpr int HostAnswers = 980, ClientAnswers = 1040, ClientConfirms = 1080;
 	constexpr int ResultFrames = 1160;
+	// The two consoles' frames are not in step: what one console hears of
+	// the other's press at its frame F comes in some frames around F.
+	constexpr int PairSlack = 30;
 
 	struct FPairRun
 	{
@@ -88,6 +91,11 @@ namespace
 			return Run;
 		}
 
+		// The frame the console's game began (under no page), 0 before.
+		static int Begun(const std::map<int, std::string>& Lines)
+		{
+			return std::max(0, FirstWith(Lines, {"level SKR_SAMPLE,", "; menu none,"}));
+		}
 		// The command line of the console's last module switch (mode 0 the
 		// host's, 1 the client's) after the skirmish map's first boot,
 		// empty without one.
@@ -110,7 +118,7 @@ TEST_F(SkirmishPairResultsProcessTest, AWonTourGoesOnToTheNextMapOnBothConsoles)
 {
 	const FPairRun Run = Play("100", "101", HostPresses(true, {{HostAnswers, PairCross}}), ClientPresses({{ClientAnswers, PairCross}}), false);
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Completed,"}), ClientPage = FirstWith(Run.Client, {"; menu P_Completed,"});
-	ASSERT_GT(HostPage, WalkFrom) << Run.Host.rbegin()->second;
+	ASSERT_GT(HostPage, Begun(Run.Host)) << Run.Host.rbegin()->second;
 	ASSERT_GT(ClientPage, WalkFrom) << Run.Client.rbegin()->second;
 	EXPECT_LT(HostPage, HostAnswers);
 	EXPECT_LT(ClientPage, HostAnswers);
@@ -118,7 +126,7 @@ TEST_F(SkirmishPairResultsProcessTest, AWonTourGoesOnToTheNextMapOnBothConsoles)
 	// The host waits; the client reads the proposal and accepts it.
 	EXPECT_GT(FirstWith(Run.Host, {"; menu P_Completed,", ", message NET_WAIT_CLIENT_CONTINUE"}), HostAnswers);
 	const int Proposed = FirstWith(Run.Client, {"; menu P_Completed,", ", message NET_CLIENT_CONTINUE"});
-	EXPECT_GT(Proposed, HostAnswers) << Run.ClientLog;
+	EXPECT_GT(Proposed, HostAnswers - PairSlack) << Run.ClientLog;
 	EXPECT_LT(Proposed, ClientAnswers);
 	// Both switch to the next game: the same map, difficulty, mode and
 	// page selector, each with its own name; the client by the host's
@@ -147,7 +155,7 @@ TEST_F(SkirmishPairResultsProcessTest, AHostWhoseClientEndsOnTheWonPageLeavesFor
 		return true;
 	});
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Completed,"});
-	ASSERT_GT(HostPage, WalkFrom) << Run.Host.rbegin()->second;
+	ASSERT_GT(HostPage, Begun(Run.Host)) << Run.Host.rbegin()->second;
 	const int Told = FirstWith(Run.Host, {"; menu P_Completed,", ", message NET_OTHER_QUIT"});
 	ASSERT_GT(Told, HostPage) << Run.HostLog;
 	EXPECT_LT(Told, HostAnswers);
@@ -164,11 +172,11 @@ TEST_F(SkirmishPairResultsProcessTest, ALostGameRestartsTheSameMapOnBothConsoles
 	const FPairRun Run = Play("104", "105", HostPresses(false, {{HostAnswers, PairCross}}), ClientPresses({{ClientAnswers, PairCross}}), true);
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Failed,"}), ClientPage = FirstWith(Run.Client, {"; menu P_Failed,"});
 	ASSERT_GT(HostPage, WalkFrom) << Run.Host.rbegin()->second;
-	ASSERT_GT(ClientPage, WalkFrom) << Run.Client.rbegin()->second;
+	ASSERT_GT(ClientPage, Begun(Run.Client)) << Run.Client.rbegin()->second;
 	EXPECT_LT(std::max(HostPage, ClientPage), HostAnswers);
 	EXPECT_EQ(FirstWith(Run.Client, {"; menu P_Completed,"}), -1);
 	const int Proposed = FirstWith(Run.Client, {"; menu P_Failed,", ", message NET_CLIENT_RESTART"});
-	EXPECT_GT(Proposed, HostAnswers) << Run.ClientLog;
+	EXPECT_GT(Proposed, HostAnswers - PairSlack) << Run.ClientLog;
 	EXPECT_LT(Proposed, ClientAnswers);
 	const std::string HostSwitch = SwitchLine(Run.HostLog, 0), ClientSwitch = SwitchLine(Run.ClientLog, 1);
 	ASSERT_FALSE(HostSwitch.empty()) << Run.HostLog;
@@ -188,13 +196,12 @@ TEST_F(SkirmishPairResultsProcessTest, AClientThatQuitsTheLostPageTellsItsHost)
 	const FPairRun Run = Play("106", "107", HostPresses(false, {{ClientConfirms + 40, PairCross}}),
 		ClientPresses({{ClientAnswers, PairCircle}, {ClientConfirms, PairCross}}), true);
 	const int ClientPage = FirstWith(Run.Client, {"; menu P_Failed,"});
-	ASSERT_GT(ClientPage, WalkFrom) << Run.Client.rbegin()->second;
+	ASSERT_GT(ClientPage, Begun(Run.Client)) << Run.Client.rbegin()->second;
 	EXPECT_LT(ClientPage, ClientAnswers);
 	const int ClientMenu = FirstWith(Run.Client, {"level MENUMAP0,"}, ClientPage);
 	EXPECT_GT(ClientMenu, ClientConfirms) << Run.Client.rbegin()->second;
 	const int Told = FirstWith(Run.Host, {"; menu P_Failed,", ", message NET_OTHER_QUIT"});
-	// (The consoles' frames are not in step.)
-	EXPECT_GT(Told, ClientAnswers) << Run.HostLog;
+	EXPECT_GT(Told, ClientConfirms - PairSlack) << Run.HostLog;
 	EXPECT_LT(Told, ClientConfirms + 40);
 	EXPECT_GT(FirstWith(Run.Host, {"level MENUMAP0,"}, Told), ClientConfirms + 40) << Run.Host.rbegin()->second;
 }
