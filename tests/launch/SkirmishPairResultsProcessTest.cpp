@@ -38,7 +38,7 @@ namespace
 		std::string HostLog, ClientLog;
 	};
 
-	class SkirmishPairResultsProcessTest : public FSkirmishPairTest
+	class SkirmishPairResultsOwnProcess : public FSkirmishPairTest
 	{
 	protected:
 		static std::vector<FPairPress> HostPresses(bool bTour, std::initializer_list<FPairPress> More)
@@ -114,7 +114,7 @@ namespace
 // A tour of duty won by the client's walk back into the objective; the host's Cross proposes, the client's accepts, and both
 // switch to the next map (the boot found SKR_SAMPLE as map 0; map 1 is
 // SKR_SAMPLE again in the sample's list).
-TEST_F(SkirmishPairResultsProcessTest, AWonTourGoesOnToTheNextMapOnBothConsoles)
+TEST_F(SkirmishPairResultsOwnProcess, AWonTourGoesOnToTheNextMapOnBothConsoles)
 {
 	const FPairRun Run = Play("100", "101", HostPresses(true, {{HostAnswers, PairCross}}), ClientPresses({{ClientAnswers, PairCross}}), false);
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Completed,"}), ClientPage = FirstWith(Run.Client, {"; menu P_Completed,"});
@@ -145,7 +145,7 @@ TEST_F(SkirmishPairResultsProcessTest, AWonTourGoesOnToTheNextMapOnBothConsoles)
 
 // The client's process ends on the won page; its host reads
 // NET_OTHER_QUIT and its Cross (the panel's OK) takes it to the menu map.
-TEST_F(SkirmishPairResultsProcessTest, AHostWhoseClientEndsOnTheWonPageLeavesForTheMenuMap)
+TEST_F(SkirmishPairResultsOwnProcess, AHostWhoseClientEndsOnTheWonPageLeavesForTheMenuMap)
 {
 	const FPairRun Run = Play("102", "103", HostPresses(false, {{HostAnswers, PairCross}}), ClientPresses({}), false, [&] {
 		if (ReadWholeFile(ClientLog).find("; menu P_Completed,") == std::string::npos ||
@@ -167,7 +167,7 @@ TEST_F(SkirmishPairResultsProcessTest, AHostWhoseClientEndsOnTheWonPageLeavesFor
 // The host's walk back into the minefield loses the game on both
 // consoles; the host's Cross proposes playing it again, the client's
 // accepts, and both switch to the same map with page selector 5.
-TEST_F(SkirmishPairResultsProcessTest, ALostGameRestartsTheSameMapOnBothConsoles)
+TEST_F(SkirmishPairResultsOwnProcess, ALostGameRestartsTheSameMapOnBothConsoles)
 {
 	const FPairRun Run = Play("104", "105", HostPresses(false, {{HostAnswers, PairCross}}), ClientPresses({{ClientAnswers, PairCross}}), true);
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Failed,"}), ClientPage = FirstWith(Run.Client, {"; menu P_Failed,"});
@@ -191,7 +191,7 @@ TEST_F(SkirmishPairResultsProcessTest, ALostGameRestartsTheSameMapOnBothConsoles
 // On the lost page the client's Circle asks POP_SKR_QUIT and
 // its YES sends "ISCLIENTQUIT" and leaves; the host's panel reads
 // NET_OTHER_QUIT and its OK takes it to the menu map too.
-TEST_F(SkirmishPairResultsProcessTest, AClientThatQuitsTheLostPageTellsItsHost)
+TEST_F(SkirmishPairResultsOwnProcess, AClientThatQuitsTheLostPageTellsItsHost)
 {
 	const FPairRun Run = Play("106", "107", HostPresses(false, {{ClientConfirms + 40, PairCross}}),
 		ClientPresses({{ClientAnswers, PairCircle}, {ClientConfirms, PairCross}}), true);
