@@ -1,9 +1,9 @@
 // The sample skirmish's end in this process, booted as the solo setup
-// page's start names it: walking forward from the player start (the
-// solo replay's walk, to room A's east wall) ends nothing; backing off to
-// the west wall reaches the minefield, whose trigger opens the failed page
-// (in both modules: the offline one runs the end's call to the player's
-// console at once, having no other console).
+// page's start names it: backing off from the player start to room A's
+// west wall reaches the minefield, whose trigger opens the failed page, in
+// both modules (the offline one runs the end's call to the player's
+// console at once, having no other console). Walking forward ends nothing:
+// the solo replay's walk, tests/launch/replay/SKR_SAMPLE_solo.input.
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/game_engine/GameEngine.h"
 #include "ui/base/NameHash.h"
@@ -12,6 +12,8 @@
 
 namespace
 {
+	constexpr INT StickBack = 255;
+
 	class FSampleSkirmishEndBootTest : public FSampleRunTest
 	{
 	protected:
@@ -35,30 +37,35 @@ namespace
 					<< (Frame >= 50 && Frame < 90 ? StickY : 128) << "\n";
 			return WalkInput;
 		}
+		// The start page's Cross, the walk back from the player start; the
+		// failed page on top once the walk is over.
+		void ExpectFailedPageAfterTheWalkBack(EBuildConfig Build)
+		{
+			INT Checked = 0;
+			RunChecking(Build, "SKR_SAMPLE.jexmap?Name=Anna?Diff=0?SMode=0?QTP=5", CrossThenWalk(100, StickBack), 100,
+				{{45,
+					 [&](UGameEngine*) {
+						 EXPECT_EQ(TopPageId(), 0u) << "the game runs under no page";
+						 Checked++;
+					 }},
+					{99, [&](UGameEngine*) {
+						 EXPECT_EQ(TopPageId(), NameHash("P_Failed"));
+						 Checked++;
+					 }}});
+			EXPECT_EQ(Checked, 2);
+		}
 	};
 }
 
-TEST_F(FSampleSkirmishEndBootTest, BackingIntoTheMinefieldLosesTheSoloSkirmish)
+// One boot of each module (a process boots a module once).
+TEST_F(FSampleSkirmishEndBootTest, BackingIntoTheMinefieldLosesTheSoloSkirmishOnline)
 {
 	UseSampleDiscWithoutDrawing();
-	const struct
-	{
-		EBuildConfig Build;
-		INT StickY;
-		const char* TopPage;
-	} Cases[] = {{BUILD_Online, 0, nullptr}, {BUILD_Online, 255, "P_Failed"}, {BUILD_Offline, 255, "P_Failed"}};
-	for (const auto& Case : Cases)
-	{
-		SCOPED_TRACE(std::string(Case.Build == BUILD_Online ? "qoron" : "qoroff") + (Case.StickY ? " back" : " forward"));
-		INT Checked = 0;
-		RunChecking(Case.Build, "SKR_SAMPLE.jexmap?Name=Anna?Diff=0?SMode=0?QTP=5", CrossThenWalk(100, Case.StickY), 100,
-			{{99, [&](UGameEngine*) {
-				  if (Case.TopPage)
-					  EXPECT_EQ(TopPageId(), NameHash(Case.TopPage));
-				  else
-					  EXPECT_EQ(TopPageId(), 0u) << "the game goes on under no page";
-				  Checked++;
-			  }}});
-		EXPECT_EQ(Checked, 1);
-	}
+	ExpectFailedPageAfterTheWalkBack(BUILD_Online);
+}
+
+TEST_F(FSampleSkirmishEndBootTest, BackingIntoTheMinefieldLosesTheSoloSkirmishOffline)
+{
+	UseSampleDiscWithoutDrawing();
+	ExpectFailedPageAfterTheWalkBack(BUILD_Offline);
 }
