@@ -14,6 +14,7 @@
 #include "core/containers/TextParse.h"
 #include "platform/Clock.h"
 #include "platform/HostProcess.h"
+#include "platform/HostSettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -161,6 +162,12 @@ void SwitchGameModule(const TCHAR* URL, INT Type)
 
 	TCHAR Text[LAUNCH_COMMAND_LINE_SIZE + 2];
 	BuildModuleSwitchLine(URL, Type, Text, sizeof(Text));
+	// The next boot's command line, beside the state lines.
+	if (PlatformGetSetting("QOR_STATE_REPORT"))
+	{
+		printf("Module switch %d: %s\n", (int)Type, Text + 2);
+		fflush(stdout);
+	}
 	if (Type == MODULE_SWITCH_HostSkirmish || Type == MODULE_SWITCH_JoinSkirmish)
 		ModuleSwitchState.OfflineModuleFlag = 0;
 	else if (Type != MODULE_SWITCH_MenuMap)

@@ -6,6 +6,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
+#include "devkit/game/SampleSkirmishEnd.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/game/SampleWeaponToggle.h"
@@ -22,6 +23,7 @@
 #include "game/rules/GameInfos.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
+#include "game/rules/WargamePlayerController.h"
 #include "game/scripts/Messages.h"
 
 namespace
@@ -134,7 +136,9 @@ bool AddJexGameplayScript(UObject* Package)
 		FinishScriptClass(Skirmish);
 		Skirmish->Flags |= OF_Importable;
 	}
-	return true;
+	// The skirmish's end opens each player's result page on that player's
+	// console.
+	return AddSampleClientOpenMenu(AWargamePlayerController::GetClassObject());
 }
 
 const TCHAR SampleSkirmishGameName[] = "WargameSkirmish";

@@ -9,9 +9,11 @@ void WriteSampleSkirmishMissions(FConfigCache& Cache)
 	const TCHAR* List = MissionListSection;
 	const TCHAR* Texts = "NewLocalize.int";
 	const TCHAR* Skirmish = "SkrMissionListData";
-	// The list's first German map and its first American one.
+	// The list's first two German maps and its first American one. A
+	// boot on the map finds it as map 0, whose tour of duty goes on to
+	// map 1.
 	Cache.SetInt(List, "NumberOfSkrMission", 7, Missions);
-	for (INT Index : {0, 6})
+	for (INT Index : {0, 1, 6})
 	{
 		TCHAR Key[64];
 		const TCHAR* Lists[] = {"SkrMissionNameList4PSP", "SkrMissionNameList4UMD"};

@@ -8,7 +8,7 @@ class FConfigCache;
 // its movie "-FM_M01.BIK" and its title, briefing, picture and date, and
 // the skirmish maps. Written into Cache, which must admit any file name.
 void WriteSampleMissionList(FConfigCache& Cache);
-// The skirmish map "SKR_SAMPLE" as skirmish maps 0 (German) and 6
-// (American) with their titles, briefings and picture, and the three
+// The skirmish map "SKR_SAMPLE" as skirmish maps 0 and 1 (German: a tour
+// of duty's first two) and 6 (American) with their titles, briefings and picture, and the three
 // modes' briefings (section "SkrMissionListData").
 void WriteSampleSkirmishMissions(FConfigCache& Cache);

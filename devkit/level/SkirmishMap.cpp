@@ -3,6 +3,7 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/GameplayScript.h"
+#include "devkit/game/SampleSkirmishEnd.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/PathBuilder.h"
@@ -93,6 +94,8 @@ ULevel* BuildSampleSkirmishLevel(UObject* Package)
 	PlaceMapLight(Package, Level, Info, "Light1", FVector(896.f, 256.f, 224.f), 160);
 	BuildLeafLightLists(Level);
 	SetSampleSkirmishRules(Info);
+	// How the skirmish is won and lost (devkit/game/SampleSkirmishEnd.h).
+	PlaceSampleSkirmishEnd(Package, Level, Info);
 	PlaceSampleMissionWalls(Package, Level, Info);
 	PlaceSampleSky(Package, Level, Info);
 	MeasureLevelCover(Level, Info);

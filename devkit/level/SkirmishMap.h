@@ -14,7 +14,11 @@ class UObject;
 // is in the level) and takes its "StartSkirmishGame" (nothing to do), and
 // names the skirmish game info
 // "jexGameplay.WargameSkirmish" (devkit/game/GameplayScript.h) as its game
-// class, when that class is in memory. Nothing else: no soldiers, no
+// class, when that class is in memory. The skirmish ends at its two
+// player triggers by room A's west wall: won at the objective behind the
+// second player start, lost at the minefield behind the first, on both
+// consoles of a two-console game
+// (devkit/game/SampleSkirmishEnd.h). Nothing else: no soldiers, no
 // mission script, so the map stays small beside the mission's.
 
 // The name the mission list uses for it, and the file it is saved as.

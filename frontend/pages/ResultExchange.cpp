@@ -28,6 +28,11 @@ void FResultPage::SendCommand(const TCHAR* Command)
 	RunLevelEngineCommand(Command);
 }
 
+OrvelInstance* FResultPage::MessageInstance() const
+{
+	return PanelMessageKey ? FindPageInstance(Page, RESULT_PANEL_MESSAGE_ID) : nullptr;
+}
+
 void FResultPage::ShowNetworkStatus()
 {
 	for (DWORD Id : RESULT_PANEL_IDS)
@@ -44,6 +49,7 @@ void FResultPage::ShowNetworkStatus()
 	auto Texts = [&](const TCHAR* TitleKey, const TCHAR* MessageKey) {
 		SetInstanceNarrowText(Title, GetText(MessageSection, TitleKey));
 		SetInstanceNarrowText(Message, GetText(MessageSection, MessageKey));
+		PanelMessageKey = MessageKey;
 		SetInstanceNarrowText(SecondText, GetText(CommonSection, "QUIT"));
 		SetInstanceNarrowText(FirstText, GetText(CommonSection, bNextMap ? "CONTINUE" : "RESTART"));
 	};

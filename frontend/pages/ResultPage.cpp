@@ -113,6 +113,7 @@ void FResultPage::ReadMission()
 void FResultPage::ClearExchange()
 {
 	NetState = NET_None;
+	PanelMessageKey = nullptr;
 	if (GMenuManager)
 		for (INT Which : {FMenuManager::STATUS_HostRestart, FMenuManager::STATUS_HostQuit,
 				 FMenuManager::STATUS_ClientRestart, FMenuManager::STATUS_ClientQuit})

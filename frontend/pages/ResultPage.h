@@ -72,6 +72,10 @@ public:
 
 	// The exchange's panel with its texts for the current flags.
 	void ShowNetworkStatus();
+	// The panel's message while the panel shows one (the state report's),
+	// and its key of "PopMsg".
+	OrvelInstance* MessageInstance() const override;
+	const TCHAR* MessageKey() const { return PanelMessageKey; }
 	void SendHostRestart();
 	void SendClientRestart();
 	// The next game's start: the host's listening game, the client
@@ -157,6 +161,7 @@ private:
 	void SwitchToNetGame(bool bJoin);
 
 	const FResultLineIds Lines;
+	const TCHAR* PanelMessageKey = nullptr;
 };
 
 // Silences the game before a departure: every sound and the music stopped,

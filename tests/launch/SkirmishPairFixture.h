@@ -49,8 +49,10 @@ namespace SkirmishPair
 		FRemovedFolder QuietDisc;
 
 		// Frames frames of 1/30 s, each press held four frames, the stick
-		// forward over StickFrom..StickTo.
-		static void WritePairInput(const std::filesystem::path& Path, const std::vector<FPairPress>& Presses, int Frames = PairFrames)
+		// at StickY (0 forward, 255 back) over Stick..StickEnd
+		// (StickFrom..StickTo forward unless asked).
+		static void WritePairInput(const std::filesystem::path& Path, const std::vector<FPairPress>& Presses, int Frames = PairFrames,
+			int Stick = StickFrom, int StickEnd = StickTo, int StickY = 0)
 		{
 			std::string Text = "qor-input 1\n";
 			for (int Frame = 0; Frame < Frames; Frame++)
@@ -60,7 +62,7 @@ namespace SkirmishPair
 					if (Frame >= Press.Frame && Frame < Press.Frame + 4)
 						Buttons |= Press.Buttons;
 				char Line[80];
-				snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 %d\n", Frame, Buttons, Frame >= StickFrom && Frame < StickTo ? 0 : 128);
+				snprintf(Line, sizeof(Line), "%d 0.0333333351 0x%08X 0 128 %d\n", Frame, Buttons, Frame >= Stick && Frame < StickEnd ? StickY : 128);
 				Text += Line;
 			}
 			WriteWholeFile(Path, Text);

@@ -99,11 +99,13 @@ TEST_F(CompletedNetworkTest, TheHostProposesWaitsAndTravelsOnceTheClientAccepted
 	Open(SR_Host, "Hosting Hal");
 	EXPECT_TRUE(Shown(COMPLETED_SELECT_TEXT_ID)) << "the host keeps both buttons";
 	EXPECT_FALSE(Shown(COMPLETED_PANEL_TITLE_ID));
+	EXPECT_EQ(Completed->MessageKey(), nullptr) << "the state report names no message";
 	Press(MenuKeyCross);
 	EXPECT_EQ(Completed->NetState, FCompletedPage::NET_Proposed);
 	EXPECT_TRUE(Flag(FMenuManager::STATUS_HostRestart));
 	EXPECT_EQ(Text(COMPLETED_PANEL_TITLE_ID), "Go on");
 	EXPECT_EQ(Text(COMPLETED_PANEL_MESSAGE_ID), "Wait go on");
+	EXPECT_STREQ(Completed->MessageKey(), "NET_WAIT_CLIENT_CONTINUE") << "the state report names the panel's message";
 	EXPECT_FALSE(Shown(COMPLETED_PANEL_FIRST_TEXT_ID)) << "only the quit button, in the first one's place";
 	EXPECT_TRUE(Shown(COMPLETED_PANEL_SECOND_TEXT_ID));
 	EXPECT_FALSE(Shown(COMPLETED_SELECT_TEXT_ID));
