@@ -37,6 +37,7 @@
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/HandGrenadeItem.h"
+#include "game/weapons/OfflineInfantryWeapons.h"
 #include "game/weapons/WeaponPickups.h"
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
@@ -282,6 +283,16 @@ namespace
 		&RegisterGameClass<AFireUSM10_50cal>,
 		&RegisterGameClass<AFireUSSherman50cal>,
 		&RegisterGameClass<AFireUSStuart30cal>,
+		&RegisterGameClass<AWeapDEK98Sniper>,
+		&RegisterGameClass<AWeapDEMP40_>,
+		&RegisterGameClass<AWeapDEPanzerfaust>,
+		&RegisterGameClass<AWeapUSBazooka>,
+		&RegisterGameClass<AFireDEK98Sniper>,
+		&RegisterGameClass<AFireDEFG42Sniper>,
+		&RegisterGameClass<AFireDEP38_>,
+		&RegisterGameClass<AFireUSColt1911_>,
+		&RegisterGameClass<AFireDEPanzerfaust>,
+		&RegisterGameClass<AFireUSBazooka>,
 	};
 	const FNativeLookup JexInventoryOfflineLookups[] = {&FindNativeForTankTopGuns};
 	const FClassAccessor JexEffectsOfflineClasses[] = {
