@@ -131,6 +131,12 @@ namespace
 		{"AnimPawn", "CaptionTime", "-1.0"},
 		{"AnimPawn", "MarkerTime", "-1.0"},
 		{"AnimPawn", "Recovery", "1.0"},
+		// The aim bones turn the body 10000 either side, 14336 up and 8192
+		// down.
+		{"AnimPawn", "AimYawLimitA", "10000"},
+		{"AnimPawn", "AimYawLimitB", "10000"},
+		{"AnimPawn", "AimPitchUpLimit", "14336"},
+		{"AnimPawn", "AimPitchDownLimit", "8192"},
 		// The game's rules run on the server alone; the game's shared state
 		// goes to every client, wherever its players look.
 		{"GameInfo", "RemoteRole", "0"},

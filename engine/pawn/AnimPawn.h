@@ -155,6 +155,11 @@ public:
 	void TurnBody(FLOAT DeltaTime);
 	void ExpireTargets();
 	void ControlLookAndAim(UObject* Instance, FLOAT DeltaTime);
+	// Out is Desired with its yaw and pitch held within the aim limits
+	// about Reference (the yaw limits swapped unless bMirror); an offset
+	// equal to a limit passes, a held component is Reference plus or less
+	// the limit, unfolded. Roll passes unchanged.
+	void ClampAimRotation(FRotator& Out, const FRotator& Desired, const FRotator& Reference, BYTE bMirror) const;
 
 	// Script natives.
 	DECLARE_NATIVE(execSetLookAtTarget)

@@ -10,11 +10,6 @@
 
 namespace
 {
-	// The aim bones turn the body within these pitch limits, and within
-	// this yaw either side of the head turn.
-	constexpr INT AimPitchMin = -8192;
-	constexpr INT AimPitchMax = 14336;
-	constexpr INT AimYawLimit = 10000;
 	// The aim counts as settled while the yaw still to go is within this.
 	constexpr INT AimSettledError = 9999;
 	// The head turns less while the eyes look or the body aims.
@@ -40,10 +35,35 @@ namespace
 		return Target->Location;
 	}
 
+	// A - B taken modulo a turn into -32767..32768: half a turn counts as
+	// positive.
+	INT AimOffset(INT A, INT B)
+	{
+		const INT Offset = (INT)(((DWORD)A - (DWORD)B) & 0xFFFF);
+		return Offset > 32768 ? Offset - 65536 : Offset;
+	}
+
 	void MoveAlpha(FLOAT& Alpha, bool bIn, FLOAT Change)
 	{
 		Alpha = std::clamp(Alpha + (bIn ? Change : -Change), 0.f, 1.f);
 	}
+}
+
+void AAnimPawn::ClampAimRotation(FRotator& Out, const FRotator& Desired, const FRotator& Reference, BYTE bMirror) const
+{
+	Out = Desired;
+	const INT Upper = bMirror ? AimYawLimitA : AimYawLimitB;
+	const INT Lower = bMirror ? AimYawLimitB : AimYawLimitA;
+	const INT Yaw = AimOffset(Out.Yaw, Reference.Yaw);
+	if (Yaw > Upper)
+		Out.Yaw = Reference.Yaw + Upper;
+	else if (Yaw < -Lower)
+		Out.Yaw = Reference.Yaw - Lower;
+	const INT Pitch = AimOffset(Out.Pitch, Reference.Pitch);
+	if (Pitch > AimPitchUpLimit)
+		Out.Pitch = Reference.Pitch + AimPitchUpLimit;
+	else if (Pitch < -AimPitchDownLimit)
+		Out.Pitch = Reference.Pitch - AimPitchDownLimit;
 }
 
 void AAnimPawn::ControlLookAndAim(UObject* Instance, FLOAT DeltaTime)
@@ -128,12 +148,25 @@ void AAnimPawn::ControlLookAndAim(UObject* Instance, FLOAT DeltaTime)
 		return;
 	}
 	const FRotator Wanted = (WeaponAim ? AimPoint - HeadPoint : Facing).ToRotator();
-	const INT Pitch = std::clamp(ToAngle16(Wanted.Pitch), AimPitchMin, AimPitchMax);
 	const INT TurnedYaw = AngleGap(Wanted.Yaw, Rotation.Yaw - HeadTurnRot.Yaw);
-	const INT Yaw = std::clamp(TurnedYaw, -AimYawLimit - HeadTurnRot.Yaw, AimYawLimit - HeadTurnRot.Yaw);
-	AimRot = SmoothRotatorToward(AimRot, FRotator(Pitch / 2, Yaw / 2, 0), AimRate, DeltaTime);
+	// Each bone's limits hold the turned yaw plus the head turn (so they
+	// are measured from the facing less twice the head turn) and the pitch
+	// about the level; the first bone's limits are the mirror of the
+	// second's. Each bone takes half of what its limits leave.
+	const FRotator Reference(0, Rotation.Yaw - 2 * HeadTurnRot.Yaw, 0);
+	FRotator Held1, Held2;
+	ClampAimRotation(Held1, Wanted, Reference, 1);
+	ClampAimRotation(Held2, Wanted, Reference, 0);
+	const auto BoneShare = [&](const FRotator& Held) {
+		return FRotator(ToAngle16(Held.Pitch) / 2, AngleGap(Held.Yaw, Rotation.Yaw - HeadTurnRot.Yaw) / 2, 0);
+	};
+	const FRotator Share1 = BoneShare(Held1);
+	AimRot = SmoothRotatorToward(AimRot, Share1, AimRate, DeltaTime);
 	MeshLink->SetBoneDirection(Instance, AimBone1, AimRot, ZeroOffset, AimAlpha, 0);
-	MeshLink->SetBoneDirection(Instance, AimBone2, AimRot, ZeroOffset, AimAlpha, 0);
+	// The second bone follows the first, by what their limits differ.
+	const FRotator Share2 = BoneShare(Held2);
+	const FRotator Aim2(AimRot.Pitch + Share2.Pitch - Share1.Pitch, AimRot.Yaw + Share2.Yaw - Share1.Yaw, AimRot.Roll);
+	MeshLink->SetBoneDirection(Instance, AimBone2, Aim2, ZeroOffset, AimAlpha, 0);
 	// Settled once the two bones together come within reach of the yaw
 	// asked for.
 	const INT Error = TurnedYaw - 2 * AimRot.Yaw;

@@ -81,16 +81,14 @@ INT FCntFailedPage::KeyUp(OrvelInteractiveInstance* Instance, const OrvelEvent* 
 INT FCntFailedPage::Update(DWORD Milliseconds)
 {
 	const INT Result = FMenuPage::Update(Milliseconds);
-	if (DelayFrames > 0)
+	// The menu map is asked for once, on the update the counter reaches
+	// its mark: the travel takes frames to happen, and asking again would
+	// repeat the menu's exit and the travel request.
+	if (DelayFrames > 0 && DelayFrames < CNT_FAILED_DEPARTURE_COUNT && ++DelayFrames == CNT_FAILED_DEPARTURE_COUNT)
 	{
-		if (DelayFrames < CNT_FAILED_DEPARTURE_COUNT)
-			DelayFrames++;
-		if (DelayFrames >= CNT_FAILED_DEPARTURE_COUNT)
-		{
-			if (APlayerController* Controller = MenuViewportController())
-				Controller->ClearMenuInputFocus();
-			TravelToMenuMap();
-		}
+		if (APlayerController* Controller = MenuViewportController())
+			Controller->ClearMenuInputFocus();
+		TravelToMenuMap();
 	}
 	// Turning the switch off while the page is up changes the message.
 	if (!bSkirmishStandby && NetworkOff())

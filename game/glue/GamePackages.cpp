@@ -38,6 +38,7 @@
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/HandGrenadeItem.h"
+#include "game/weapons/OfflineInfantryWeapons.h"
 #include "game/weapons/WeaponPickups.h"
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
@@ -292,6 +293,16 @@ namespace
 		&RegisterGameClass<AWeapDEPAK88_>,
 		&RegisterGameClass<AFireDEPak36_>,
 		&RegisterGameClass<AFireDEPAK88_>,
+		&RegisterGameClass<AWeapDEK98Sniper>,
+		&RegisterGameClass<AWeapDEMP40_>,
+		&RegisterGameClass<AWeapDEPanzerfaust>,
+		&RegisterGameClass<AWeapUSBazooka>,
+		&RegisterGameClass<AFireDEK98Sniper>,
+		&RegisterGameClass<AFireDEFG42Sniper>,
+		&RegisterGameClass<AFireDEP38_>,
+		&RegisterGameClass<AFireUSColt1911_>,
+		&RegisterGameClass<AFireDEPanzerfaust>,
+		&RegisterGameClass<AFireUSBazooka>,
 	};
 	const FNativeLookup JexInventoryOfflineLookups[] = {&FindNativeForTankTopGuns, &FindNativeForAntiTankGuns};
 	const FClassAccessor JexEffectsOfflineClasses[] = {

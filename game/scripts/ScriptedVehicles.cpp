@@ -50,6 +50,14 @@ namespace
 	}
 
 	const TCHAR* TagText(FName Tag) { return Tag.GetText(); }
+
+	// A tank wait's actor that is no longer there: never given, or
+	// destroyed (its references are cleared only at the level's clean-up,
+	// which may come frames later).
+	bool Gone(const AActor* A) { return !A || (A->ActorFlags2 & AActor::bDeleted); }
+
+	// The waited tank, while it is there and still driven by a controller.
+	APawn* DrivenTank(APawn* V) { return Gone(V) || Gone(V->Controller) ? nullptr : V; }
 }
 
 void ATriggeredScript::FollowVehiclePath(APawn* Vehicle, TArray<FName>* Tags)
@@ -205,8 +213,10 @@ DWORD ATriggeredScript::PollWaitForTankMoveTo(UObject* Context, FFrame& Stack, v
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if (!IsOfflineBuild())
 		return NR_NoValue;
-	APawn* V = Self->WaitPawn;
-	if (!V || !V->Controller || !Self->WaitDestination)
+	// A tank or target destroyed, or a tank that lost its controller,
+	// ends the wait.
+	APawn* V = DrivenTank(Self->WaitPawn);
+	if (!V || Gone(Self->WaitDestination))
 	{
 		EndScriptWait(Self);
 		return NR_NoValue;
@@ -256,8 +266,9 @@ DWORD ATriggeredScript::PollWaitForTankRotateToward(UObject* Context, FFrame& St
 	ATriggeredScript* Self = (ATriggeredScript*)Context;
 	if (!IsOfflineBuild())
 		return NR_NoValue;
-	// A tank that lost its controller (or is no vehicle) ends the wait.
-	AjexVehicle* V = Cast<AjexVehicle>(Self->WaitPawn);
+	// A tank destroyed, one that lost its controller (or is no vehicle)
+	// ends the wait.
+	AjexVehicle* V = Cast<AjexVehicle>(DrivenTank(Self->WaitPawn));
 	if (!V || !V->Controller || !TurnTankTowardFocus(V))
 		EndScriptWait(Self);
 	return NR_NoValue;

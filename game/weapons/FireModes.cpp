@@ -93,18 +93,17 @@ namespace
 		return (const AWeaponFire*)Mode->GetClass()->GetDefaultObject();
 	}
 
-	// The timing the AI changes, restored from the class defaults: the AI's
-	// interval and the shot animation's rate, and the jitter when asked.
-	void RestoreFireTiming(AWeaponFire* Mode, bool bJitter)
-	{
-		const AWeaponFire* Defaults = ClassDefaults(Mode);
-		if (!Defaults)
-			return;
-		Mode->IrregularShotInterval = Defaults->IrregularShotInterval;
-		Mode->ShotAnimRate = Defaults->ShotAnimRate;
-		if (bJitter)
-			Mode->ShotIntervalJitter = Defaults->ShotIntervalJitter;
-	}
+}
+
+void RestoreFireTiming(AWeaponFire* Mode, bool bJitter)
+{
+	const AWeaponFire* Defaults = ClassDefaults(Mode);
+	if (!Defaults)
+		return;
+	Mode->IrregularShotInterval = Defaults->IrregularShotInterval;
+	Mode->ShotAnimRate = Defaults->ShotAnimRate;
+	if (bJitter)
+		Mode->ShotIntervalJitter = Defaults->ShotIntervalJitter;
 }
 
 AjexWeapon* GameWeaponOf(const AWeaponFire* Mode)
@@ -122,23 +121,23 @@ void RaiseIntEvent(AActor* Receiver, const TCHAR* Name, INT Value)
 	AWeaponFire::SendFireEvent(Receiver, Name, &Parms, sizeof(Parms));
 }
 
-void AInstantFire::PlayFiring()
+void StampGameWeaponShot(AWeaponFire* Mode, const FLOAT* BurstJitter)
 {
-	AWeaponFire::PlayFiring();
-	AjexWeapon* Game = GameWeaponOf(this);
-	AWeapon* Held = Instigator ? Cast<AWeapon>(Instigator->Weapon) : nullptr;
+	AjexWeapon* Game = GameWeaponOf(Mode);
+	AWeapon* Weapon = Mode->Weapon;
+	AWeapon* Held = Mode->Instigator ? Cast<AWeapon>(Mode->Instigator->Weapon) : nullptr;
 	if (Held && Held->Ammo[0] && Weapon)
 	{
 		if (Weapon->ClipAmt <= 0 && Game)
 		{
 			Game->EmptyClipNoticeLength = EmptyClipNotice;
-			Game->EmptyClipNoticeStart = LevelTime(this);
+			Game->EmptyClipNoticeStart = LevelTime(Mode);
 		}
 		if (Game)
 		{
-			Game->LastAmmoChangeTime = LevelTime(this);
-			if (Game->BurstCount > 0)
-				NextShotTime += RandomFloat() * BurstJitter;
+			Game->LastAmmoChangeTime = LevelTime(Mode);
+			if (BurstJitter && Game->BurstCount > 0)
+				Mode->NextShotTime += RandomFloat() * *BurstJitter;
 		}
 	}
 	if (Weapon)
@@ -150,12 +149,23 @@ void AInstantFire::PlayFiring()
 	}
 }
 
+void UncountZoomedRefusedShot(AWeaponFire* Mode)
+{
+	AjexWeapon* Game = GameWeaponOf(Mode);
+	if (Game && (Game->WeaponFlags & AWeapon::bCancelBurstOnRefusal) && (Game->JexWeaponFlags & AjexWeapon::bZoomed))
+		Mode->WeaponFireFlags &= ~AWeaponFire::bShotDone;
+}
+
+void AInstantFire::PlayFiring()
+{
+	AWeaponFire::PlayFiring();
+	StampGameWeaponShot(this, &BurstJitter);
+}
+
 void AInstantFire::ModeDoFire()
 {
 	AWeaponFire::ModeDoFire();
-	AjexWeapon* Game = GameWeaponOf(this);
-	if (Game && (Game->WeaponFlags & AWeapon::bCancelBurstOnRefusal) && (Game->JexWeaponFlags & AjexWeapon::bZoomed))
-		WeaponFireFlags &= ~bShotDone;
+	UncountZoomedRefusedShot(this);
 }
 
 #define STAMPED_SHOT(TClass) \

@@ -8,6 +8,18 @@ class USound;
 AjexWeapon* GameWeaponOf(const AWeaponFire* Mode);
 // The event Name with one int, Value, on Receiver (when its script has it).
 void RaiseIntEvent(AActor* Receiver, const TCHAR* Name, INT Value);
+// The timing the AI changes, restored from the mode's class defaults: the
+// AI's interval and the shot animation's rate, and the jitter when asked.
+void RestoreFireTiming(AWeaponFire* Mode, bool bJitter);
+// A game weapon's stamps after the engine's firing effects: the 3 s
+// empty-clip notice when the shot emptied the clip, the ammunition's
+// change, in a burst a random delay of up to *BurstJitter (none when
+// null); the fatigue layer blended out and the shot marked for the weapon
+// and its HUD.
+void StampGameWeaponShot(AWeaponFire* Mode, const FLOAT* BurstJitter);
+// After the engine's shot: a zoomed game weapon that cancels its burst on
+// a refusal does not count the shot as fired.
+void UncountZoomedRefusedShot(AWeaponFire* Mode);
 
 // The flak gun mode's four barrels.
 typedef AActor* FFlakBarrelFlashes[4];

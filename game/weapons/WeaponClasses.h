@@ -81,7 +81,7 @@ private:
 
 // The view model skins of the weapon's class (WeaponViewModels.cpp) given
 // to Weapon when its holder is a locally controlled soldier of team 2: the
-// class's textures, loaded once a run, in skins 0 to 2. Row is the
+// class's textures, loaded once a run, in skins 0 to 3. Row is the
 // class's row of the skins table.
 void ApplyViewModelSkins(AWeapon* Weapon, INT Row);
 

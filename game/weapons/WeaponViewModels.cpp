@@ -3,12 +3,13 @@
 // loaded by name once a run and shared by every weapon of the class.
 #include "engine/pawn/Pawn.h"
 #include "engine/render/Texture.h"
+#include "game/weapons/OfflineInfantryWeapons.h"
 #include "game/weapons/WeaponClasses.h"
 #include "platform/ImageSection.h"
 
 namespace
 {
-	constexpr INT MostSkins = 3;
+	constexpr INT MostSkins = 4;
 	// Room for this many skins is made before they are written.
 	constexpr INT SkinRoom = 4;
 	// The team whose soldiers see the view models' skins.
@@ -31,6 +32,9 @@ namespace
 		{2, {"T_View_model_us.View_weapons.view_m3a1", "T_View_model_de.View_weapons.view_hand", nullptr}},
 		{3, {"T_View_model_us.View_weapons.view_springfield", "T_View_model_us.View_weapons.view_springfield", "T_View_model_de.View_weapons.view_hand"}},
 		{2, {"T_View_model_us.View_weapons.view_thompson", "T_View_model_de.View_weapons.view_hand", nullptr}},
+		// The offline build's scoped K98 and MP40.
+		{4, {"t_view_model_de.View_weapons.view_k98", "t_view_model_de.View_weapons.view_k98", "t_view_model_de.View_weapons.view_k98", "t_view_model_de.View_weapons.view_hand"}},
+		{2, {"t_view_model_de.View_weapons.view_mp40", "t_view_model_de.View_weapons.view_hand", nullptr}},
 	};
 	constexpr INT ViewModelRowCount = (INT)(sizeof(ViewModelRows) / sizeof(ViewModelRows[0]));
 	enum EViewModelRow
@@ -44,6 +48,8 @@ namespace
 		RowM3A1,
 		RowSpringfield,
 		RowThompson,
+		RowK98Sniper,
+		RowMP40,
 	};
 
 	// Each class's loaded textures, for the whole run (a memory image keeps
@@ -96,4 +102,6 @@ VIEW_MODEL_SKINS(AWeapUSM1Carbine, RowM1Carbine)
 VIEW_MODEL_SKINS(AWeapUSM3A1_, RowM3A1)
 VIEW_MODEL_SKINS(AWeapUSSpringfield, RowSpringfield)
 VIEW_MODEL_SKINS(AWeapUSThompson, RowThompson)
+VIEW_MODEL_SKINS(AWeapDEK98Sniper, RowK98Sniper)
+VIEW_MODEL_SKINS(AWeapDEMP40_, RowMP40)
 #undef VIEW_MODEL_SKINS

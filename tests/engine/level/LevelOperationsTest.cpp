@@ -2,6 +2,7 @@
 // server test, detail change, render lists and zone colours, in both
 // builds where they differ.
 #include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
@@ -181,6 +182,38 @@ TEST_F(LevelOperations, ServerTestDetailChangeAndNetworkSlotsInBothBuilds)
 	EXPECT_EQ(Info->DetailMode, 2);
 	EXPECT_EQ(A->CachedDetail, 0);
 	EXPECT_EQ(Info->CachedDetail, 0);
+}
+
+TEST_F(LevelOperations, TheOfflineLevelTogglesItsThreeCheckSwitchesAndAnswersNothingElse)
+{
+	BuildConfig = BUILD_Offline;
+	FStringOutputDevice Out;
+	const struct
+	{
+		const char* Command;
+		UBOOL ULevel::*Flag;
+	} Toggles[] = {{"SHOWEXTENTLINECHECK", &ULevel::bShowExtentLineCheck}, {"SHOWLINECHECK", &ULevel::bShowLineCheck},
+		{"showpointcheck now", &ULevel::bShowPointCheck}};
+	for (const auto& T : Toggles)
+	{
+		SCOPED_TRACE(T.Command);
+		EXPECT_TRUE(Level->Exec(T.Command, Out));
+		EXPECT_EQ(Level->*T.Flag, 1);
+		// Twice leaves it as it was.
+		EXPECT_TRUE(Level->Exec(T.Command, Out));
+		EXPECT_EQ(Level->*T.Flag, 0);
+	}
+	// The word run on into a letter or digit is another word; the network
+	// and demo commands are the online module's.
+	for (const char* Other : {"SHOWLINECHECKS", "SHOWLINECHECK2", "SHOWPOINTCHECKX", "NETSPLIT", "DEMOREC", "DEMOPLAY X", ""})
+	{
+		SCOPED_TRACE(Other);
+		EXPECT_FALSE(Level->Exec(Other, Out));
+	}
+	EXPECT_EQ(Level->bShowLineCheck, 0);
+	EXPECT_EQ(Level->bShowExtentLineCheck, 0);
+	EXPECT_EQ(Level->bShowPointCheck, 0);
+	EXPECT_TRUE(Out.IsEmpty()) << *Out;
 }
 
 TEST_F(LevelOperations, RenderListsWithoutAModel)

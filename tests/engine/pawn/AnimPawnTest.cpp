@@ -12,6 +12,7 @@
 #include "tests/engine/pawn/AnimRig.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -491,4 +492,70 @@ TEST_F(AnimPawnWorld, TheFloorWithinReachBelowGivesItsSurfaceBytesWhenSpawnedAnd
 	EXPECT_EQ(std::memcmp(Soldier->FloorSurface, Expected, 4), 0);
 	Soldier->Location = FVector(0.f, 0.f, 0.f);
 	Level->SwitchActorCollision(0, 0);
+}
+
+TEST_F(AnimPawnWorld, TheAimClampFoldsTheOffsetAndHoldsEachComponentAtItsLimit)
+{
+	P->AimYawLimitA = 10000;
+	P->AimYawLimitB = 4000;
+	P->AimPitchUpLimit = 14336;
+	P->AimPitchDownLimit = 8192;
+	const struct
+	{
+		FRotator Desired, Reference;
+		BYTE bMirror;
+		FRotator Out;
+	} Cases[] = {
+		// 65000 against 1000 is 1536 to the negative side, within both limits.
+		{{0, 65000, 7}, {0, 1000, 0}, 1, {0, 65000, 7}},
+		{{0, 65000, 7}, {0, 1000, 0}, 0, {0, 65000, 7}},
+		// Past the limits: the reference plus or less the limit, unfolded;
+		// the mirror swaps the two yaw limits.
+		{{0, 50000, 0}, {0, 1000, 0}, 1, {0, 1000 - 4000, 0}},
+		{{0, 50000, 0}, {0, 1000, 0}, 0, {0, 1000 - 10000, 0}},
+		{{0, 60000, 0}, {0, 1000, 0}, 0, {0, 60000, 0}},
+		{{0, 12000, 0}, {0, 1000, 0}, 1, {0, 11000, 0}},
+		{{0, 12000, 0}, {0, 1000, 0}, 0, {0, 5000, 0}},
+		// A limit itself passes.
+		{{0, 11000, 0}, {0, 1000, 0}, 1, {0, 11000, 0}},
+		{{0, 1000 - 4000, 0}, {0, 1000, 0}, 1, {0, 1000 - 4000, 0}},
+		// Half a turn counts as positive: held at the upper limit.
+		{{0, 32768, 0}, {0, 0, 0}, 1, {0, 10000, 0}},
+		{{0, 32769, 0}, {0, 0, 0}, 1, {0, -4000, 0}},
+		// Pitch up and down, folded the same way; roll never changes.
+		{{20000, 0, 300}, {0, 0, 0}, 1, {14336, 0, 300}},
+		{{65536 - 9000, 0, 0}, {0, 0, 0}, 1, {-8192, 0, 0}},
+		{{14336, 0, 0}, {0, 0, 0}, 0, {14336, 0, 0}},
+		{{-9000, 0, 0}, {1000, 0, 0}, 0, {1000 - 8192, 0, 0}},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(std::to_string(Case.Desired.Pitch) + "," + std::to_string(Case.Desired.Yaw) + " mirror " + std::to_string(Case.bMirror));
+		FRotator Out(1, 2, 3);
+		P->ClampAimRotation(Out, Case.Desired, Case.Reference, Case.bMirror);
+		EXPECT_EQ(Out, Case.Out);
+	}
+}
+
+TEST_F(AnimPawnWorld, TheTwoAimBonesTakeTheirOwnMirroredYawLimits)
+{
+	BuildConfig = BUILD_Offline;
+	// The sample script's defaults: 10000 either side, 14336 up and 8192
+	// down, both bones alike.
+	P->AimYawLimitA = P->AimYawLimitB = 10000;
+	P->AimPitchUpLimit = 14336;
+	P->AimPitchDownLimit = 8192;
+	// No smoothing: each tick turns the bones all the way.
+	P->AimRate = 0.f;
+	// Aiming far to the negative side: the first bone may go B, the second A.
+	P->AnimFlags |= AAnimPawn::bHeadFollowsAim;
+	P->SetAimAtPoint(FVector(-1000.f, -1000.f, 60.f), 1);
+	Tick();
+	EXPECT_EQ(Bone("Spine1").Turn, Bone("Spine2").Turn) << "equal limits turn both bones alike";
+	EXPECT_EQ(Bone("Spine1").Turn.Yaw, -5000);
+	P->AimYawLimitB = 4000;
+	Tick();
+	EXPECT_EQ(Bone("Spine1").Turn.Yaw, -2000);
+	EXPECT_EQ(Bone("Spine2").Turn.Yaw, -5000);
+	EXPECT_EQ(P->AimRot, Bone("Spine1").Turn) << "the smoothed aim is the first bone's";
 }

@@ -1,13 +1,15 @@
 // The connection failure page on the sample's "P_CntFailed": the message
 // by the engine's failure reason, the WLAN switch and the ad hoc
 // session's last event (the online module only) and the standby flag
-// over all; only Cross counts, and the menu map starts on the third
-// update after it, with the page selector 6 when the network is off.
+// over all; only Cross counts, and the menu map is asked for once, on the
+// third update after it, with the page selector 6 when the network is off.
 #include "tests/frontend/pages/InGamePagesFixture.h"
 #include "tests/support/SettingScope.h"
 #include "core/base/BuildConfig.h"
 #include "frontend/menu/MenuManager.h"
 #include "frontend/pages/CntFailedPage.h"
+#include "frontend/pages/InGamePages.h"
+#include "engine/pawn/Controllers.h"
 #include "game/rules/MissionList.h"
 #include "net/level/LevelNet.h"
 #include "ui/document/Page.h"
@@ -83,7 +85,7 @@ TEST_F(CntFailedPageTest, TheMessageByReasonSwitchAndStandbyInBothModules)
 	}
 }
 
-TEST_F(CntFailedPageTest, OnlyCrossLeavesOnTheThirdUpdateWithQTP6WhenTheNetworkIsOff)
+TEST_F(CntFailedPageTest, OnlyCrossLeavesOnceOnTheThirdUpdateWithQTP6WhenTheNetworkIsOff)
 {
 	const struct
 	{
@@ -118,7 +120,13 @@ TEST_F(CntFailedPageTest, OnlyCrossLeavesOnTheThirdUpdateWithQTP6WhenTheNetworkI
 		Frames(2);
 		EXPECT_LT(CntFailed->DelayFrames, CNT_FAILED_DEPARTURE_COUNT) << "not before the third update";
 		Frames(1);
-		EXPECT_EQ(CntFailed->DelayFrames, CNT_FAILED_DEPARTURE_COUNT) << "the menu map started";
+		EXPECT_EQ(CntFailed->DelayFrames, CNT_FAILED_DEPARTURE_COUNT);
+		ASSERT_NE(MenuViewportController(), nullptr);
+		EXPECT_EQ(MenuViewportController()->MenuInputFocus, 0) << "the menu's exit step";
+		// Once: the updates until the travel happens repeat no exit step.
+		MenuViewportController()->SetMenuInputFocus();
+		Frames(3);
+		EXPECT_EQ(MenuViewportController()->MenuInputFocus, 1);
 	}
 }
 

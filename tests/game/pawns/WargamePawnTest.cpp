@@ -146,3 +146,15 @@ TEST_F(WargamePawn, TheTickCountsThePulseDownAndLetsTheRecoveryClimbToOne)
 	}
 	P->Health = 100;
 }
+
+TEST_F(WargamePawn, ASoldierTakesTheSamplesFourAimLimits)
+{
+	// The offline build's aim-bone clamp reads these; they equal the clamps
+	// the look-and-aim step had fixed, so the sample's soldiers aim as
+	// before.
+	AWargamePawn* P = Soldier<AWargamePawn>("AimLimited");
+	EXPECT_EQ(P->AimYawLimitA, 10000);
+	EXPECT_EQ(P->AimYawLimitB, 10000);
+	EXPECT_EQ(P->AimPitchUpLimit, 14336);
+	EXPECT_EQ(P->AimPitchDownLimit, 8192);
+}

@@ -7,6 +7,8 @@
 #include "tests/game/GameScriptCall.h"
 #include "tests/game/vehicles/TankAIFixture.h"
 
+#include <cmath>
+
 namespace
 {
 	class ScriptedVehiclesTest : public FTankAITest
@@ -147,7 +149,10 @@ TEST_F(ScriptedVehiclesTest, TheTankWaitsTurnTowardTheFocusAndEndNearTheDestinat
 		FLOAT Distance;
 		DWORD Flags;
 		bool bWaits;
-	} const Cases[] = {{650.f, 0, true}, {590.f, 0, false}, {590.f, ATankController::bMoving, true}};
+	} const Cases[] = {{650.f, 0, true}, {590.f, 0, false}, {600.f, 0, false}, {600.1f, 0, true}, {590.f, ATankController::bMoving, true}};
+	// Whole units, so that the distances are the ones written.
+	const FVector TankAt = Tank->Location;
+	Tank->Location = FVector(TankX, TankY, TankZ);
 	for (const FCase& Case : Cases)
 	{
 		Goal->Location = Tank->Location + FVector(0.f, Case.Distance, 400.f);
@@ -159,6 +164,7 @@ TEST_F(ScriptedVehiclesTest, TheTankWaitsTurnTowardTheFocusAndEndNearTheDestinat
 		Script->StateFrame->LatentAction = 0;
 	}
 	Driver->TankFlags = 0;
+	Tank->Location = TankAt;
 
 	// Online the same natives start nothing and no vehicle has arrived.
 	BuildConfig = BUILD_Online;
@@ -172,6 +178,62 @@ TEST_F(ScriptedVehiclesTest, TheTankWaitsTurnTowardTheFocusAndEndNearTheDestinat
 	Script->DriveVehiclePaths();
 	EXPECT_EQ(World.Info->VehiclePaths.Num, 1) << "no vehicle pass online";
 	EXPECT_EQ(Tank->Throttle, 0.7f);
+}
+
+TEST_F(ScriptedVehiclesTest, TheRotateWaitEndsFromNinePointNineNinePercentAndTheMoveWaitWhenItsTargetIsDestroyed)
+{
+	// Facing +X: the goal point at the given cosine, 1000 units off.
+	Tank->Rotation = FRotator(0, 0, 0);
+	const FVector TankAt = Tank->Location;
+	Tank->Location = FVector(TankX, TankY, TankZ);
+	const struct
+	{
+		FLOAT Cosine;
+		bool bWaits;
+		FLOAT Steering;
+	} Cases[] = {{0.999f, false, 0.f}, {0.9989f, true, -1.f}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Cosine);
+		// The goal the tank controller's turn order sets.
+		Driver->TankFlags = 0;
+		const FLOAT Side = std::sqrt(1.f - Case.Cosine * Case.Cosine);
+		ASSERT_TRUE(Driver->RotateTowardLocation(Tank->Location + FVector(1000.f * Case.Cosine, 1000.f * Side, 0.f)));
+		const FVector Toward = (Driver->FocalPoint - Tank->Location).NormalOrZero();
+		ASSERT_EQ(Toward.X >= 0.999f, !Case.bWaits) << Toward.X;
+		Tank->Steering = 0.5f;
+		Call<INT>("ACTION_WaitForTankRotateToward", [&](FScriptAssembler& C) { C.ObjectConst(Tank); });
+		Poll(LATENT_ScriptWaitForTankRotateToward);
+		EXPECT_EQ(Latent() != 0, Case.bWaits);
+		EXPECT_EQ(Tank->Steering, Case.Steering);
+		Script->StateFrame->LatentAction = 0;
+	}
+	Driver->TankFlags = 0;
+	Tank->Location = TankAt;
+
+	// The move wait's target destroyed (its references not cleared yet):
+	// the next poll ends the wait.
+	AActor* Goal = Make<ATriggeredScript>("TankGoneGoalT");
+	Goal->Location = Tank->Location + FVector(2000.f, 0.f, 0.f);
+	Call<INT>("ACTION_WaitForTankMoveTo", [&](FScriptAssembler& C) { C.ObjectConst(Tank).ObjectConst(Goal); });
+	Poll(LATENT_ScriptWaitForTankMoveTo);
+	ASSERT_EQ(Latent(), LATENT_ScriptWaitForTankMoveTo);
+	World.Destroy(Goal);
+	ASSERT_EQ(Script->WaitDestination, Goal);
+	Poll(LATENT_ScriptWaitForTankMoveTo);
+	EXPECT_EQ(Latent(), 0);
+
+	// The tank destroyed during a rotate wait: the next poll ends it and
+	// steers no more.
+	Driver->FocalPoint = Tank->Location - FVector(500.f, 0.f, 0.f);
+	Call<INT>("ACTION_WaitForTankRotateToward", [&](FScriptAssembler& C) { C.ObjectConst(Tank); });
+	Poll(LATENT_ScriptWaitForTankRotateToward);
+	ASSERT_EQ(Latent(), LATENT_ScriptWaitForTankRotateToward);
+	World.Destroy(Tank);
+	Tank->Steering = 0.f;
+	Poll(LATENT_ScriptWaitForTankRotateToward);
+	EXPECT_EQ(Latent(), 0);
+	EXPECT_EQ(Tank->Steering, 0.f);
 }
 
 TEST_F(ScriptedVehiclesTest, TheLevelFreeingAVehicleOnAPathDropsItsRecord)

@@ -4,6 +4,7 @@
 // player's strike and item use leaving the zoomed view first.
 #include "engine/audio/Sound.h"
 #include "engine/game_engine/ClientLink.h"
+#include "game/weapons/OfflineInfantryWeapons.h"
 #include "tests/game/weapons/WeaponClassRig.h"
 
 #include <initializer_list>
@@ -348,4 +349,67 @@ TEST_F(WeaponClasses, ASubMachineGunsStopEndsItsSequencesSoundSoTheNextBurstIsHe
 	Mode->ModeDoFire();
 	EXPECT_NE(Mode->FireLoopSoundStarted, 0);
 	EXPECT_NE(Mode->FireLoopSoundStarted, First) << "the next sequence's own sound";
+}
+
+namespace
+{
+	// The offline build's own fire modes, in its running sample mission.
+	struct OfflineFireModeEvents : public WeaponClasses
+	{
+		static void SetUpTestSuite() { ASSERT_TRUE(World.Start(BUILD_Offline)); }
+	};
+}
+
+TEST_F(OfflineFireModeEvents, TheScopedFG42FiresOnceAPullWhenSemiAutomaticAndSpacesItsShotsByTheRateFactor)
+{
+	UClass* ModeClass =
+		RecordingClass("RecordingFG42Sniper", AgreeingClass("AgreeingFG42Sniper", AFireDEFG42Sniper::GetClassObject()), {"PlayFiring", "StartFiring", "StopFiring"});
+	UClass* M1 = AgreeingAISoldier("FG42SniperSoldier");
+	ASSERT_NE(M1, nullptr);
+	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireDEFG42Sniper>(M1, ModeClass);
+	Gun->FireRateAtten = 2.f;
+	// The script's intervals play no part, nor does the AI's jitter here.
+	Mode->ShotInterval = Mode->IrregularShotInterval = 5.f;
+	Mode->ShotIntervalJitter = 0.f;
+	for (bool bSemi : {false, true})
+	{
+		SCOPED_TRACE(bSemi ? "semi-automatic" : "automatic");
+		ClearFireEventLog();
+		Mode->FG42SniperFlags = bSemi ? AFireDEFG42Sniper::bSemiAuto : 0;
+		World.Info->TimeSeconds = 30.f;
+		Mode->NextShotTime = 30.f;
+		const INT Clip = Gun->ClipAmt;
+		Mode->ModeDoFire();
+		EXPECT_EQ(Mode->LastShotTime, 30.f);
+		EXPECT_EQ(Gun->ClipAmt, Clip - 1) << "an AI's rounds are taken too";
+		EXPECT_FLOAT_EQ(Mode->NextShotTime, 30.f + AFireDEFG42Sniper::ShotSpacing * 2.f);
+		EXPECT_EQ(Mode->ShotInterval, 5.f) << "put back";
+		EXPECT_EQ(Heard("StartFiring"), bSemi ? 0 : 1);
+		EXPECT_EQ(Heard("PlayFiring"), 1);
+	}
+
+	// The stop test: a semi-automatic mode that no longer fires stops; a
+	// firing one stops only for a reload.
+	const struct
+	{
+		bool bSemi, bFiring;
+		INT Clip;
+		bool bStops;
+	} Cases[] = {{true, false, 3, true}, {false, false, 3, false}, {true, true, 3, false}, {false, true, 3, false}, {false, true, 0, true}};
+	for (const auto& Case : Cases)
+	{
+		ClearFireEventLog();
+		Mode->FG42SniperFlags = Case.bSemi ? AFireDEFG42Sniper::bSemiAuto : 0;
+		Mode->WeaponFireFlags = Case.bFiring ? AWeaponFire::bInBurst : 0;
+		Gun->ClipAmt = Case.Clip;
+		Mode->CheckStopFiring();
+		EXPECT_EQ(Heard("StopFiring"), Case.bStops ? 1 : 0) << "semi " << Case.bSemi << " firing " << Case.bFiring << " clip " << Case.Clip;
+	}
+
+	// With no weapon the shot still stamps its time.
+	Mode->Weapon = nullptr;
+	World.Info->TimeSeconds = 33.f;
+	Mode->ModeDoFire();
+	EXPECT_EQ(Mode->LastShotTime, 33.f);
+	Mode->Weapon = Gun;
 }
