@@ -1,6 +1,8 @@
 #pragma once
 #include "game/weapons/JexWeapon.h"
 
+class AController;
+
 // The game's hand-held infantry weapons ("WargameWeapon" of
 // "jexInventory"): over the game weapon, the first-person model's lag
 // behind turns of the view and, zoomed, its slow random sway
