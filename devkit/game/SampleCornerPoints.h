@@ -40,7 +40,7 @@ constexpr FLOAT SampleCornerPeekDistance = 40.f;
 // cover lines (64 units; three quarters of that at a crouched soldier's
 // height, half at the lowest) still meet the cover at its back crouched,
 // no longer at the lowest height.
-constexpr FLOAT SampleCornerCoverGap = 44.f;
+constexpr FLOAT SampleCornerCoverGap = 40.f;
 void PlaceSampleCornerPoints(UObject* Package, ULevel* Level, ALevelInfo* Info);
 
 constexpr FVector SampleCrateStackMin(864.f, 344.f, 0.f);
