@@ -10,13 +10,19 @@
 
 #include <vector>
 
-// Each corner stands 24 units off its cover, on the side away from the
-// doorway (facing +X), 16 units inside the cover's end.
+// Each corner stands SampleCornerCoverGap off its cover (the ramp's high
+// end at x 960, the crates' back at 912, the low wall's at 1016), on the
+// side away from the doorway (facing +X), 16 to 20 units inside the cover's
+// end: a soldier standing there clears his cover, so that the soldier-sized
+// edges of the path builder leave the corner. CornerB3 stands a little
+// farther out: its only such edge, toward PathNodeB2, passes the low wall's
+// end on the diagonal, where the soldier's box reaches farther than his
+// radius.
 const FSampleCornerPoint SampleCornerPoints[SampleCornerPointCount] = {
-	{"CornerB0", FVector(984.f, 184.f, 45.f), 0, true},
-	{"CornerB1", FVector(936.f, 360.f, 45.f), 0, false},
-	{"CornerB2", FVector(936.f, 424.f, 45.f), 0, true},
-	{"CornerB3", FVector(1032.f, 404.f, 45.f), 0, false},
+	{"CornerB0", FVector(960.f + SampleCornerCoverGap, 184.f, 45.f), 0, true},
+	{"CornerB1", FVector(SampleCrateStackMax.X + SampleCornerCoverGap, 360.f, 45.f), 0, false},
+	{"CornerB2", FVector(SampleCrateStackMax.X + SampleCornerCoverGap, 424.f, 45.f), 0, true},
+	{"CornerB3", FVector(SampleFountainWallMax.X + SampleCornerCoverGap + 4.f, 404.f, 45.f), 0, false},
 };
 
 namespace

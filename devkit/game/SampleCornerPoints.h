@@ -35,6 +35,12 @@ struct FSampleCornerPoint
 constexpr INT SampleCornerPointCount = 4;
 extern const FSampleCornerPoint SampleCornerPoints[SampleCornerPointCount];
 constexpr FLOAT SampleCornerPeekDistance = 40.f;
+// How far a corner point stands off its cover: a soldier's radius (34)
+// and a little room, so that a soldier on it touches no cover. The corner's
+// cover lines (64 units; three quarters of that at a crouched soldier's
+// height, half at the lowest) still meet the cover at its back crouched,
+// no longer at the lowest height.
+constexpr FLOAT SampleCornerCoverGap = 40.f;
 void PlaceSampleCornerPoints(UObject* Package, ULevel* Level, ALevelInfo* Info);
 
 constexpr FVector SampleCrateStackMin(864.f, 344.f, 0.f);

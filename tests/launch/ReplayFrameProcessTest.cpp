@@ -322,14 +322,16 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 // sentry German0 alive (the German unit's icon stands over the unit's
 // centroid in room B, seen through the doorway from room A's south wall),
 // orders his squad (its icon shows in the order mode), hits German0 twice
-// from near (294, 462) and turns right to the doorway: 60 frames before the
-// run's end the sweep holds both squads' unit icons, the player's squad's at
-// the left edge over its riflemen and the German one beside the compass,
-// its clock (an orange sector from the top running left) about half full
-// with the hits' suppression (0.82 after the second hit, falling at half a
-// level a second). By the last frame the unit has nearly recovered: the
-// clock is a sliver. Only the frames from 470 on are shaded (a run of its
-// own, beside the one above).
+// from near (286, 462) and turns right to the doorway: 68 frames before the
+// run's end (frame 472) the view holds both squads' unit icons, the player's
+// squad's at the left edge over its riflemen and the German one beside the
+// compass, its clock (an orange sector from the top running left) about
+// half full with the hits' suppression (0.82 after the second hit, falling
+// at half a level a second). The frame comes before German0's grenade
+// bursts beside the player (about frame 477), whose blood on the view lies
+// where the random draws put it. By the last frame the view has swept on
+// and the unit has nearly recovered: the clock is a sliver. Only the frames
+// from 470 on are shaded (a run of its own, beside the one above).
 namespace
 {
 	class FIconsReplayFrameProcessTest : public FReplayFrameProcessTest
@@ -340,7 +342,7 @@ namespace
 TEST_F(FIconsReplayFrameProcessTest, TheIconsWalkShowsBothUnitIconsAndTheGermanClockFilledByTheHits)
 {
 	Frames = Root + "/icons_frames";
-	constexpr int IconsFrames = 540, IconsDrawFrom = 470, PictureBeforeEnd = 60;
+	constexpr int IconsFrames = 540, IconsDrawFrom = 470, PictureBeforeEnd = 68;
 	const pid_t Pid = SpawnReplay(Frames, IconsFrames, 4, "M01_BEACH_icons.input", 1, IconsDrawFrom);
 	ASSERT_NE(Pid, 0);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));

@@ -18,6 +18,7 @@
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/NavigationList.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -109,17 +110,29 @@ inline void SampleGamePawnsCornerPointsCover(ULevel* Level, AActor* (*Find)(ULev
 		// facing (+Y for a corner facing +X that leans right).
 		EXPECT_NEAR(Corner->PeekLocation.X, Placed.Location.X, 0.01f);
 		EXPECT_NEAR(Corner->PeekLocation.Y, Placed.Location.Y + (Placed.bLeanRight ? 40.f : -40.f), 0.01f);
-		// Linked to the room's path nodes.
+		// Linked to the room's path nodes, and by edges a soldier fits both
+		// ways: one standing on the corner clears its cover.
 		bool Linked = false;
+		bool SoldierOut = false;
 		for (INT i = 0; i < Corner->Paths.Num; i++)
-			Linked = Linked || (Corner->Paths[i]->End && Corner->Paths[i]->End->IsA(APathNode::GetClassObject()));
+		{
+			const UReachSpec* Edge = Corner->Paths[i];
+			Linked = Linked || (Edge->End && Edge->End->IsA(APathNode::GetClassObject()));
+			SoldierOut = SoldierOut || Edge->CollisionRadius >= 34;
+		}
 		EXPECT_TRUE(Linked);
-		// The cover at its back, crouched and lower, and none there at a
-		// standing height (the room's walls, static meshes, may cover a
-		// standing soldier from their side).
+		EXPECT_TRUE(SoldierOut) << "a soldier-sized edge leaves it";
+		bool SoldierIn = false;
+		for (FNavigationListWalk It(Level->GetLevelInfo()); It; ++It)
+			if (auto* Other = Cast<ANavigationPoint>(*It))
+				for (INT i = 0; i < Other->Paths.Num; i++)
+					SoldierIn = SoldierIn || (Other->Paths[i]->End == Corner && Other->Paths[i]->CollisionRadius >= 34);
+		EXPECT_TRUE(SoldierIn) << "a soldier-sized edge reaches it";
+		// The cover at its back crouched, and none there at a standing
+		// height (the cover is lower; the room's walls, static meshes, may
+		// cover a standing soldier from their side).
 		const INT Back = 4;
 		EXPECT_EQ(Corner->BackOctant(), Back);
-		EXPECT_TRUE(Corner->CoverBits[0] & (1 << Back)) << (INT)Corner->CoverBits[0];
 		EXPECT_TRUE(Corner->CoverBits[1] & (1 << Back)) << (INT)Corner->CoverBits[1];
 		EXPECT_FALSE(Corner->CoverBits[2] & (1 << Back)) << (INT)Corner->CoverBits[2];
 		const BYTE Crouched = Corner->CoverBits[1];

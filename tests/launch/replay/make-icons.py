@@ -5,12 +5,19 @@
 # over its riflemen beside the start in room A, the German one over its
 # unit's centroid in room B while the sentry German0 lives), so the walk
 # keeps German0 alive, orders the squad with Square (the order mode shows
-# the player his own squad's icon), walks to room A's south wall near
-# (294, 462), from where the German icon is seen through the doorway, hits
-# German0 twice (the unit's suppression, 0.45 and then 0.82, fills the
-# clock) and turns right: the view sweeps from German0 to the doorway, and
-# about frame 482 it holds the player's squad's icon at its left edge and
-# the German one, its clock about half full, beside the compass. Each step
+# the player his own squad's icon), walks along room A's west side and east
+# to the south wall near (286, 462), from where the German icon is seen
+# through the doorway, hits German0 twice (the unit's suppression, 0.57 and
+# then 0.82, fills the clock) and turns right: the view sweeps from German0
+# to the doorway and holds from about frame 470 to 480 on the player's
+# squad's icon at its left edge and the German one, its clock about half
+# full, beside the compass, then sweeps on. The held frames come before
+# German0's grenade bursts: he throws one as the player reaches the wall,
+# more than 400 units from him, and its blast (about frame 477) puts the
+# HUD's blood on the view at places drawn from the random source, which
+# moves whenever any soldier's steps do, so the picture is taken before
+# it. The walk along the west side stops short of the wall so that the
+# grenade is thrown only at the wall's east end. Each step
 # is held for a number of frames at 60 a second: the pad's buttons and the
 # stick. When other work moves the soldiers, tune the steps here, run
 #
@@ -41,18 +48,20 @@ WALK = [
     idle(40),
     stick(64, 255, CENTRE),
     idle(4),
-    stick(70, CENTRE, 0),  # along room A's west side to its south wall
+    stick(52, CENTRE, 0),  # along room A's west side, short of its south wall
     idle(4),
     stick(64, 0, CENTRE),
     idle(4),
-    stick(18, CENTRE, 0),  # east along the wall to about (294, 462)
+    stick(26, CENTRE, 0),  # east to the wall at about (286, 462)
     idle(4),
     stick(60, 0, CENTRE),  # back toward German0 and the riflemen
     idle(20),
     stick(12, 0, CENTRE),  # German0 in the crosshair
     idle(10),
-    press(28, R),          # two hits (frames 430 and 448)
-    stick(26, 255, CENTRE),  # the sweep to the doorway
+    press(28, R),          # two hits (frames 416 and 438)
+    stick(22, 255, CENTRE),  # the sweep to the doorway
+    idle(10),              # held on both icons (frames 470 to 480)
+    stick(20, 255, CENTRE),  # on past the squad's icon
     idle(40),
 ]
 FRAMES = 540

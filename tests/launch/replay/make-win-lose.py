@@ -83,8 +83,8 @@ WIN = OPENING + TO_BUNKER + [
     idle(60),
     stick(37, 0, CENTRE),
     stick(9, CENTRE, 0),
-    stick(21, 255, CENTRE),
-    stick(52, CENTRE, 0),  # from 48 his fourth shot missed German1, who then shot him
+    stick(24, 255, CENTRE),
+    stick(60, CENTRE, 0),  # with the corner points 40 off their cover German1 stands farther east
     press(6, DOWN),
     press(90, R | DOWN),  # German1 falls
 ]
