@@ -1,6 +1,7 @@
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossingBursts.h"
+#include "devkit/game/SampleCrossingFlashes.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
@@ -236,6 +237,9 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 				Code, [&] { Code.Instance(Controller); }, MainGunController);
 			Code.Instance(Gun);
 		}
+		// The gun's flash at its muzzle, where the gun fires bursts.
+		EmitSampleTankFlashSpawn(Package, Code, Gun, Class, Class == Main ? FindScriptMember(Tank, "CoaxMuzzleBoneName") : FindScriptMember(Tank, "BowGunMuzzleTag"),
+			Class == Bow);
 		Code.PatchHere(None);
 	}
 	return true;

@@ -1,0 +1,85 @@
+#include "devkit/game/SampleCrossingFlashes.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleGameProps.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/SpriteEmitter.h"
+#include "game/vehicles/VehicleMuzzleFlashes.h"
+
+namespace
+{
+	// Particles that move with the flash (and so with the muzzle it rides on).
+	constexpr BYTE PTCS_Relative = 1;
+	// The shot's part of a tank gun's flash: emitters 1 and up.
+	constexpr INT FlashShotEmitter = 1;
+}
+
+UClass* AddSampleTankFlashClass(UObject* Package, bool bBowGun)
+{
+	const TCHAR* Name = bBowGun ? "SampleShermanBowFlash" : "SampleShermanCoaxFlash";
+	if (UClass* Found = FindObject<UClass>(Package, Name))
+		return Found;
+	if (!AMuzzleFlashShermanTankBowGun::PrivateStaticClass || !FindScriptMember(AEmitter::GetClassObject(), "Emitters"))
+		return nullptr;
+	UClass* Base = bBowGun ? AMuzzleFlashShermanTankBowGun::GetClassObject() : AMuzzleFlashShermanTankCoaxGun::GetClassObject();
+	UClass* Class = MakeScriptClass(Package, Name, Base);
+	FinishScriptClass(Class);
+	UTexture* Glow = FindObject<UTexture>(Package, "SampleTankFlashGlow");
+	if (!Glow)
+		Glow = BuildSampleFlashGlow(Package, "SampleTankFlashGlow");
+	auto* Defaults = (AEmitter*)Class->Defaults;
+	for (const TCHAR* Part : {"Steady", "Shot"})
+	{
+		USpriteEmitter* E = MakeSampleFlashEmitter(
+			Package, *(FString(Name) + Part), SampleTankFlashBurst, SampleTankFlashLife, SampleTankFlashSize, Glow);
+		E->CoordinateSystem = PTCS_Relative;
+		Defaults->Emitters.AddItem(E);
+	}
+	return Class;
+}
+
+bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun)
+{
+	auto* Emitters = Cast<UArrayProperty>(FindScriptMember(AEmitter::GetClassObject(), "Emitters"));
+	UFunction* Trigger = UParticleEmitter::PrivateStaticClass ? FindObject<UFunction>(UParticleEmitter::GetClassObject(), "Trigger") : nullptr;
+	if (!Emitters || !Emitters->ElementProperty || !Trigger || !AjexMuzzleFlash::PrivateStaticClass)
+		return false;
+	UProperty* Flash = FindScriptMember(Gun, "Flash");
+	if (!Flash)
+	{
+		Flash = AddScriptProperty(Gun, ObjectKind(), "Flash");
+		((UObjectProperty*)Flash)->ObjectClass = AjexMuzzleFlash::GetClassObject();
+	}
+	const INT NoFlash = IfSet(Code, [&] { Code.Instance(Flash); });
+	// Flash.Emitters[1].Trigger();
+	EmitCallOn(
+		Code,
+		[&] {
+			Code.Token(Tok::Context).Instance(Flash);
+			const INT Element = Code.BeginMember((BYTE)Emitters->ElementProperty->ElementBytes);
+			Code.Token(Tok::DynArrayElement).IntConst(FlashShotEmitter).Instance(Emitters);
+			Code.EndMember(Element);
+		},
+		[&] { Code.FinalCall(Trigger); });
+	Code.PatchHere(NoFlash);
+	return true;
+}
+
+void EmitSampleTankFlashSpawn(UObject* Package, FScriptAssembler& Code, UProperty* Gun, UClass* GunClass, UProperty* Muzzle, bool bBowGun)
+{
+	UProperty* Flash = FindScriptMember(GunClass, "Flash");
+	UClass* FlashClass = Flash ? AddSampleTankFlashClass(Package, bBowGun) : nullptr;
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+	if (!FlashClass || !Muzzle || !Location || !Rotation)
+		return;
+	auto GunFlash = [&] { EmitMemberOf(
+							  Code, [&] { Code.Instance(Gun); }, Flash); };
+	Code.Token(Tok::Let);
+	GunFlash();
+	Code.Native(GameNative::Spawn).ObjectConst(FlashClass).Token(Tok::Nothing).Token(Tok::Nothing).Instance(Location).Instance(Rotation).EndParms();
+	Code.VirtualCall("AttachToBone");
+	GunFlash();
+	Code.Instance(Muzzle).EndParms();
+}
