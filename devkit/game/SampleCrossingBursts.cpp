@@ -80,7 +80,7 @@ UClass* AddSampleTankBulletFireClass(UObject* Package)
 //                 (the bow gun: GunTank.GetTagCoords(GunTank.BowGunMuzzleTag))
 //             S = Muzzle.Origin;
 //             BulletFire.DoTrace(S, rotator(CurrentTarget.Location - S));
-//             if (Flash != None) Flash.Emitters[1].Trigger();   (devkit/game/SampleCrossingFlashes.h)
+//             (the flash set at Muzzle and triggered: devkit/game/SampleCrossingFlashes.h)
 //         }
 //     }
 //     GunTank.NextCoaxFireTime = Level.TimeSeconds + SampleBulletSpacing;   (NextBowGunFireTime)
@@ -125,7 +125,7 @@ bool AddSampleGunBurstShot(UObject* Package, UClass* Gun, bool bBowGun)
 			TargetAt();
 			Code.Local(S).EndParms();
 		});
-	if (!EmitSampleTankFlashShot(Code, Gun))
+	if (!EmitSampleTankFlashShot(Code, Gun, Muzzle))
 		return false;
 	Code.PatchHere(NoFire);
 	Code.PatchHere(NoTarget);

@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingFlashes.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingShells.h"
 #include "devkit/game/SampleGameProps.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -13,6 +14,11 @@ namespace
 	constexpr BYTE PTCS_Relative = 1;
 	// The shot's part of a tank gun's flash: emitters 1 and up.
 	constexpr INT FlashShotEmitter = 1;
+	constexpr INT NATIVE_SetBase = 298;
+	constexpr INT NATIVE_SetRotation = 299;
+	constexpr BYTE CAST_VectorToRotator = 80;
+	// SetLocation's and SetRotation's result (a bool) as a member call's size.
+	constexpr BYTE BoolResultBytes = 4;
 }
 
 UClass* AddSampleTankFlashClass(UObject* Package, bool bBowGun)
@@ -39,11 +45,14 @@ UClass* AddSampleTankFlashClass(UObject* Package, bool bBowGun)
 	return Class;
 }
 
-bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun)
+bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun, UProperty* Muzzle)
 {
 	auto* Emitters = Cast<UArrayProperty>(FindScriptMember(AEmitter::GetClassObject(), "Emitters"));
 	UFunction* Trigger = UParticleEmitter::PrivateStaticClass ? FindObject<UFunction>(UParticleEmitter::GetClassObject(), "Trigger") : nullptr;
-	if (!Emitters || !Emitters->ElementProperty || !Trigger || !AjexMuzzleFlash::PrivateStaticClass)
+	UStruct* Coords = SampleFrameStruct();
+	UProperty* Origin = Coords ? FindScriptMember(Coords, "Origin") : nullptr;
+	UProperty* XAxis = Coords ? FindScriptMember(Coords, "XAxis") : nullptr;
+	if (!Emitters || !Emitters->ElementProperty || !Trigger || !AjexMuzzleFlash::PrivateStaticClass || !Origin || !XAxis)
 		return false;
 	UProperty* Flash = FindScriptMember(Gun, "Flash");
 	if (!Flash)
@@ -52,6 +61,13 @@ bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun)
 		((UObjectProperty*)Flash)->ObjectClass = AjexMuzzleFlash::GetClassObject();
 	}
 	const INT NoFlash = IfSet(Code, [&] { Code.Instance(Flash); });
+	auto OnFlash = [&](auto&& Call, BYTE ResultBytes) { EmitCallOn(
+															Code, [&] { Code.Instance(Flash); }, Call, ResultBytes); };
+	// Flash.SetLocation(Muzzle.Origin); Flash.SetRotation(rotator(Muzzle.XAxis));
+	OnFlash([&] { Code.Native(GameNative::SetLocation).Token(Tok::StructMember).Object(Origin).Local(Muzzle); }, BoolResultBytes);
+	OnFlash(
+		[&] { Code.Native(NATIVE_SetRotation).Token(Tok::PrimitiveCast).Byte(CAST_VectorToRotator).Token(Tok::StructMember).Object(XAxis).Local(Muzzle); },
+		BoolResultBytes);
 	// Flash.Emitters[1].Trigger();
 	EmitCallOn(
 		Code,
@@ -66,20 +82,19 @@ bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun)
 	return true;
 }
 
-void EmitSampleTankFlashSpawn(UObject* Package, FScriptAssembler& Code, UProperty* Gun, UClass* GunClass, UProperty* Muzzle, bool bBowGun)
+void EmitSampleTankFlashSpawn(UObject* Package, FScriptAssembler& Code, UProperty* Gun, UClass* GunClass, bool bBowGun)
 {
 	UProperty* Flash = FindScriptMember(GunClass, "Flash");
 	UClass* FlashClass = Flash ? AddSampleTankFlashClass(Package, bBowGun) : nullptr;
 	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
-	if (!FlashClass || !Muzzle || !Location || !Rotation)
+	if (!FlashClass || !Location || !Rotation)
 		return;
 	auto GunFlash = [&] { EmitMemberOf(
 							  Code, [&] { Code.Instance(Gun); }, Flash); };
 	Code.Token(Tok::Let);
 	GunFlash();
 	Code.Native(GameNative::Spawn).ObjectConst(FlashClass).Token(Tok::Nothing).Token(Tok::Nothing).Instance(Location).Instance(Rotation).EndParms();
-	Code.VirtualCall("AttachToBone");
-	GunFlash();
-	Code.Instance(Muzzle).EndParms();
+	// Gun.Flash.SetBase(self);
+	EmitCallOn(Code, GunFlash, [&] { Code.Native(NATIVE_SetBase).Token(Tok::Self); });
 }

@@ -16,10 +16,10 @@ class UProperty;
 // (emitter 1), both spawning only when triggered: SampleTankFlashBurst
 // glows a trigger, SampleTankFlashSize across, living SampleTankFlashLife
 // seconds, shot ahead along the muzzle. Each tank's PostBeginPlay spawns
-// one for each of its burst-firing guns into the gun's member Flash and
-// attaches it to the gun's muzzle (the bone CoaxMuzzleBoneName, the tag
-// BowGunMuzzleTag), where it rides with the turret and the hull; each
-// bullet of the gun's burst triggers the flash's shot part.
+// one for each of its burst-firing guns into the gun's member Flash,
+// riding on the tank; each bullet of the gun's burst sets it at the
+// muzzle it leaves (the bone CoaxMuzzleBoneName, the tag BowGunMuzzleTag),
+// along the barrel, and triggers the flash's shot part.
 constexpr int SampleTankFlashBurst = 2;
 constexpr float SampleTankFlashLife = 0.12f;
 constexpr float SampleTankFlashSize = 10.f;
@@ -29,13 +29,14 @@ constexpr float SampleTankFlashSize = 10.f;
 UClass* AddSampleTankFlashClass(UObject* Package, bool bBowGun);
 
 // Adds the member "var jexMuzzleFlash Flash;" to Gun and emits into Code
-// (the gun's burst event) "if (Flash != None) Flash.Emitters[1].Trigger();".
+// (the gun's burst event, Muzzle its Coords local holding the muzzle's
+// frame) "if (Flash != None) { Flash.SetLocation(Muzzle.Origin);
+// Flash.SetRotation(rotator(Muzzle.XAxis)); Flash.Emitters[1].Trigger(); }".
 // False when a member is missing.
-bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun);
+bool EmitSampleTankFlashShot(FScriptAssembler& Code, UClass* Gun, UProperty* Muzzle);
 
 // Emits into Code (the tank's PostBeginPlay, Gun the tank's member holding
-// the gun, GunClass its class, Muzzle the tank's member naming the
-// muzzle):
-// "Gun.Flash = Spawn(<flash class>,,, Location, Rotation);
-//  AttachToBone(Gun.Flash, Muzzle);". Nothing when GunClass has no Flash.
-void EmitSampleTankFlashSpawn(UObject* Package, FScriptAssembler& Code, UProperty* Gun, UClass* GunClass, UProperty* Muzzle, bool bBowGun);
+// the gun, GunClass its class): "Gun.Flash = Spawn(<flash class>,,,
+// Location, Rotation); Gun.Flash.SetBase(self);". Nothing when GunClass
+// has no Flash.
+void EmitSampleTankFlashSpawn(UObject* Package, FScriptAssembler& Code, UProperty* Gun, UClass* GunClass, bool bBowGun);

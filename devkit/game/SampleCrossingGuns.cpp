@@ -238,8 +238,7 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 			Code.Instance(Gun);
 		}
 		// The gun's flash at its muzzle, where the gun fires bursts.
-		EmitSampleTankFlashSpawn(Package, Code, Gun, Class, Class == Main ? FindScriptMember(Tank, "CoaxMuzzleBoneName") : FindScriptMember(Tank, "BowGunMuzzleTag"),
-			Class == Bow);
+		EmitSampleTankFlashSpawn(Package, Code, Gun, Class, Class == Bow);
 		Code.PatchHere(None);
 	}
 	return true;

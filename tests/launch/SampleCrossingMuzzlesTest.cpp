@@ -16,7 +16,6 @@
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/Level.h"
-#include "engine/mesh/MeshLink.h"
 #include "game/ai/AIEvents.h"
 #include "game/vehicles/TankGunTickRules.h"
 #include "game/vehicles/TankGuns.h"
@@ -34,6 +33,7 @@ namespace
 	constexpr INT HullTurnFrames = 600;
 	// Long enough for each bursting gun's first bursts.
 	constexpr INT FlashFrames = 600;
+	constexpr FLOAT FlashNearMuzzle = 20.f;
 
 	class FSampleCrossingMuzzlesTest : public FSampleRunTest
 	{
@@ -171,8 +171,9 @@ TEST_F(FSampleCrossingMuzzlesTest, AParkedPanzerTurnsItsHullForItsPinnedBowGun)
 
 // The Sherman's coaxial gun and both tanks' bow guns carry their flashes,
 // of the vehicles' tank-gun flash classes with the steady part and the
-// shot's part, riding at their muzzles from the start: nothing glows
-// before a gun's first burst, the shot's part glows while bursts run, and
+// shot's part, riding on their tanks from the start: nothing glows
+// before a gun's first burst, the shot's part glows at the muzzle while
+// bursts run, and
 // the steady part (a fire loop's, which the tank guns have not) never.
 TEST_F(FSampleCrossingMuzzlesTest, BurstingGunsFlashAtTheirMuzzles)
 {
@@ -224,12 +225,9 @@ TEST_F(FSampleCrossingMuzzlesTest, BurstingGunsFlashAtTheirMuzzles)
 								  if (!W.Flash)
 									  continue;
 								  const FName MuzzleName = W.bBow ? W.T->BowGunMuzzleTag : ((ATankSherman*)W.T)->CoaxMuzzleBoneName;
-								  EXPECT_EQ(W.Flash->AttachmentBone, MuzzleName);
-								  // Placed on its muzzle as the scene drawing places it, on
-								  // the tank's posed skeleton (this run draws nothing).
 								  const FVector Muzzle = W.bBow ? TankTagOrigin(W.T, MuzzleName) : TankBoneOrigin(W.T, MuzzleName);
-								  EXPECT_TRUE(MeshLink->PlaceAttachment(W.T->GetMeshObject(), W.T, W.Flash));
-								  W.FarthestFromMuzzle = std::fmax(W.FarthestFromMuzzle, (W.Flash->Location - Muzzle).Size());
+								  if (LiveParticles(W.Flash->Emitters[1]) > 0)
+									  W.FarthestFromMuzzle = std::fmax(W.FarthestFromMuzzle, (W.Flash->Location - Muzzle).Size());
 								  const bool bBursting = Bursting(W);
 								  W.bBurstSeen = W.bBurstSeen || bBursting;
 								  const bool bGlows = LiveParticles(W.Flash->Emitters[1]) > 0;
@@ -247,6 +245,8 @@ TEST_F(FSampleCrossingMuzzlesTest, BurstingGunsFlashAtTheirMuzzles)
 		EXPECT_EQ(W.GlowBeforeBurst, 0);
 		EXPECT_GT(W.GlowInBurst, 0);
 		EXPECT_EQ(W.Steady, 0);
-		EXPECT_LT(W.FarthestFromMuzzle, 1.f) << "rides at the muzzle";
+		// Set at the muzzle by each bullet, then carried with the hull until
+		// the next (the Panzer's turning hull swings its bow gun away).
+		EXPECT_LT(W.FarthestFromMuzzle, FlashNearMuzzle) << "glows at the muzzle";
 	}
 }
