@@ -35,6 +35,8 @@ UClass* AddSampleTankFlashClass(UObject* Package, bool bBowGun)
 	if (!Glow)
 		Glow = BuildSampleFlashGlow(Package, "SampleTankFlashGlow");
 	auto* Defaults = (AEmitter*)Class->Defaults;
+	// Nothing the guns' traces, shells or sight lines meet.
+	Defaults->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bCollideWorld);
 	for (const TCHAR* Part : {"Steady", "Shot"})
 	{
 		USpriteEmitter* E = MakeSampleFlashEmitter(

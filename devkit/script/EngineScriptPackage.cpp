@@ -236,8 +236,7 @@ namespace
 
 	// native function Coords GetBoneCoords(name BoneName);
 	// native function Coords GetTagCoords(name Tag);
-	// The world frame of a bone or a tag of the actor's skeletal mesh, and
-	// an actor attached to one.
+	// The world frame of a bone or a tag of the actor's skeletal mesh.
 	// Other packages' script calls them.
 	void AddActorFrameScript(UClass* Actor)
 	{
@@ -250,17 +249,6 @@ namespace
 			F->SetFlags(OF_Importable);
 			AddParmOf(F, UNameProperty::GetClassObject(), Parm);
 			AddStructProperty(F, "ReturnValue", Coords, PF_Parm | PF_OutParm | PF_ReturnParm);
-			LinkFunction(F);
-		}
-		// native function bool AttachToBone(Actor Attachment, name BoneName);
-		// The attachment rides on the bone (or tag) from then on.
-		if (!FindObject<UFunction>(Actor, "AttachToBone"))
-		{
-			UFunction* F = MakeFunction(Actor, "AttachToBone", FF_Native);
-			F->SetFlags(OF_Importable);
-			AddParmOf(F, UObjectProperty::GetClassObject(), "Attachment", 0, Actor);
-			AddParmOf(F, UNameProperty::GetClassObject(), "BoneName");
-			AddParmOf(F, UBoolProperty::GetClassObject(), "ReturnValue", PF_OutParm | PF_ReturnParm);
 			LinkFunction(F);
 		}
 	}
