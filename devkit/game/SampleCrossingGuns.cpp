@@ -137,11 +137,12 @@ namespace
 		return Class;
 	}
 
-	// The turret turns 45 degrees a second, the gun 15, from 10 below the
-	// hull to 20 above; the bow gun 40 a second, 30 to each side.
+	// The turret turns 45 degrees a second (the Sherman's 90, to hold the
+	// Panzer while its hull turns on its path), the gun 15, from 10 below
+	// the hull to 20 above; the bow gun 40 a second, 30 to each side.
 	void SetGunRates(ATank* Tank)
 	{
-		Tank->TurretTurnRate = 45.f;
+		Tank->TurretTurnRate = Tank->IsA(ATankSherman::GetClassObject()) ? 90.f : 45.f;
 		Tank->GunElevationRate = 15.f;
 		Tank->MaxGunElevation = 20.f;
 		Tank->MaxGunDepression = 10.f;

@@ -209,9 +209,9 @@ TEST_F(FSampleCrossingMuzzlesTest, BurstingGunsFlashAtTheirMuzzles)
 									  W.T = Cast<ATank>(FindActor(Engine->CurrentLevel, W.Tank));
 									  ASSERT_NE(W.T, nullptr);
 									  W.Gun = W.bBow ? (ATankGunController*)(W.T->IsA(ATankSherman::GetClassObject())
-																				   ? (ATankGunController*)CrossingGunOf<ATankShermanBowGunController>(Engine, W.T)
-																				   : CrossingGunOf<ATankPanzerIVBowGunController>(Engine, W.T))
-												   : CrossingGunOf<ATankShermanMainGunController>(Engine, W.T);
+															   ? (ATankGunController*)CrossingGunOf<ATankShermanBowGunController>(Engine, W.T)
+															   : CrossingGunOf<ATankPanzerIVBowGunController>(Engine, W.T))
+													 : CrossingGunOf<ATankShermanMainGunController>(Engine, W.T);
 									  ASSERT_NE(W.Gun, nullptr);
 									  auto* Member = Cast<UObjectProperty>(FindScriptMember(W.Gun->GetClass(), "Flash"));
 									  ASSERT_NE(Member, nullptr);
