@@ -431,6 +431,7 @@ namespace
 		List->SetZone(0, 1);
 		UClass* Dust = AddSampleTankDustClass(Package);
 		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u, true), Dust);
+		Ours->Health = SampleShermanHealth;
 		Ours->MaxSpeed = SampleShermanMaxSpeed;
 		AActor* Tracks[2] = {};
 		PlaceTankTracks(Package, Level, Info, Ours, Tracks);

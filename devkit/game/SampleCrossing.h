@@ -34,9 +34,11 @@ constexpr FLOAT SampleShermanMaxSpeed = 300.f;
 constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
 constexpr INT SamplePanzerYaw = 60446;
 
-// Each tank's health: eight of the other's shells
-// (devkit/game/SampleCrossingShells.h).
+// Each tank's health: the Panzer's is eight of the Sherman's shells
+// (devkit/game/SampleCrossingShells.h); the Sherman, which drives its
+// scripted path through the Panzer's fire, stands twelve of the Panzer's.
 constexpr INT SampleTankHealth = 200;
+constexpr INT SampleShermanHealth = 300;
 
 // The sample tanks are drawn as a skeletal hull (bones "Hull", "Turret",
 // "Gun", "BowGun" and "Coax", a box on each) whose tag "Eye", on the

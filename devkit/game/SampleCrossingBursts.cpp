@@ -1,5 +1,6 @@
 #include "devkit/game/SampleCrossingBursts.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingFlashes.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -79,6 +80,7 @@ UClass* AddSampleTankBulletFireClass(UObject* Package)
 //                 (the bow gun: GunTank.GetTagCoords(GunTank.BowGunMuzzleTag))
 //             S = Muzzle.Origin;
 //             BulletFire.DoTrace(S, rotator(CurrentTarget.Location - S));
+//             (the flash set at Muzzle and triggered: devkit/game/SampleCrossingFlashes.h)
 //         }
 //     }
 //     GunTank.NextCoaxFireTime = Level.TimeSeconds + SampleBulletSpacing;   (NextBowGunFireTime)
@@ -123,6 +125,8 @@ bool AddSampleGunBurstShot(UObject* Package, UClass* Gun, bool bBowGun)
 			TargetAt();
 			Code.Local(S).EndParms();
 		});
+	if (!EmitSampleTankFlashShot(Code, Gun, Muzzle))
+		return false;
 	Code.PatchHere(NoFire);
 	Code.PatchHere(NoTarget);
 	Code.Token(Tok::Let);

@@ -1,6 +1,7 @@
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossingBursts.h"
+#include "devkit/game/SampleCrossingFlashes.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
@@ -136,11 +137,12 @@ namespace
 		return Class;
 	}
 
-	// The turret turns 45 degrees a second, the gun 15, from 10 below the
-	// hull to 20 above; the bow gun 40 a second, 30 to each side.
+	// The turret turns 45 degrees a second (the Sherman's 90, to hold the
+	// Panzer while its hull turns on its path), the gun 15, from 10 below
+	// the hull to 20 above; the bow gun 40 a second, 30 to each side.
 	void SetGunRates(ATank* Tank)
 	{
-		Tank->TurretTurnRate = 45.f;
+		Tank->TurretTurnRate = Tank->IsA(ATankSherman::GetClassObject()) ? 90.f : 45.f;
 		Tank->GunElevationRate = 15.f;
 		Tank->MaxGunElevation = 20.f;
 		Tank->MaxGunDepression = 10.f;
@@ -236,6 +238,8 @@ bool EmitSampleTankGunSpawns(UObject* Package, UClass* Tank, FScriptAssembler& C
 				Code, [&] { Code.Instance(Controller); }, MainGunController);
 			Code.Instance(Gun);
 		}
+		// The gun's flash at its muzzle, where the gun fires bursts.
+		EmitSampleTankFlashSpawn(Package, Code, Gun, Class, Class == Bow);
 		Code.PatchHere(None);
 	}
 	return true;

@@ -24,7 +24,9 @@ class UObject;
 // and seen time; each frame its Tick runs the model's tick job, which
 // keeps the tank controller's gun targets, faces the hull, aims the gun
 // and raises the firing events (devkit/game/SampleCrossingShells.h,
-// devkit/game/SampleCrossingBursts.h).
+// devkit/game/SampleCrossingBursts.h). Each gun that fires bursts (the
+// Sherman's coaxial gun on its main gun, each bow gun) gets its flash at
+// its muzzle (devkit/game/SampleCrossingFlashes.h).
 // Both tanks get their turret, gun and bow-gun rates and limits. The
 // Sherman carries its top machine gun "ShermanTopGun0" (a
 // WeapUSSherman50cal on the turret, its tank the gun's mount, with its fire

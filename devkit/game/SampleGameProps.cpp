@@ -113,28 +113,6 @@ namespace
 		return Class;
 	}
 
-	// A sprite emitter of the flash that spawns only when triggered: Burst
-	// particles a trigger, fast, living SampleMGFlashLife seconds.
-	USpriteEmitter* MakeFlashEmitter(UObject* Package, const TCHAR* Name, INT Burst, UTexture* Glow)
-	{
-		auto* E = (USpriteEmitter*)UObject::ConstructObject(USpriteEmitter::GetClassObject(), Package, FName(Name, FNAME_Add), OF_Importable);
-		E->MaxParticles = 2 * Burst;
-		E->InitialSpawnRate = E->SpawnRate = 0.f;
-		E->TriggerSpawnRate = 100.f;
-		E->TriggerSpawnRange = {(FLOAT)Burst, (FLOAT)Burst};
-		E->LifetimeRange = {SampleMGFlashLife, SampleMGFlashLife};
-		E->StartVelocityRange = {{150.f, 250.f}, {-20.f, 20.f}, {-20.f, 20.f}};
-		E->StartSizeRange = {{4.f, 6.f}, {4.f, 6.f}, {4.f, 6.f}};
-		E->EmitterFlags |= UParticleEmitter::bFadeOut;
-		E->FadeOutStart = SampleMGFlashLife * 0.5f;
-		E->Opacity = 1.f;
-		E->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
-		E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = -1;
-		E->FacingMode = SF_Camera;
-		E->DrawStyle = 1;
-		E->Texture = Glow;
-		return E;
-	}
 }
 
 namespace
@@ -148,6 +126,39 @@ namespace
 		Object->ClearFlags(OF_Transient);
 		return Object;
 	}
+}
+
+USpriteEmitter* MakeSampleFlashEmitter(UObject* Package, const TCHAR* Name, INT Burst, FLOAT Life, FLOAT Size, UTexture* Glow)
+{
+	auto* E = (USpriteEmitter*)UObject::ConstructObject(USpriteEmitter::GetClassObject(), Package, FName(Name, FNAME_Add), OF_Importable);
+	E->MaxParticles = 2 * Burst;
+	E->InitialSpawnRate = E->SpawnRate = 0.f;
+	E->TriggerSpawnRate = 100.f;
+	E->TriggerSpawnRange = {(FLOAT)Burst, (FLOAT)Burst};
+	E->LifetimeRange = {Life, Life};
+	E->StartVelocityRange = {{150.f, 250.f}, {-20.f, 20.f}, {-20.f, 20.f}};
+	E->StartSizeRange = {{Size, Size * 1.5f}, {Size, Size * 1.5f}, {Size, Size * 1.5f}};
+	E->EmitterFlags |= UParticleEmitter::bFadeOut;
+	E->FadeOutStart = Life * 0.5f;
+	E->Opacity = 1.f;
+	E->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+	E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = -1;
+	E->FacingMode = SF_Camera;
+	E->DrawStyle = 1;
+	E->Texture = Glow;
+	return E;
+}
+
+UTexture* BuildSampleFlashGlow(UObject* Package, const TCHAR* Name)
+{
+	return BuildP8Texture(
+		Package, Name, 8, 8,
+		[](INT X, INT Y) {
+			const FLOAT DX = (FLOAT)X - 3.5f, DY = (FLOAT)Y - 3.5f;
+			const FLOAT Fall = 1.f - sqrtf(DX * DX + DY * DY) / 4.f;
+			return (BYTE)(Fall > 0.f ? (INT)(Fall * 255.f) : 0);
+		},
+		[](INT i) { return ((DWORD)i << 24) | 0xFFF0A0u; });
 }
 
 void PlaceSampleGameProps(UObject* Package, ULevel* Level, ALevelInfo* Info)
@@ -176,17 +187,9 @@ void PlaceSampleGameProps(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	if (UClass* Flasher = AddMGFlashClass(Package))
 	{
 		auto* Flash = KeptInMap((AMuzzleFlashMG42_*)PlaceMapActor(Flasher, Package, Level, Info, "MGFlash0", SampleMGFlashAt));
-		// A round yellow-white glow whose alpha is the palette index.
-		UTexture* Glow = BuildP8Texture(
-			Package, "MGFlash0Glow", 8, 8,
-			[](INT X, INT Y) {
-				const FLOAT DX = (FLOAT)X - 3.5f, DY = (FLOAT)Y - 3.5f;
-				const FLOAT Fall = 1.f - sqrtf(DX * DX + DY * DY) / 4.f;
-				return (BYTE)(Fall > 0.f ? (INT)(Fall * 255.f) : 0);
-			},
-			[](INT i) { return ((DWORD)i << 24) | 0xFFF0A0u; });
-		Flash->Emitters.AddItem(MakeFlashEmitter(Package, "MGFlash0Steady", SampleMGFlashBurst, Glow));
-		Flash->Emitters.AddItem(MakeFlashEmitter(Package, "MGFlash0Burst", SampleMGFlashBurst, Glow));
+		UTexture* Glow = BuildSampleFlashGlow(Package, "MGFlash0Glow");
+		Flash->Emitters.AddItem(MakeSampleFlashEmitter(Package, "MGFlash0Steady", SampleMGFlashBurst, SampleMGFlashLife, SampleMGFlashSize, Glow));
+		Flash->Emitters.AddItem(MakeSampleFlashEmitter(Package, "MGFlash0Burst", SampleMGFlashBurst, SampleMGFlashLife, SampleMGFlashSize, Glow));
 		Flash->SetZone(0, 1);
 	}
 }

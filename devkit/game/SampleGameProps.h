@@ -2,6 +2,8 @@
 #include "core/math/Vector.h"
 
 class ALevelInfo;
+class USpriteEmitter;
+class UTexture;
 class ULevel;
 class UObject;
 
@@ -18,6 +20,7 @@ constexpr FLOAT SampleDoorwayX = 512.f;
 constexpr FLOAT SampleMGFlashBeat = 2.f;
 constexpr INT SampleMGFlashBurst = 3;
 constexpr FLOAT SampleMGFlashLife = 0.4f;
+constexpr FLOAT SampleMGFlashSize = 4.f;
 
 // The game's small actors of the sample mission map, placed once the
 // map's geometry and crates are: the level's speech manager
@@ -30,3 +33,11 @@ constexpr FLOAT SampleMGFlashLife = 0.4f;
 // SampleMGFlashBeat seconds. Nothing without the game packages' script
 // parts in memory (devkit/game/GameScriptPackages.h).
 void PlaceSampleGameProps(UObject* Package, ULevel* Level, ALevelInfo* Info);
+
+// A flash's sprite emitter, Name in Package, that spawns only when
+// triggered: Burst particles a trigger, shot ahead along the flash's X
+// axis, Size to 1.5 Size across, each living Life seconds and fading over
+// its second half, drawn with Glow.
+USpriteEmitter* MakeSampleFlashEmitter(UObject* Package, const TCHAR* Name, INT Burst, FLOAT Life, FLOAT Size, UTexture* Glow);
+// The flashes' round yellow-white glow (its alpha the palette index).
+UTexture* BuildSampleFlashGlow(UObject* Package, const TCHAR* Name);

@@ -43,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -389,10 +390,10 @@ TEST_F(FSampleCrossingBootTest, TheShermanDrivesItsRouteHaltsForTheFriendTakesTh
 				EXPECT_GT(Sherman->NextBowGunFireTime, 0.f);
 				EXPECT_LT(TurretGapTo(Sherman, Panzer->Location), 1000);
 				EXPECT_LT(TurretGapTo(Panzer, Sherman->Location), 1000);
-				for (ATank* T : {(ATank*)Sherman, (ATank*)Panzer})
+				for (auto [T, Start] : {std::pair{(ATank*)Sherman, SampleShermanHealth}, std::pair{(ATank*)Panzer, SampleTankHealth}})
 				{
 					EXPECT_GT(T->NextMainGunFireTime, 0.f) << T->GetName();
-					EXPECT_LT(T->Health, SampleTankHealth) << T->GetName();
+					EXPECT_LT(T->Health, Start) << T->GetName();
 					EXPECT_GT(T->Health, 0) << T->GetName();
 				}
 			}},

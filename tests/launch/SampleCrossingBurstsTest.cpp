@@ -103,10 +103,10 @@ TEST_F(FSampleCrossingBurstsTest, TheCrossingsCommanderBulletsAndTurretResetAnsw
 				for (auto [Gun, Tank] : {std::pair{(ATankGunController*)Main, (ATank*)Sherman}, std::pair{(ATankGunController*)PanzerMain, (ATank*)Panzer}})
 				{
 					const INT Yaw = Tank->TurretYaw, Pitch = Tank->GunPitch;
-					Tank->TurretYaw = 6000;
+					Tank->TurretYaw = 12000;
 					Tank->GunPitch = 900;
 					EXPECT_TRUE(RaiseResetTurret(Gun, 0.1f)) << Tank->GetName();
-					EXPECT_NE(Tank->TurretYaw, 6000);
+					EXPECT_NE(Tank->TurretYaw, 12000);
 					INT Steps = 1;
 					while (RaiseResetTurret(Gun, 0.1f) && Steps < 200)
 						Steps++;

@@ -4,18 +4,22 @@
 // the coaxial gun's bone) where the guns end, a shell of "FireMainGun"
 // spawned at the main gun's muzzle, and the Panzer's bow gun, pinned at its
 // limit by the friend behind it, turning the hull toward the controller's
-// enemy with no burst started until it is on target.
+// enemy with no burst started until it is on target; and each gun that
+// fires bursts showing its flash at its muzzle while a burst runs.
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SampleCrossing.h"
+#include "devkit/game/SampleCrossingFlashes.h"
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "engine/actor/GameplayActors.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/effects/ParticleEmitter.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/Level.h"
 #include "game/ai/AIEvents.h"
 #include "game/vehicles/TankGunTickRules.h"
 #include "game/vehicles/TankGuns.h"
+#include "game/vehicles/VehicleMuzzleFlashes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,9 @@ namespace
 	constexpr INT MuzzleChecksFrame = 30;
 	// Long enough for the parked Panzer to turn half round at its turn rate.
 	constexpr INT HullTurnFrames = 600;
+	// Long enough for each bursting gun's first bursts.
+	constexpr INT FlashFrames = 600;
+	constexpr FLOAT FlashNearMuzzle = 20.f;
 
 	class FSampleCrossingMuzzlesTest : public FSampleRunTest
 	{
@@ -37,6 +44,13 @@ namespace
 				if (auto* G = Cast<TGun>(Engine->CurrentLevel->Actors[i]); G && G->GunTank == Tank)
 					return G;
 			return nullptr;
+		}
+		static INT LiveParticles(const UParticleEmitter* E)
+		{
+			INT Live = 0;
+			for (INT i = 0; E && i < E->Particles.Num; i++)
+				Live += (E->Particles[i].Flags & FParticle::PF_Alive) ? 1 : 0;
+			return Live;
 		}
 		static FLOAT FlatDistance(const FVector& A, const FVector& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
 		// The yaw from the tank toward Other, folded against the tank's own.
@@ -153,4 +167,86 @@ TEST_F(FSampleCrossingMuzzlesTest, AParkedPanzerTurnsItsHullForItsPinnedBowGun)
 	EXPECT_LT(EndOff, 1000) << "the hull faces the Sherman";
 	EXPECT_GT(Bursts, 0) << "on target after the turn";
 	EXPECT_LT(FirstPinned, FirstBurst) << "pinned first";
+}
+
+// The Sherman's coaxial gun and both tanks' bow guns carry their flashes,
+// of the vehicles' tank-gun flash classes with the steady part and the
+// shot's part, riding on their tanks from the start: nothing glows
+// before a gun's first burst, the shot's part glows at the muzzle while
+// bursts run, and
+// the steady part (a fire loop's, which the tank guns have not) never.
+TEST_F(FSampleCrossingMuzzlesTest, BurstingGunsFlashAtTheirMuzzles)
+{
+	UseSampleDiscWithoutDrawing();
+	struct FWatchedFlash
+	{
+		const char* Tank;
+		bool bBow;
+		ATank* T = nullptr;
+		ATankGunController* Gun = nullptr;
+		AjexMuzzleFlash* Flash = nullptr;
+		bool bBurstSeen = false;
+		INT GlowBeforeBurst = 0, GlowInBurst = 0, Steady = 0;
+		FLOAT FarthestFromMuzzle = 0.f;
+	};
+	FWatchedFlash Watched[] = {{"Sherman0", false}, {"Sherman0", true}, {"PanzerIV0", true}};
+	auto Bursting = [](const FWatchedFlash& W) {
+		if (auto* Coax = Cast<ATankShermanMainGunController>(W.Gun))
+			return (Coax->GunFlags & ATankShermanMainGunController::bBursting) != 0;
+		if (auto* Bow = Cast<ATankShermanBowGunController>(W.Gun))
+			return (Bow->GunFlags & ATankShermanBowGunController::bBursting) != 0;
+		auto* Bow = Cast<ATankPanzerIVBowGunController>(W.Gun);
+		return Bow && (Bow->GunFlags & ATankPanzerIVBowGunController::bBursting) != 0;
+	};
+	FFrameChecks Checks;
+	for (INT Frame = 1; Frame <= FlashFrames; Frame++)
+		Checks.push_back({Frame, [&, Frame](UGameEngine* Engine) {
+							  for (FWatchedFlash& W : Watched)
+							  {
+								  SCOPED_TRACE(std::string(W.Tank) + (W.bBow ? " bow" : " coax"));
+								  if (!W.Gun)
+								  {
+									  W.T = Cast<ATank>(FindActor(Engine->CurrentLevel, W.Tank));
+									  ASSERT_NE(W.T, nullptr);
+									  W.Gun = W.bBow ? (ATankGunController*)(W.T->IsA(ATankSherman::GetClassObject())
+															   ? (ATankGunController*)CrossingGunOf<ATankShermanBowGunController>(Engine, W.T)
+															   : CrossingGunOf<ATankPanzerIVBowGunController>(Engine, W.T))
+													 : CrossingGunOf<ATankShermanMainGunController>(Engine, W.T);
+									  ASSERT_NE(W.Gun, nullptr);
+									  auto* Member = Cast<UObjectProperty>(FindScriptMember(W.Gun->GetClass(), "Flash"));
+									  ASSERT_NE(Member, nullptr);
+									  W.Flash = *(AjexMuzzleFlash**)((BYTE*)W.Gun + Member->Offset);
+									  ASSERT_NE(W.Flash, nullptr) << "spawned as the tank begins play";
+									  UClass* Expected = W.bBow ? AMuzzleFlashShermanTankBowGun::GetClassObject() : AMuzzleFlashShermanTankCoaxGun::GetClassObject();
+									  EXPECT_TRUE(W.Flash->IsA(Expected)) << W.Flash->GetClass()->GetName();
+									  ASSERT_EQ(W.Flash->Emitters.Num, 2);
+									  EXPECT_EQ(W.Flash->Base, W.T);
+								  }
+								  if (!W.Flash)
+									  continue;
+								  const FName MuzzleName = W.bBow ? W.T->BowGunMuzzleTag : ((ATankSherman*)W.T)->CoaxMuzzleBoneName;
+								  const FVector Muzzle = W.bBow ? TankTagOrigin(W.T, MuzzleName) : TankBoneOrigin(W.T, MuzzleName);
+								  if (LiveParticles(W.Flash->Emitters[1]) > 0)
+									  W.FarthestFromMuzzle = std::fmax(W.FarthestFromMuzzle, (W.Flash->Location - Muzzle).Size());
+								  const bool bBursting = Bursting(W);
+								  W.bBurstSeen = W.bBurstSeen || bBursting;
+								  const bool bGlows = LiveParticles(W.Flash->Emitters[1]) > 0;
+								  W.GlowBeforeBurst += bGlows && !W.bBurstSeen ? 1 : 0;
+								  W.GlowInBurst += bGlows && bBursting ? 1 : 0;
+								  W.Steady += LiveParticles(W.Flash->Emitters[0]);
+							  }
+						  }});
+	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", Idle(FlashFrames), FlashFrames, Checks);
+	for (const FWatchedFlash& W : Watched)
+	{
+		SCOPED_TRACE(std::string(W.Tank) + (W.bBow ? " bow" : " coax"));
+		ASSERT_NE(W.Flash, nullptr);
+		EXPECT_TRUE(W.bBurstSeen);
+		EXPECT_EQ(W.GlowBeforeBurst, 0);
+		EXPECT_GT(W.GlowInBurst, 0);
+		EXPECT_EQ(W.Steady, 0);
+		// Set at the muzzle by each bullet, then carried with the hull until
+		// the next (the Panzer's turning hull swings its bow gun away).
+		EXPECT_LT(W.FarthestFromMuzzle, FlashNearMuzzle) << "glows at the muzzle";
+	}
 }
