@@ -17,7 +17,6 @@ const char SampleMissionScriptTag[] = "MissionScript0";
 namespace
 {
 	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr INT NATIVE_EqualEqualNameName = 254;
 	constexpr INT NATIVE_EqualEqualStringString = 122;
 	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE ObjectiveCompleted = 2;
@@ -122,7 +121,7 @@ void EmitDistributeMessages(FScriptAssembler& Code, const FMissionListener& L, U
 {
 	const INT None = IfSet(Code, [&] { Code.Instance(L.Messages); });
 	const INT Waiting = Code.JumpIfNotForward();
-	Code.Native(NATIVE_EqualEqualNameName).Instance(Tag).NameConst(SampleMissionScriptTag).EndParms();
+	Code.Native(GameNative::EqualEqualNameName).Instance(Tag).NameConst(SampleMissionScriptTag).EndParms();
 	EmitCallOn(
 		Code, [&] { Code.Instance(L.Messages); }, [&] { Code.VirtualCall("DistributeMessages"); });
 	Code.PatchHere(Waiting);

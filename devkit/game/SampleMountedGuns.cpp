@@ -295,13 +295,12 @@ const char* SampleMountedGunner(int Index)
 
 bool EmitLetClassForTag(FScriptAssembler& Code, UProperty* ControllerClass, const char* Tag, const TCHAR* ClassPath)
 {
-	constexpr INT NATIVE_EqualEqualNameName = 254;
 	UProperty* TagMember = FindScriptMember(AActor::GetClassObject(), "Tag");
 	UFunction* Load = FindObject<UFunction>(UObject::GetClassObject(), "DynamicLoadObject");
 	if (!TagMember || !Load)
 		return false;
 	const INT Other = Code.JumpIfNotForward();
-	Code.Native(NATIVE_EqualEqualNameName).Instance(TagMember).NameConst(Tag).EndParms();
+	Code.Native(GameNative::EqualEqualNameName).Instance(TagMember).NameConst(Tag).EndParms();
 	Code.Token(Tok::Let).Local(ControllerClass);
 	Code.FinalCall(Load).StringConst(ClassPath).ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
 	Code.PatchHere(Other);
