@@ -176,6 +176,7 @@ void FPSPSaveData::SetRequest(const TCHAR*, const TCHAR* Title, INT InLanguage)
 	ConfirmButton = (InLanguage == 0 || InLanguage == 10 || InLanguage == 11) ? 0 : 1;
 	LastStatus = PreviousStatus = 0;
 	State = SAVESTATE_Idle;
+	NewSaveRecord = nullptr;
 }
 
 void FPSPSaveData::Prepare()

@@ -10,7 +10,6 @@
 // difficulty, mode and page selector 5, each with its own profile's name
 // as the URL's option text writes names (the blank an underscore).
 #include "tests/launch/SkirmishPairFixture.h"
-#include "frontend/menu/UrlText.h"
 #include "frontend/saves/ProfileStore.h"
 #include "launch/FrontEndHostLink.h"
 #include "launch/VolatileMemory.h"
@@ -74,19 +73,6 @@ namespace
 			fs::copy(MsDir, Stick, fs::copy_options::recursive);
 			return Stick;
 		}
-
-		// The command line of the console's module switch (mode 0 the
-		// host's, 1 the client's) once the skirmish map has been played,
-		// empty without one.
-		static std::string NextGameLine(const std::string& Log, int Mode)
-		{
-			const std::string Key = "Module switch " + std::to_string(Mode) + ": ";
-			const size_t Played = Log.find("level SKR_SAMPLE,");
-			const size_t At = Log.rfind(Key);
-			if (Played == std::string::npos || At == std::string::npos || At < Played)
-				return std::string();
-			return Log.substr(At + Key.size(), Log.find('\n', At) - At - Key.size());
-		}
 	};
 }
 
@@ -145,17 +131,17 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	// Both switch to the next game: the same map, difficulty, mode and page
 	// selector, each with its own profile's name; the client by the host's
 	// address.
-	const std::string HostSwitch = NextGameLine(HostText, 0), ClientSwitch = NextGameLine(ClientText, 1);
+	const std::string HostSwitch = SwitchLine(HostText, 0), ClientSwitch = SwitchLine(ClientText, 1);
 	ASSERT_FALSE(HostSwitch.empty()) << HostText;
 	ASSERT_FALSE(ClientSwitch.empty()) << ClientText;
+	// "BRAVO 2" as the URL's option text writes a name: the blank an
+	// underscore.
 	const std::string Game = "SKR_SAMPLE.jexmap?Diff=0?SMode=3?Name=";
-	const std::string HostName = std::string(*UrlOptionText(HostProfile)), ClientName = std::string(*UrlOptionText(ClientProfile));
-	EXPECT_EQ(HostName, "ALPHA");
-	EXPECT_EQ(ClientName, "BRAVO_2");
-	EXPECT_EQ(HostSwitch.rfind(Game + HostName + "?QTP=5", 0), 0u) << HostSwitch;
+	EXPECT_EQ(HostSwitch.rfind(Game + "ALPHA?QTP=5?", 0), 0u) << HostSwitch;
 	const size_t Map = ClientSwitch.find("/" + Game);
 	ASSERT_NE(Map, std::string::npos) << ClientSwitch;
-	EXPECT_EQ(ClientSwitch.compare(Map + 1, Game.size() + ClientName.size() + 6, Game + ClientName + "?QTP=5"), 0) << ClientSwitch;
+	const std::string ClientGame = Game + "BRAVO_2?QTP=5?";
+	EXPECT_EQ(ClientSwitch.compare(Map + 1, ClientGame.size(), ClientGame), 0) << ClientSwitch;
 	EXPECT_EQ(ClientSwitch.substr(0, Map), "02.00.7F.00.00." + Hex(HostInstance)) << ClientSwitch;
 	// The next map boots in the module on each console under its start
 	// page, the profile carried across the switch.
