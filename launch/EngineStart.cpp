@@ -360,6 +360,9 @@ void ForgetGameEngine()
 	SavedGameStore = nullptr;
 	// So does the mission list: the next boot makes its own.
 	GMissionList = nullptr;
+	// The zone colours are built once after each start, by the first level
+	// whose render lists are built: the next boot's levels take theirs.
+	ZoneColoursDirty = 1;
 }
 
 void DescribeStateLine(TCHAR* Out, INT OutSize)
