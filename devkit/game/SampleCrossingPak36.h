@@ -30,7 +30,9 @@ constexpr FVector SampleCrossingPakAt(1500.f, 250.f, 0.f);
 constexpr int SampleCrossingPakYaw = 16384;
 constexpr float SampleCrossingPakBeat = 1.5f;
 constexpr float SampleCrossingPakReloadSeconds = 2.f;
-constexpr int SampleCrossingPakRounds = 20;
+// Four shots: the Sherman, which takes them on top of the Panzer's fire, still
+// drives its scripted path to its end.
+constexpr int SampleCrossingPakRounds = 4;
 // What a shot costs the tank it hits.
 constexpr int SampleCrossingPakShotDamage = 8;
 constexpr int SampleCrossingPakCrewChannel = 13;
