@@ -4,6 +4,7 @@
 #include "core/math/MathGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/SampleMountedGuns.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/level/MapActors.h"
@@ -53,35 +54,6 @@ namespace
 		{"FireDEPak36_", "AmmoPerShot", "1"},
 		{"FireDEPak36_", "bHidden", "True"},
 	};
-
-	// event vector GetMuzzleLocationWorld() { return Location; }
-	bool AddPakMuzzle(UClass* Gun)
-	{
-		if (FindObject<UFunction>(Gun, "GetMuzzleLocationWorld"))
-			return true;
-		UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-		UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
-		if (!Location || !Vector)
-			return false;
-		UFunction* F = MakeFunction(Gun, "GetMuzzleLocationWorld", FF_Event);
-		AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Return).Instance(Location);
-		EndGameScript(Code, F);
-		return true;
-	}
-
-	// event PostBeginPlay() { AddController(); }: the map's controllers
-	// join the level's.
-	void AddJoinsControllers(UClass* Class)
-	{
-		UFunction* F = MakeFunction(Class, "PostBeginPlay", FF_Event);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Native(GameNative::AddController).EndParms();
-		FinishGameScript(Code, F);
-	}
 
 	// class SampleCrossingPakCrew extends InfantryGermany;
 	// var int QueuedAnims; var name LastAnim;
@@ -146,7 +118,7 @@ namespace
 		if (!Pawn || !Enemy || !Weapon || !WantsFire || !Rotation || !Location || !Reloading || !Start || !Reset || !Origin || !Face)
 			return nullptr;
 		UClass* Class = MakeScriptClass(Package, "SampleCrossingPakGunner", AAIController::GetClassObject());
-		AddJoinsControllers(Class);
+		AddSampleJoinControllers(Class);
 		UFunction* F = MakeFunction(Class, "Timer", FF_Event);
 		UProperty* W = AddGameLocal(F, ObjectKind(), "W", Gun);
 		LinkFunction(F);
@@ -215,7 +187,7 @@ namespace
 		auto* Gun = (UObjectProperty*)AddScriptProperty(Class, ObjectKind(), "Gun");
 		Gun->ObjectClass = ATurretWeapon::GetClassObject();
 		UProperty* Finished = AddScriptProperty(Class, IntKind(), "ReloadsFinished");
-		AddJoinsControllers(Class);
+		AddSampleJoinControllers(Class);
 		{
 			UFunction* F = MakeFunction(Class, "ReloadTurret", FF_Event);
 			LinkFunction(F);
@@ -250,18 +222,13 @@ namespace
 		return Class;
 	}
 
-	void SetObjectMember(AActor* Actor, const TCHAR* Name, UObject* Value)
-	{
-		if (UProperty* P = FindScriptMember(Actor->GetClass(), Name))
-			*(UObject**)((BYTE*)Actor + P->Offset) = Value;
-	}
 }
 
 bool AddSampleCrossingPak36Script(UObject* Inventory)
 {
 	UClass* Gun = AWeapDEPak36_::GetClassObject();
 	UClass* Fire = AFireDEPak36_::GetClassObject();
-	if (!AddSampleWeaponEventsScript(Gun) || !AddPakMuzzle(Gun))
+	if (!AddSampleWeaponEventsScript(Gun) || !AddSampleMuzzleAtGun(Gun))
 	{
 		GlobalWarn->Logf("The sample's Pak36 lacks a member it needs");
 		return false;
@@ -348,5 +315,5 @@ void PlaceSampleCrossingPak36(UObject* Package, ULevel* Level, ALevelInfo* Info,
 	Aimer->Focus = Sherman;
 	Aimer->TimerInterval = SampleCrossingPakBeat;
 	Aimer->ActorFlags2 |= AActor::bLoopTimer;
-	SetObjectMember(Loader, "Gun", Gun);
+	SetScriptObjectMember(Loader, "Gun", Gun);
 }
