@@ -27,9 +27,11 @@ namespace
 	constexpr INT NATIVE_PlayAnim = 259;
 	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr INT NATIVE_SetRotation = 299;
+	constexpr INT NATIVE_VSize = 225;
 	// Object's Warn: a line in the log.
 	constexpr INT NATIVE_Warn = 232;
 	constexpr BYTE CAST_ByteToInt = 58;
+	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE CAST_VectorToRotator = 80;
 	constexpr FLOAT CrewAnimTween = 0.1f;
 
@@ -84,88 +86,6 @@ namespace
 		FinishGameScript(Code, F);
 		FinishScriptClass(Crew);
 		return Crew;
-	}
-
-	// class SampleCrossingPakGunner extends AIController;
-	// event Timer()
-	// {
-	//     local WeapDEPak36_ W;
-	//     if (Pawn == None) return;
-	//     W = WeapDEPak36_(Pawn.Weapon);
-	//     if (W == None) return;
-	//     if (bWantsFireMode0 != 0) { W.ResetFireState(); return; }
-	//     if (Enemy == None) return;
-	//     if (W.bReloading) return;
-	//     Rotation = rotator(Enemy.Location - W.GetFireOrigin());
-	//     Pawn.SetRotation(Rotation);
-	//     W.FaceRotation(Rotation);
-	//     W.TryStartFire();
-	// }
-	UClass* AddPakGunnerClass(UObject* Package)
-	{
-		UClass* Gun = AWeapDEPak36_::GetClassObject();
-		UProperty* Pawn = FindScriptMember(AController::GetClassObject(), "Pawn");
-		UProperty* Enemy = FindScriptMember(AController::GetClassObject(), "Enemy");
-		UProperty* Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
-		UProperty* WantsFire = FindScriptMember(AController::GetClassObject(), "bWantsFireMode0");
-		UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
-		UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-		UProperty* Reloading = FindScriptMember(Gun, "bReloading");
-		UFunction* Start = FindObject<UFunction>(AjexWeapon::GetClassObject(), "TryStartFire");
-		UFunction* Reset = FindObject<UFunction>(AjexWeapon::GetClassObject(), "ResetFireState");
-		UFunction* Origin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
-		UFunction* Face = FindObject<UFunction>(Gun, "FaceRotation");
-		if (!Pawn || !Enemy || !Weapon || !WantsFire || !Rotation || !Location || !Reloading || !Start || !Reset || !Origin || !Face)
-			return nullptr;
-		UClass* Class = MakeScriptClass(Package, "SampleCrossingPakGunner", AAIController::GetClassObject());
-		AddSampleJoinControllers(Class);
-		UFunction* F = MakeFunction(Class, "Timer", FF_Event);
-		UProperty* W = AddGameLocal(F, ObjectKind(), "W", Gun);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		auto OwnPawn = [&] { Code.Instance(Pawn); };
-		auto OnGun = [&](UFunction* Function, BYTE ResultBytes, auto&& Parms) {
-			EmitCallOn(
-				Code, [&] { Code.Local(W); },
-				[&] {
-					Code.FinalCall(Function);
-					Parms();
-				},
-				ResultBytes);
-		};
-		const INT NoPawn = IfSet(Code, OwnPawn);
-		Code.Token(Tok::Let).Local(W).Token(Tok::DynamicCast).Object(Gun);
-		EmitMemberOf(Code, OwnPawn, Weapon);
-		const INT NoWeapon = IfLocalSet(Code, W);
-		const INT Idle = Code.JumpIfNotForward();
-		Code.Native(NATIVE_NotEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(WantsFire).Token(Tok::IntZero).EndParms();
-		OnGun(Reset, 0, [] {});
-		Code.ReturnNothing();
-		Code.PatchHere(Idle);
-		const INT NoEnemy = IfSet(Code, [&] { Code.Instance(Enemy); });
-		const INT Loaded = Code.JumpIfNotForward();
-		Code.Native(GameNative::NotBool);
-		EmitLocalMember(Code, W, Reloading);
-		Code.EndParms();
-		Code.Token(Tok::Let).Instance(Rotation).Token(Tok::PrimitiveCast).Byte(CAST_VectorToRotator);
-		Code.Native(GameNative::SubtractVectorVector);
-		EmitMemberOf(
-			Code, [&] { Code.Instance(Enemy); }, Location);
-		OnGun(Origin, (BYTE)sizeof(FVector), [] {});
-		Code.EndParms();
-		// The controller takes its pawn's rotation each tick: the soldier
-		// turns, and the shot leaves along his view.
-		EmitCallOn(
-			Code, OwnPawn, [&] { Code.Native(NATIVE_SetRotation).Instance(Rotation); }, (BYTE)sizeof(UBOOL));
-		OnGun(Face, 0, [&] { Code.Instance(Rotation); });
-		OnGun(Start, (BYTE)sizeof(UBOOL), [] {});
-		Code.PatchHere(Loaded);
-		Code.PatchHere(NoEnemy);
-		Code.PatchHere(NoWeapon);
-		Code.PatchHere(NoPawn);
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
 	}
 
 	// class SampleCrossingPakLoader extends AIController;
@@ -224,6 +144,115 @@ namespace
 
 }
 
+// class <ClassName> extends AIController;
+// event Timer()
+// {
+//     local <Gun> W;
+//     if (Pawn == None) { bWantsFireMode0 = 0; return; }
+//     W = <Gun>(Pawn.Weapon);
+//     if (W == None) return;
+//     if (bWantsFireMode0 != 0) { W.ResetFireState(); return; }
+//     if (Enemy == None) return;
+//     if (VSize(Enemy.Location - Pawn.Location) > Range) return;   // with a range
+//     if (W.bReloading) return;              // a turret gun's
+//     Rotation = rotator(Enemy.Location - W.GetFireOrigin());
+//     Pawn.SetRotation(Rotation);
+//     W.FaceRotation(Rotation);              // a turret gun's
+//     W.TryStartFire();
+// }
+UClass* AddSampleCrossingShooterClass(UObject* Package, const char* ClassName, UClass* Gun, float Range)
+{
+	const bool bTurret = Gun && Gun->IsChildOf(ATurretWeapon::GetClassObject());
+	if (!Gun)
+		return nullptr;
+	UProperty* Pawn = FindScriptMember(AController::GetClassObject(), "Pawn");
+	UProperty* Enemy = FindScriptMember(AController::GetClassObject(), "Enemy");
+	UProperty* Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
+	UProperty* WantsFire = FindScriptMember(AController::GetClassObject(), "bWantsFireMode0");
+	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UProperty* Reloading = bTurret ? FindScriptMember(Gun, "bReloading") : nullptr;
+	UFunction* Start = FindObject<UFunction>(AjexWeapon::GetClassObject(), "TryStartFire");
+	UFunction* Reset = FindObject<UFunction>(AjexWeapon::GetClassObject(), "ResetFireState");
+	UFunction* Origin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
+	UFunction* Face = bTurret ? FindObject<UFunction>(Gun, "FaceRotation") : nullptr;
+	if (!Pawn || !Enemy || !Weapon || !WantsFire || !Rotation || !Location || (bTurret && (!Reloading || !Face)) || !Start || !Reset || !Origin)
+		return nullptr;
+	UClass* Class = MakeScriptClass(Package, ClassName, AAIController::GetClassObject());
+	AddSampleJoinControllers(Class);
+	UFunction* F = MakeFunction(Class, "Timer", FF_Event);
+	UProperty* W = AddGameLocal(F, ObjectKind(), "W", Gun);
+	LinkFunction(F);
+	FScriptAssembler Code;
+	auto OwnPawn = [&] { Code.Instance(Pawn); };
+	auto OnGun = [&](UFunction* Function, BYTE ResultBytes, auto&& Parms) {
+		EmitCallOn(
+			Code, [&] { Code.Local(W); },
+			[&] {
+				Code.FinalCall(Function);
+				Parms();
+			},
+			ResultBytes);
+	};
+	// A soldier's death takes his pawn from his controller, not his
+	// controller from his pawn: his weapon goes on answering this
+	// controller's request, which ends here.
+	const INT HasPawn = Code.JumpIfNotForward();
+	Code.Native(GameNative::NotBool).Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Instance(Pawn).EndParms();
+	Code.Token(Tok::Let).Instance(WantsFire).ByteConst(0);
+	Code.ReturnNothing();
+	Code.PatchHere(HasPawn);
+	Code.Token(Tok::Let).Local(W).Token(Tok::DynamicCast).Object(Gun);
+	EmitMemberOf(Code, OwnPawn, Weapon);
+	const INT NoWeapon = IfLocalSet(Code, W);
+	const INT Idle = Code.JumpIfNotForward();
+	Code.Native(NATIVE_NotEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(WantsFire).Token(Tok::IntZero).EndParms();
+	OnGun(Reset, 0, [] {});
+	Code.ReturnNothing();
+	Code.PatchHere(Idle);
+	const INT NoEnemy = IfSet(Code, [&] { Code.Instance(Enemy); });
+	INT InRange = -1;
+	if (Range > 0.f)
+	{
+		InRange = Code.JumpIfNotForward();
+		Code.Native(GameNative::LessEqualFloatFloat).Native(NATIVE_VSize).Native(GameNative::SubtractVectorVector);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(Enemy); }, Location);
+		EmitMemberOf(Code, OwnPawn, Location);
+		Code.EndParms().EndParms().FloatConst(Range).EndParms();
+	}
+	INT Loaded = -1;
+	if (bTurret)
+	{
+		Loaded = Code.JumpIfNotForward();
+		Code.Native(GameNative::NotBool);
+		EmitLocalMember(Code, W, Reloading);
+		Code.EndParms();
+	}
+	Code.Token(Tok::Let).Instance(Rotation).Token(Tok::PrimitiveCast).Byte(CAST_VectorToRotator);
+	Code.Native(GameNative::SubtractVectorVector);
+	EmitMemberOf(
+		Code, [&] { Code.Instance(Enemy); }, Location);
+	OnGun(Origin, (BYTE)sizeof(FVector), [] {});
+	Code.EndParms();
+	// The controller takes its pawn's rotation each tick: the soldier
+	// turns, and the shot leaves along his view.
+	EmitCallOn(
+		Code, OwnPawn, [&] { Code.Native(NATIVE_SetRotation).Instance(Rotation); }, (BYTE)sizeof(UBOOL));
+	if (bTurret)
+		OnGun(Face, 0, [&] { Code.Instance(Rotation); });
+	OnGun(Start, (BYTE)sizeof(UBOOL), [] {});
+	if (bTurret)
+		Code.PatchHere(Loaded);
+	if (Range > 0.f)
+		Code.PatchHere(InRange);
+	Code.PatchHere(NoEnemy);
+	Code.PatchHere(NoWeapon);
+	FinishGameScript(Code, F);
+	FinishScriptClass(Class);
+	return Class;
+}
+
 bool AddSampleCrossingPak36Script(UObject* Inventory)
 {
 	UClass* Gun = AWeapDEPak36_::GetClassObject();
@@ -261,7 +290,7 @@ void PlaceSampleCrossingPak36(UObject* Package, ULevel* Level, ALevelInfo* Info,
 	if (!AWeapDEPak36_::PrivateStaticClass || !FindObject<UFunction>(AWeapDEPak36_::GetClassObject(), "GetMuzzleLocationWorld"))
 		return;
 	UClass* Crew = AddPakCrewClass(Package);
-	UClass* GunnerClass = AddPakGunnerClass(Package);
+	UClass* GunnerClass = AddSampleCrossingShooterClass(Package, "SampleCrossingPakGunner", AWeapDEPak36_::GetClassObject(), 0.f);
 	UClass* LoaderClass = AddPakLoaderClass(Package);
 	if (!Crew || !GunnerClass || !LoaderClass)
 		return;

@@ -3,6 +3,7 @@
 
 class ALevelInfo;
 class ATank;
+class UClass;
 class ULevel;
 class UObject;
 
@@ -47,6 +48,15 @@ extern const char SampleCrossingPakGunName[];
 // agreeing to every shot, and the pair's defaults (one round a clip, the
 // shot's damage and reach). False without a class or member it needs.
 bool AddSampleCrossingPak36Script(UObject* Inventory);
+
+// The crossing's shooters' controller class ClassName (an AI controller of
+// the map, joining the level's controllers as it begins play): on each
+// beat of its looping timer it ends the last beat's shot request, or, with
+// an enemy, turns its soldier toward it and asks the soldier's weapon, a
+// Gun, to fire; with a Range above 0 only while the enemy is within it. A
+// turret gun (the Pak36) is turned too (its FaceRotation) and waits out
+// its reload. Null without a class or member it needs.
+UClass* AddSampleCrossingShooterClass(UObject* Package, const char* ClassName, UClass* Gun, float Range);
 
 // Places the gun and its crew against Sherman; GroundAt gives the
 // ground's height at a world X. Nothing without the inventory package's
