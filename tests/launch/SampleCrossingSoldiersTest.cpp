@@ -20,14 +20,14 @@
 
 namespace
 {
-	// Past his death under the Sherman's coaxial and bow fire (about 3 s),
-	// and a second beyond it.
-	constexpr INT MP40Frames = 300;
+	// Past the German's death under the Sherman's coaxial and bow fire
+	// (about 3 s) and the Panzerfaust's shot as the Sherman drives by
+	// (about 4 s).
+	constexpr INT CrossingSoldiersFrames = 330;
+	// More than the Sherman drives a second along its route.
+	constexpr FLOAT ShermanTopSpeed = 600.f;
 	// A beat in frames, and a frame's slack.
 	constexpr INT MP40BeatFrames = (INT)(SampleCrossingMP40Beat * 60.f + 0.5f) + 1;
-
-	// Past the Panzerfaust's shot as the Sherman drives by (about 4 s).
-	constexpr INT PanzerfaustFrames = 330;
 
 	class FSampleCrossingSoldiersTest : public FSampleRunTest
 	{
@@ -41,7 +41,7 @@ namespace
 	};
 }
 
-TEST_F(FSampleCrossingSoldiersTest, TheGermanFiresShortBurstsAtTheCommanderAndStopsWhenHeDies)
+TEST_F(FSampleCrossingSoldiersTest, TheGermansMP40BurstsStopAtHisDeathAndThePanzerfaustHitsTheShermanInRange)
 {
 	UseSampleDiscWithoutDrawing();
 	AWeapDEMP40_* Gun = nullptr;
@@ -68,7 +68,7 @@ TEST_F(FSampleCrossingSoldiersTest, TheGermanFiresShortBurstsAtTheCommanderAndSt
 						  EXPECT_STREQ(Controller->Enemy->GetName(), "Commander0");
 						  LastClip = Gun->ClipAmt;
 					  }});
-	for (INT Frame = 2; Frame <= MP40Frames; Frame++)
+	for (INT Frame = 2; Frame <= CrossingSoldiersFrames; Frame++)
 		Checks.push_back({Frame, [&, Frame](UGameEngine* Engine) {
 							  if (!Gun || !Controller)
 								  return;
@@ -89,7 +89,48 @@ TEST_F(FSampleCrossingSoldiersTest, TheGermanFiresShortBurstsAtTheCommanderAndSt
 							  if (Bursts == 1 && FirstLine.empty() && Gun->ClipAmt < SampleCrossingMP40Clip)
 								  FirstLine = WeaponsLine(Engine);
 						  }});
-	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", Idle(MP40Frames), MP40Frames, Checks);
+
+	// The Panzerfaust soldier.
+	AWeapDEPanzerfaust* Launcher = nullptr;
+	APawn* Soldier = nullptr;
+	ATank* Sherman = nullptr;
+	INT Shot = 0, HealthBefore = 0, HealthAfter = 0;
+	FLOAT RangeAtShot = 0.f, NearestBefore = 1e9f;
+	std::string LineAfter;
+	Checks.push_back({1, [&](UGameEngine* Engine) {
+						  ULevel* Level = Engine->CurrentLevel;
+						  Launcher = Cast<AWeapDEPanzerfaust>(FindActor(Level, SampleCrossingPanzerfaustGunName));
+						  Soldier = Cast<APawn>(FindActor(Level, SampleCrossingPanzerfaustSoldierName));
+						  Sherman = Cast<ATank>(FindActor(Level, "Sherman0"));
+						  ASSERT_TRUE(Launcher && Soldier && Sherman);
+						  EXPECT_EQ(Soldier->Weapon, Launcher);
+						  EXPECT_EQ(Soldier->PawnTeam, 2);
+						  EXPECT_TRUE(Launcher->FireModes[0] && Launcher->FireModes[0]->IsA(AFireDEPanzerfaust::GetClassObject()));
+						  EXPECT_EQ(Launcher->ClipAmt, 1);
+						  ASSERT_NE(Soldier->Controller, nullptr);
+						  EXPECT_STREQ(Soldier->Controller->GetClass()->GetName(), "SampleCrossingTankHunter");
+						  EXPECT_EQ(Soldier->Controller->Enemy, Sherman);
+						  EXPECT_GT((Sherman->Location - Soldier->Location).Size(), SampleCrossingPanzerfaustRange);
+					  }});
+	INT LastHealth = 0;
+	for (INT Frame = 2; Frame <= CrossingSoldiersFrames; Frame++)
+		Checks.push_back({Frame, [&, Frame](UGameEngine* Engine) {
+							  if (!Launcher)
+								  return;
+							  const FLOAT Range = (Sherman->Location - Soldier->Location).Size();
+							  if (!Shot && Launcher->ClipAmt == 0)
+							  {
+								  Shot = Frame;
+								  RangeAtShot = Range;
+								  HealthBefore = LastHealth;
+								  HealthAfter = Sherman->Health;
+								  LineAfter = WeaponsLine(Engine);
+							  }
+							  if (!Shot)
+								  NearestBefore = std::min(NearestBefore, Range);
+							  LastHealth = Sherman->Health;
+						  }});
+	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", Idle(CrossingSoldiersFrames), CrossingSoldiersFrames, Checks);
 	ASSERT_TRUE(Gun && German);
 	// Bursts of about a beat a beat apart until he falls, each a few rounds.
 	EXPECT_GE(Bursts, 3);
@@ -103,62 +144,18 @@ TEST_F(FSampleCrossingSoldiersTest, TheGermanFiresShortBurstsAtTheCommanderAndSt
 	EXPECT_LE(LastRequest, Died + MP40BeatFrames);
 	EXPECT_EQ(Gun->ClipAmt, ClipAtDeathBeat);
 	EXPECT_GT(Gun->ClipAmt, 0);
-}
 
-TEST_F(FSampleCrossingSoldiersTest, ThePanzerfaustSoldierFiresHisOneRocketOnceTheShermanIsInRangeAndHitsIt)
-{
-	UseSampleDiscWithoutDrawing();
-	AWeapDEPanzerfaust* Gun = nullptr;
-	APawn* Soldier = nullptr;
-	ATank* Sherman = nullptr;
-	INT Shot = 0, HealthBefore = 0, HealthAfter = 0;
-	FLOAT RangeAtShot = 0.f, NearestBefore = 1e9f;
-	std::string LineAfter;
-	FFrameChecks Checks;
-	Checks.push_back({1, [&](UGameEngine* Engine) {
-						  ULevel* Level = Engine->CurrentLevel;
-						  Gun = Cast<AWeapDEPanzerfaust>(FindActor(Level, SampleCrossingPanzerfaustGunName));
-						  Soldier = Cast<APawn>(FindActor(Level, SampleCrossingPanzerfaustSoldierName));
-						  Sherman = Cast<ATank>(FindActor(Level, "Sherman0"));
-						  ASSERT_TRUE(Gun && Soldier && Sherman);
-						  EXPECT_EQ(Soldier->Weapon, Gun);
-						  EXPECT_EQ(Soldier->PawnTeam, 2);
-						  EXPECT_TRUE(Gun->FireModes[0] && Gun->FireModes[0]->IsA(AFireDEPanzerfaust::GetClassObject()));
-						  EXPECT_EQ(Gun->ClipAmt, 1);
-						  ASSERT_NE(Soldier->Controller, nullptr);
-						  EXPECT_STREQ(Soldier->Controller->GetClass()->GetName(), "SampleCrossingTankHunter");
-						  EXPECT_EQ(Soldier->Controller->Enemy, Sherman);
-						  EXPECT_GT((Sherman->Location - Soldier->Location).Size(), SampleCrossingPanzerfaustRange);
-					  }});
-	INT LastHealth = 0;
-	for (INT Frame = 2; Frame <= PanzerfaustFrames; Frame++)
-		Checks.push_back({Frame, [&, Frame](UGameEngine* Engine) {
-							  if (!Gun)
-								  return;
-							  const FLOAT Range = (Sherman->Location - Soldier->Location).Size();
-							  if (!Shot && Gun->ClipAmt == 0)
-							  {
-								  Shot = Frame;
-								  RangeAtShot = Range;
-								  HealthBefore = LastHealth;
-								  HealthAfter = Sherman->Health;
-								  LineAfter = WeaponsLine(Engine);
-							  }
-							  if (!Shot)
-								  NearestBefore = std::min(NearestBefore, Range);
-							  LastHealth = Sherman->Health;
-						  }});
-	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", Idle(PanzerfaustFrames), PanzerfaustFrames, Checks);
-	ASSERT_NE(Gun, nullptr);
+	// One rocket, once the tank is in range.
+	ASSERT_NE(Launcher, nullptr);
 	ASSERT_GT(Shot, 0) << "the Panzerfaust never fired";
 	// Not before the tank came within range, and within a beat of it.
 	EXPECT_LE(RangeAtShot, SampleCrossingPanzerfaustRange);
-	EXPECT_GT(NearestBefore, SampleCrossingPanzerfaustRange - 300.f * SampleCrossingPanzerfaustBeat - 10.f);
+	EXPECT_GT(NearestBefore, SampleCrossingPanzerfaustRange - ShermanTopSpeed * SampleCrossingPanzerfaustBeat);
 	// The rocket's trace hit the Sherman in the frame it left.
 	EXPECT_GE(HealthBefore - HealthAfter, SampleCrossingPanzerfaustDamage);
 	EXPECT_NE(LineAfter.find(", PanzerfaustGun0 of PanzerfaustSoldier0 clip 0"), std::string::npos) << LineAfter;
 	// One rocket: nothing left to fire.
-	EXPECT_EQ(Gun->ClipAmt, 0);
-	ASSERT_NE(Gun->Ammo[0], nullptr);
-	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount, 0);
+	EXPECT_EQ(Launcher->ClipAmt, 0);
+	ASSERT_NE(Launcher->Ammo[0], nullptr);
+	EXPECT_EQ(Launcher->Ammo[0]->AmmoAmount, 0);
 }
