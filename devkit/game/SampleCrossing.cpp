@@ -3,6 +3,8 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/SampleCrossingGuns.h"
+#include "devkit/game/SampleCrossingSoldiers.h"
+#include "devkit/game/SampleCrossingPak36.h"
 #include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SightScript.h"
@@ -460,6 +462,8 @@ namespace
 		Ours->CommanderPawn = Commander;
 		Commander->SetZone(0, 1);
 		PlaceCrossingCrew(Package, Level, Info, Ours, Parked, &CrossingGroundAt);
+		PlaceSampleCrossingPak36(Package, Level, Info, Ours, &CrossingGroundAt);
+		PlaceSampleCrossingSoldiers(Package, Level, Info, Commander, Ours, &CrossingGroundAt);
 		PlaceSampleCrossingScript(Package, Level, Info, Ours, Parked);
 	}
 }
