@@ -6,6 +6,7 @@
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/game/SampleCrossingSoldiers.h"
+#include "devkit/game/SampleCrossingBazooka.h"
 #include "devkit/game/SampleCrossingPak36.h"
 #include "devkit/game/SampleGunSounds.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
@@ -45,5 +46,5 @@ bool AddJexInventoryScript(UObject* Package)
 		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package) &&
 		AddSampleMountedGunsScript(Package) && AddSampleGunnerMindRequest(FindObject<UClass>(Package, "WeapDEMG42_")) &&
 		AddSampleMortarScript(Package) && AddSampleCrossingPak36Script(Package) &&
-		AddSampleCrossingSoldiersScript(Package);
+		AddSampleCrossingSoldiersScript(Package) && AddSampleCrossingBazookaScript(Package);
 }

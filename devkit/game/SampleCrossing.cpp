@@ -1,6 +1,7 @@
 #include "devkit/game/SampleCrossing.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/SampleCrossingBazooka.h"
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/SampleCrossingSoldiers.h"
@@ -464,6 +465,7 @@ namespace
 		PlaceCrossingCrew(Package, Level, Info, Ours, Parked, &CrossingGroundAt);
 		PlaceSampleCrossingPak36(Package, Level, Info, Ours, &CrossingGroundAt);
 		PlaceSampleCrossingSoldiers(Package, Level, Info, Commander, Ours, &CrossingGroundAt);
+		PlaceSampleCrossingBazooka(Package, Level, Info, &CrossingGroundAt);
 		PlaceSampleCrossingScript(Package, Level, Info, Ours, Parked);
 	}
 }
