@@ -29,7 +29,6 @@ namespace
 	constexpr INT NATIVE_SetRotation = 299;
 	constexpr INT NATIVE_VSize = 225;
 	// Object's Warn: a line in the log.
-	constexpr INT NATIVE_Warn = 232;
 	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE CAST_VectorToRotator = 80;
@@ -135,7 +134,6 @@ namespace
 			LinkFunction(F);
 			FScriptAssembler Code;
 			Code.Native(GameNative::PostIncrementInt).Instance(Finished).EndParms();
-			Code.Native(NATIVE_Warn).StringConst("NotifyReloadFinished").EndParms();
 			FinishGameScript(Code, F);
 		}
 		FinishScriptClass(Class);
