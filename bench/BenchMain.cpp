@@ -288,6 +288,8 @@ int main(int argc, char** argv)
 {
 	if (argc == 2 && strcmp(argv[1], "--replay-frames-child") == 0)
 		return ReplayFramesChild();
+	if (argc == 2 && strcmp(argv[1], "--mission-tick-child") == 0)
+		return MissionTickChild();
 	const std::vector<std::string> Args(argv, argv + argc);
 	PlatformMapMemory();
 	InitCrcTables();

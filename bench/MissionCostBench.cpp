@@ -1,0 +1,342 @@
+// What the game costs on top of the engine, on the sample mission as the
+// executables load it.
+//
+// The level tick: the online module boots M01_BEACH (its command line's
+// map) in a child process (this program started again with
+// --mission-tick-child) and plays the stored M01_BEACH input under the
+// manual clock; after the frame at which the Germans have seen the player
+// (the watch after the main loop's frame, outside any draw) the child ticks
+// the mission's level on its own, no frame drawn, once with every actor
+// (every soldier's mind, the unit AI, the firing controllers, the HUD and
+// its icons, the player's controller) and once with only the actors of the
+// engine's own classes (the level's info, zones, lights, emitters, movers,
+// navigation points: the idle tick of the same map; the game's actors stay
+// in the level, passed over as its pass passes over empty slots). The time
+// is a tick's, the mean of the ticks.
+//
+// The whole run: the built online module itself, as a player runs it on
+// one core, plays a long stored input through the front end and the
+// mission, each frame drawn; the counter game_over_wall is the run's game
+// time (the recorded steps of the frames it plays) over its wall time, boot
+// and loading included. The run is StoryStart.input (the title, the main
+// menu, story and difficulty into M01_BEACH on a stick with a profile)
+// followed by the mission walk M01_BEACH_win.input on its map, each with
+// its own process. The figure is meant pinned to one core:
+// `taskset -c 0 build/release/bench/qor_bench --benchmark_filter=WholeRun`.
+#include "bench/BenchRatio.h"
+#include "bench/BenchSmoke.h"
+#include "bench/ReplayFramesChild.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/Object.h"
+#include "engine/actor/Actor.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/level/Level.h"
+#include "frontend/saves/ProfileStore.h"
+#include "launch/EngineStart.h"
+#include "launch/FrontEndHostLink.h"
+#include "launch/LaunchMain.h"
+#include "launch/ModuleEntry.h"
+#include "launch/RepeatableRun.h"
+#include "launch/VolatileMemory.h"
+#include "platform/Clock.h"
+#include "platform/FileDevices.h"
+#include "platform/InputRecording.h"
+#include "platform/SaveData.h"
+#include "platform/VolatileMemory.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+	// The frame after which the level ticks on its own (the Germans have
+	// the player in sight and fire), and how many ticks each form runs.
+	constexpr int TICK_FROM = 300;
+	constexpr int TICKS = 300;
+	constexpr FLOAT TICK_STEP = 1.f / 60.f;
+	constexpr INT LEVEL_TICK_ALL = 2;
+
+	// Whether an actor's class is one of the engine's own (its package
+	// Engine or Core); the game's classes live in its script packages.
+	bool IsEngineActor(const AActor* Actor)
+	{
+		const UObject* Package = Actor->Class ? Actor->Class->GetOutermost() : nullptr;
+		const char* Name = Package ? Package->GetName() : "";
+		return strcmp(Name, "Engine") == 0 || strcmp(Name, "Core") == 0;
+	}
+
+	double TickSeconds(ULevel* Level, int Ticks)
+	{
+		const auto Start = std::chrono::steady_clock::now();
+		for (int i = 0; i < Ticks; i++)
+			Level->Tick(LEVEL_TICK_ALL, TICK_STEP);
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Ticks;
+	}
+
+	struct FMissionTickWatch : FRunFrameWatch
+	{
+		int From = TICK_FROM, Ticks = TICKS;
+		std::string Folder;
+		void AfterFrame(INT Frame) override
+		{
+			if (Frame != From)
+				return;
+			UGameEngine* Engine = GameEngineObject;
+			ULevel* Level = Engine ? Engine->CurrentLevel : nullptr;
+			if (!Level)
+			{
+				std::filesystem::remove_all(Folder);
+				_exit(1);
+			}
+			const double Full = TickSeconds(Level, Ticks);
+			// The game's actors out of the pass, then back in their slots.
+			std::vector<std::pair<INT, AActor*>> Game;
+			INT EngineActors = 0;
+			for (INT i = 0; i < Level->Actors.Num; i++)
+				if (AActor* A = Level->Actors[i]; A && !IsEngineActor(A))
+				{
+					Game.emplace_back(i, A);
+					Level->Actors[i] = nullptr;
+				}
+				else if (A)
+					EngineActors++;
+			const double Idle = TickSeconds(Level, Ticks);
+			for (const auto& [Slot, Actor] : Game)
+				Level->Actors[Slot] = Actor;
+			printf("mission-tick %.9f %.9f %zu %d\n", Full, Idle, Game.size(), (int)EngineActors);
+			fflush(stdout);
+			std::filesystem::remove_all(Folder);
+			// The module's threads are left as they are.
+			_exit(0);
+		}
+	};
+
+	// One child's figures: a full tick's and an idle tick's seconds and the
+	// two counts of actors.
+	bool RunTickChild(double* Full, double* Idle, double* GameActors, double* EngineActors)
+	{
+		const std::string Command = std::string("env -u QOR_GRAPHICS_THREADS '") + BenchProgramPath() + "' --mission-tick-child";
+		FILE* P = popen(Command.c_str(), "r");
+		if (!P)
+			return false;
+		char Line[512];
+		bool Found = false;
+		while (fgets(Line, sizeof(Line), P))
+			if (sscanf(Line, "mission-tick %lf %lf %lf %lf", Full, Idle, GameActors, EngineActors) == 4)
+				Found = true;
+		return pclose(P) == 0 && Found;
+	}
+
+	void MissionTick(benchmark::State& State, bool WithGame)
+	{
+		double Full = 0, Idle = 0, GameActors = 0, EngineActors = 0;
+		for (auto _ : State)
+		{
+			if (!RunTickChild(&Full, &Idle, &GameActors, &EngineActors))
+			{
+				State.SkipWithError("the mission's level did not tick");
+				return;
+			}
+			State.SetIterationTime(WithGame ? Full : Idle);
+		}
+		State.counters["actors"] = WithGame ? GameActors + EngineActors : EngineActors;
+		// A tick's share of the console's frame.
+		State.counters["of_frame"] = (WithGame ? Full : Idle) * 59.94;
+	}
+
+	void BM_MissionLevelTick(benchmark::State& State)
+	{
+		MissionTick(State, true);
+	}
+
+	void BM_MissionIdleLevelTick(benchmark::State& State)
+	{
+		MissionTick(State, false);
+	}
+
+	// The game time of an input's first Frames frames: their recorded steps.
+	double InputSeconds(const std::string& Path, int Frames)
+	{
+		std::ifstream In(Path);
+		std::string Line;
+		std::getline(In, Line);
+		double Seconds = 0;
+		for (int i = 0; i < Frames && std::getline(In, Line); i++)
+		{
+			std::istringstream Fields(Line);
+			int Frame = 0;
+			double Step = 0;
+			if (Fields >> Frame >> Step)
+				Seconds += Step;
+		}
+		return Seconds;
+	}
+
+	int InputFrames(const std::string& Path)
+	{
+		std::ifstream In(Path);
+		std::string Line;
+		int Lines = 0;
+		while (std::getline(In, Line))
+			Lines++;
+		return Lines > 0 ? Lines - 1 : 0;
+	}
+
+	// A stick folder holding one saved profile, saved by the profile store
+	// through the launcher's save-data request as the profile pages save
+	// one.
+	bool WriteBenchProfileStick(const std::string& Stick, const char* Name, std::string& Why)
+	{
+		std::filesystem::create_directories(Stick);
+		PlatformIoReset();
+		PlatformSetDeviceFolder(FILE_DEVICE_MS0, Stick.c_str());
+		PlatformResetSaveData();
+		PlatformReleaseVolatileBlock();
+		if (AcquireVolatileMemory(1) != 0)
+		{
+			Why = "no volatile block for the profile's save";
+			return false;
+		}
+		InstallFrontEndHost();
+		FSaveDataScript Script;
+		Script.Slot = 0;
+		PlatformSetSaveDataScript(Script);
+		FProfileStore* Store = SaveProfileManager();
+		strcpy(Store->GetRecord().ProfileName, Name);
+		Store->ListSave();
+		for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
+			Store->Update();
+		const bool Saved = Store->GetStatus() == 2;
+		PlatformResetSaveData();
+		PlatformReleaseVolatileBlock();
+		if (!Saved)
+			Why = "the profile was not saved";
+		return Saved;
+	}
+
+	struct FRunPart
+	{
+		const char* Input;
+		const char* Map;
+	};
+
+	// The whole run's parts, in turn on one stick. The stick's profile is
+	// the one a player's earlier run would have saved: the story start
+	// needs one (an empty stick leads to profile creation instead).
+	constexpr FRunPart RUN_PARTS[] = {
+		{"StoryStart.input", nullptr},
+		{"M01_BEACH_win.input", "M01_BEACH.jexmap"},
+	};
+
+	// Plays one part with the built module; answers its wall seconds, or a
+	// negative number.
+	double PlayPart(const FRunPart& Part, const std::string& Stick, const std::string& Host, int Frames)
+	{
+		const std::string Command = "env -u QOR_EDRAM_FD -u QOR_GRAPHICS_THREADS QOR_DISC0='" QOR_SAMPLE_DISC0 "' QOR_MS0='" +
+			Stick + "' QOR_HOST0='" + Host + "' QOR_INPUT='" QOR_REPLAY_DIR "/" + Part.Input +
+			"' QOR_RUN_FRAMES=" + std::to_string(Frames) +
+			" QOR_REPLAY_NO_WAIT=1 QOR_SEED=20061 'QOR_LOCAL_TIME=2006-06-01 12:00:00' QOR_FRAME_DIR= QOR_AUDIO_WAV= "
+			"QOR_RECORD_INPUT= QOR_INPUT_RESUME= QOR_STATE_REPORT= timeout 300 '" QOR_QORON_PATH "' " +
+			(Part.Map ? Part.Map : "") + " >/dev/null 2>&1";
+		const auto Start = std::chrono::steady_clock::now();
+		const int Status = system(Command.c_str());
+		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		return Status == 0 ? Seconds : -1.0;
+	}
+
+	void BM_WholeRunOneCore(benchmark::State& State)
+	{
+		char Folder[] = "/tmp/qor_whole_run_XXXXXX";
+		if (!mkdtemp(Folder))
+		{
+			State.SkipWithError("no folder for the run");
+			return;
+		}
+		const std::string Stick = std::string(Folder) + "/ms", Host = std::string(Folder) + "/host";
+		std::string Why;
+		if (!WriteBenchProfileStick(Stick, "Bench Player", Why))
+		{
+			std::filesystem::remove_all(Folder);
+			State.SkipWithError(Why.c_str());
+			return;
+		}
+		std::filesystem::create_directories(Host);
+		double GameSeconds = 0, WallSeconds = 0;
+		for (auto _ : State)
+		{
+			GameSeconds = WallSeconds = 0;
+			for (const FRunPart& Part : RUN_PARTS)
+			{
+				const std::string Input = std::string(QOR_REPLAY_DIR) + "/" + Part.Input;
+				const int Frames = BenchSmokeRun() ? 60 : InputFrames(Input);
+				const double Wall = PlayPart(Part, Stick, Host, Frames);
+				if (Wall < 0)
+				{
+					std::filesystem::remove_all(Folder);
+					State.SkipWithError((std::string(Part.Input) + " did not play").c_str());
+					return;
+				}
+				GameSeconds += InputSeconds(Input, Frames);
+				WallSeconds += Wall;
+			}
+			State.SetIterationTime(WallSeconds);
+		}
+		std::filesystem::remove_all(Folder);
+		State.counters["game_s"] = GameSeconds;
+		State.counters["game_over_wall"] = WallSeconds > 0 ? GameSeconds / WallSeconds : 0.0;
+	}
+} // namespace
+
+int MissionTickChild()
+{
+	char Folder[] = "/tmp/qor_mission_tick_XXXXXX";
+	if (!mkdtemp(Folder))
+		return 1;
+	const std::string Host = std::string(Folder) + "/host", Ms = std::string(Folder) + "/ms";
+	std::filesystem::create_directory(Host);
+	std::filesystem::create_directory(Ms);
+	setenv("QOR_DISC0", QOR_SAMPLE_DISC0, 1);
+	setenv("QOR_HOST0", Host.c_str(), 1);
+	setenv("QOR_MS0", Ms.c_str(), 1);
+	setenv("QOR_SEED", "20061", 1);
+	setenv("QOR_LOCAL_TIME", "2006-06-01 12:00:00", 1);
+	FMissionTickWatch Watch;
+	Watch.Folder = Folder;
+	if (BenchSmokeRun())
+	{
+		Watch.From = 60;
+		Watch.Ticks = 10;
+	}
+	setenv("QOR_RUN_FRAMES", std::to_string(Watch.From + 1).c_str(), 1);
+	std::string Why;
+	if (!PlatformInputStartReplay(QOR_REPLAY_INPUT, Why))
+	{
+		fprintf(stderr, "%s\n", Why.c_str());
+		std::filesystem::remove_all(Folder);
+		return 1;
+	}
+	SetRunFrameWatch(&Watch);
+	PlatformSetManualClock(true, 1000000);
+	PlatformSetManualDelays(true);
+	BuildConfig = BUILD_Online;
+	const char* Args[] = {"qoron", "M01_BEACH.jexmap"};
+	ModuleStart(2, Args, &LaunchMain);
+	// The watch ends the process; a run that never reached its frame did
+	// not tick the mission.
+	std::filesystem::remove_all(Folder);
+	_exit(1);
+}
+
+BENCHMARK(BM_MissionLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(BenchIterations(3));
+BENCHMARK(BM_MissionIdleLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(BenchIterations(3));
+BENCH_RATIO(BM_MissionLevelTick, BM_MissionIdleLevelTick);
+BENCHMARK(BM_WholeRunOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
