@@ -18,10 +18,11 @@
 // one core, plays a long stored input through the front end and the
 // mission, each frame drawn; the counter game_over_wall is the run's game
 // time (the recorded steps of the frames it plays) over its wall time, boot
-// and loading included. The run is StoryStart.input (the title, the main
-// menu, story and difficulty into M01_BEACH on a stick with a profile)
-// followed by the mission walk M01_BEACH_win.input on its map, each with
-// its own process. The figure is meant pinned to one core:
+// and loading included. The run is Play.input (from the title to the
+// mission's end) where it is stored, otherwise StoryStart.input (the
+// title, the main menu, story and difficulty into M01_BEACH on a stick with
+// a profile) followed by the mission walk M01_BEACH_win.input on its map,
+// each with its own process. The figure is meant pinned to one core:
 // `taskset -c 0 build/release/bench/qor_bench --benchmark_filter=WholeRun`.
 #include "bench/BenchRatio.h"
 #include "bench/BenchSmoke.h"
@@ -229,13 +230,24 @@ namespace
 		const char* Map;
 	};
 
-	// The whole run's parts, in turn on one stick. The stick's profile is
-	// the one a player's earlier run would have saved: the story start
-	// needs one (an empty stick leads to profile creation instead).
-	constexpr FRunPart RUN_PARTS[] = {
-		{"StoryStart.input", nullptr},
-		{"M01_BEACH_win.input", "M01_BEACH.jexmap"},
+	// The whole run's parts, in turn on one stick: the main job's own run
+	// from the title (Play.input, qoron without arguments on an empty
+	// stick, where the player creates a profile) once it is stored, until
+	// then the story start and the winning walk. The story start's stick
+	// holds the profile a player's earlier run would have saved (an empty
+	// stick leads to profile creation instead).
+	struct FRun
+	{
+		std::vector<FRunPart> Parts;
+		bool NeedsProfile;
 	};
+
+	FRun WholeRun()
+	{
+		if (std::filesystem::exists(std::string(QOR_REPLAY_DIR) + "/Play.input"))
+			return {{{"Play.input", nullptr}}, false};
+		return {{{"StoryStart.input", nullptr}, {"M01_BEACH_win.input", "M01_BEACH.jexmap"}}, true};
+	}
 
 	// Plays one part with the built module; answers its wall seconds, or a
 	// negative number.
@@ -262,8 +274,10 @@ namespace
 			return;
 		}
 		const std::string Stick = std::string(Folder) + "/ms", Host = std::string(Folder) + "/host";
+		const FRun Run = WholeRun();
 		std::string Why;
-		if (!WriteBenchProfileStick(Stick, "Bench Player", Why))
+		std::filesystem::create_directories(Stick);
+		if (Run.NeedsProfile && !WriteBenchProfileStick(Stick, "Bench Player", Why))
 		{
 			std::filesystem::remove_all(Folder);
 			State.SkipWithError(Why.c_str());
@@ -274,7 +288,7 @@ namespace
 		for (auto _ : State)
 		{
 			GameSeconds = WallSeconds = 0;
-			for (const FRunPart& Part : RUN_PARTS)
+			for (const FRunPart& Part : Run.Parts)
 			{
 				const std::string Input = std::string(QOR_REPLAY_DIR) + "/" + Part.Input;
 				const int Frames = BenchSmokeRun() ? 60 : InputFrames(Input);
