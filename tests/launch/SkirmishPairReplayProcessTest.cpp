@@ -26,7 +26,6 @@
 #include "tests/launch/SkirmishPairFixture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 
 using namespace SkirmishPair;
@@ -161,23 +160,5 @@ TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleT
 		EXPECT_EQ(FirstWith(*Lines, {"; menu P_Failed,"}), -1);
 
 	// The stored lines.
-	const std::vector<std::string> Got = ToStore(Host, Client);
-	if (bUpdate)
-	{
-		std::ofstream Out(ReplayPairLines, std::ios::binary | std::ios::trunc);
-		for (const std::string& Line : Got)
-			Out << Line << "\n";
-		ASSERT_TRUE(Out.good()) << ReplayPairLines;
-		return;
-	}
-	std::vector<std::string> Stored;
-	{
-		std::ifstream In(ReplayPairLines, std::ios::binary);
-		for (std::string Line; std::getline(In, Line);)
-			Stored.push_back(Line);
-	}
-	for (size_t i = 0; i < std::max(Got.size(), Stored.size()); i++)
-		ASSERT_EQ(i < Stored.size() ? Compared(Stored[i]) : "(no line)", i < Got.size() ? Compared(Got[i]) : "(no line)")
-			<< "the pair's run differs from the stored one (" << ReplayPairLines.string()
-			<< "); when a change to the game moved it, scripts/update-replay-digests.sh writes it again";
+	EXPECT_TRUE(JoinLines::MatchStoredLines(ReplayPairLines, ToStore(Host, Client), &Compared));
 }
