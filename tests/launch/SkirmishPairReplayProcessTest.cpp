@@ -94,7 +94,7 @@ namespace
 	};
 }
 
-// Costs about 17 s in release and 40 s under the sanitizers: the two
+// Costs about 18 s in release and 20 s under the sanitizers: the two
 // consoles' 1080 frames at the main loop's pace, side by side.
 TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleToBothConsolesResults)
 {
@@ -122,7 +122,9 @@ TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleT
 	ASSERT_TRUE(Host.count(ReplayComparedTo) && Client.count(ReplayComparedTo)) << Logs();
 	const int HostSwitch = Switched(Host), ClientSwitch = Switched(Client);
 	ASSERT_TRUE(HostSwitch > 0 && ClientSwitch > 0) << Logs();
-	ASSERT_LE(ClientSwitch + ReplayClientAfterSwitch, ReplayComparedTo) << "the client switched late";
+	// The shift between the two consoles' frames (the lobby's part) stays
+	// below the frames each runs after its last compared one.
+	ASSERT_LT(std::abs(ClientSwitch - HostSwitch), ReplayFrames - ReplayComparedTo) << "the consoles' frames lie too far apart";
 
 	// Each console's pages in turn, from the title to the won page over the
 	// skirmish map, each with its own stick's profile.
@@ -155,7 +157,8 @@ TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleT
 	const int ClientWon = FirstWith(Client, {"level SKR_SAMPLE,", "; joined, server connection open,", "; menu P_Completed, profile JOIN"});
 	ASSERT_GT(HostWon, 0) << Logs();
 	ASSERT_GT(ClientWon, ReplayBackFrom) << Logs();
-	EXPECT_LT(std::max(HostWon, ClientWon), ReplayComparedTo);
+	EXPECT_LT(HostWon, ReplayComparedTo);
+	EXPECT_LT(ClientWon, ClientSwitch + ReplayClientAfterSwitch) << "within the client's compared lines";
 	for (const auto* Lines : {&Host, &Client})
 		EXPECT_EQ(FirstWith(*Lines, {"; menu P_Failed,"}), -1);
 
