@@ -19,8 +19,8 @@
 // lines of every 60th frame (tests/launch/replay/SkirmishPair.digests,
 // written afresh under QOR_REPLAY_UPDATE=1 with the two inputs from the
 // fixture's presses, scripts/update-replay-digests.sh) are compared with
-// the advert's count left out, and the client's from its switch on at the
-// same distance from the switch (its frame number left out); each console
+// the advert's count left out, and the client's from its switch on are
+// stored and compared by their distance from the switch; each console
 // runs on after the last compared frame for longer than that shift, so
 // that the other's end reaches no compared line.
 #include "tests/launch/SkirmishPairFixture.h"
@@ -81,15 +81,18 @@ namespace
 				Out.push_back("client " + Client.at(Frame));
 			const int Switch = Switched(Client);
 			for (int After = 0; After <= ReplayClientAfterSwitch; After += ReplayEvery)
-				Out.push_back("client " + Client.at(Switch + After));
+			{
+				const std::string& Line = Client.at(Switch + After);
+				Out.push_back("client switch+" + std::to_string(After) + Line.substr(Line.find(',')));
+			}
 			return Out;
 		}
 		// A stored line as the comparison reads it: the advert's count of
-		// joined players and the frame number left out.
+		// joined players left out.
 		static std::string Compared(const std::string& Line)
 		{
-			static const std::regex Joined("\\?Joined=[0-9]+"), Frame("^(host|client) Frame [0-9]+, ");
-			return std::regex_replace(std::regex_replace(Line, Joined, "?Joined=N"), Frame, "$1 ");
+			static const std::regex Joined("\\?Joined=[0-9]+");
+			return std::regex_replace(Line, Joined, "?Joined=N");
 		}
 	};
 }
