@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the stored state lines of the replay tests again from the build
-# (scripts/check-replay.sh --update, and the two-console run's and the
+# (scripts/check-replay.sh --update, and the two-console runs' and the
 # options replay's tests under QOR_REPLAY_UPDATE=1): to be run, and the new
 # lines looked over and committed, whenever a change to the game moves what the
 # recorded input makes happen.
@@ -56,6 +56,11 @@ done
 # its test writes its stored lines under QOR_REPLAY_UPDATE.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^NetworkPlayOwnProcess\.TheClientsRecordedInputWalksItsPlayerOnBothConsoles$'
 echo "wrote tests/launch/replay/M01_BEACH.join.digests"
+# The skirmish pair from the title (two online modules stepping together):
+# its test writes both stored inputs from the pair fixture's presses and
+# their stored lines under QOR_REPLAY_UPDATE.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^SkirmishPairReplayOwnProcess\.TheStoredInputsPlayTheSkirmishFromTheTitleToBothConsolesResults$'
+echo "wrote tests/launch/replay/SkirmishHost.input, SkirmishJoin.input and SkirmishPair.digests"
 # The options replay on a stick holding a profile (a replay check's stick
 # is empty): its test writes both modules' stored lines.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FColdStartProcessTest$'

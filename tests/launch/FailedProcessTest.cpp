@@ -15,6 +15,7 @@
 #include "tests/support/WavTones.h"
 
 #include <sys/wait.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,8 +95,9 @@ TEST_F(FFailedProcessTest, TheLostMissionsPageRestartsTheMissionOnYes)
 }
 
 // RELOAD after the checkpoint the lost walk saves (its Square order):
-// Cross on the line focused first and YES open "P_LOAD", and the player
-// stands alive again where the checkpoint was taken. The input is the
+// Cross on the line focused first and YES open "P_LOAD", and the mission
+// restarts from the checkpoint: the player alive again where it was taken,
+// the Germans and the objectives as they were then. The input is the
 // lost walk with those keys, written here.
 TEST_F(FFailedProcessTest, ReloadAfterTheCheckpointLoadsIt)
 {
@@ -118,18 +120,31 @@ TEST_F(FFailedProcessTest, ReloadAfterTheCheckpointLoadsIt)
 	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_failed_reload_disc");
 	ASSERT_FALSE(QuietDisc.Path.empty());
 	const std::string Output = Run(Input, 1850, Root + "/reload.wav");
-	bool Failed = false, Load = false, Back = false;
+	bool Failed = false, Load = false;
+	std::string Back;
 	std::istringstream Lines(Output);
-	for (std::string Line; std::getline(Lines, Line);)
+	for (std::string Line; std::getline(Lines, Line) && Back.empty();)
 		if (Line.rfind("Frame ", 0) == 0)
 		{
 			Failed = Failed || Line.find("; menu P_Failed") != std::string::npos;
 			Load = Load || (Failed && Line.find("; menu P_LOAD") != std::string::npos);
-			Back = Back ||
-				(Load && Line.find("; menu none") != std::string::npos &&
-					Line.find("pawn jexPlayerPawn") != std::string::npos);
+			if (Load && Line.find("; menu none") != std::string::npos && Line.find("pawn jexPlayerPawn") != std::string::npos)
+				Back = Line;
 		}
 	EXPECT_TRUE(Failed) << Output;
 	EXPECT_TRUE(Load) << "the loading page";
-	EXPECT_TRUE(Back) << "the player alive again at the checkpoint";
+	ASSERT_FALSE(Back.empty()) << "the player alive again at the checkpoint\n"
+							   << Output;
+	// The mission as the checkpoint held it: the player where the walk
+	// stood at its Square (the start), the three Germans alive and only
+	// the bunker's objective open, its lost end undone.
+	double X = 0, Y = 0;
+	const size_t At = Back.find("player at (");
+	ASSERT_NE(At, std::string::npos) << Back;
+	ASSERT_EQ(sscanf(Back.c_str() + At, "player at (%lf, %lf,", &X, &Y), 2) << Back;
+	EXPECT_LT(std::hypot(X - 96.0, Y - 96.0), 8.0) << Back;
+	EXPECT_NE(Back.find("UnitGerman0 3/3"), std::string::npos) << Back;
+	EXPECT_NE(Back.find("objective ReachBunker 1"), std::string::npos) << Back;
+	EXPECT_EQ(Back.find("objective TakeSquad"), std::string::npos) << Back;
+	EXPECT_EQ(Back.find("objective Mission"), std::string::npos) << Back;
 }

@@ -9,7 +9,6 @@
 #include "tests/support/GoldenPicture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <tuple>
 
 namespace
@@ -285,24 +284,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 				Got.push_back(std::string(Who) + " " + Line);
 		}
 	ASSERT_EQ(Got.size(), 20u) << Logs();
-	if (getenv("QOR_REPLAY_UPDATE"))
-	{
-		std::ofstream Out(NetPlayJoinDigests, std::ios::binary | std::ios::trunc);
-		for (const std::string& Line : Got)
-			Out << Line << "\n";
-		ASSERT_TRUE(Out.good()) << NetPlayJoinDigests;
-		return;
-	}
-	std::vector<std::string> Stored;
-	{
-		std::ifstream In(NetPlayJoinDigests, std::ios::binary);
-		for (std::string Line; std::getline(In, Line);)
-			Stored.push_back(Line);
-	}
-	for (size_t i = 0; i < std::max(Got.size(), Stored.size()); i++)
-		ASSERT_EQ(i < Stored.size() ? Stored[i] : "(no line)", i < Got.size() ? Got[i] : "(no line)")
-			<< "the two-console run differs from the stored one (" << NetPlayJoinDigests
-			<< "); when a change to the game moved it, scripts/update-replay-digests.sh writes it again";
+	EXPECT_TRUE(JoinLines::MatchStoredLines(NetPlayJoinDigests, Got));
 }
 
 // The stored input on the host and a still client: the client's copy of

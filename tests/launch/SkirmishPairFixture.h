@@ -7,8 +7,14 @@
 // instances; what each console holds is read from its state lines, one a
 // frame.
 #include "tests/launch/JoinFixture.h"
+#include "frontend/saves/ProfileStore.h"
+#include "launch/FrontEndHostLink.h"
+#include "launch/VolatileMemory.h"
+#include "platform/SaveData.h"
+#include "platform/VolatileMemory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -31,10 +37,15 @@ namespace SkirmishPair
 		unsigned Buttons;
 	};
 
-	// The presses that bring each console into the begun game.
-	inline std::vector<FPairPress> HostPressesToTheGame()
+	// The presses that bring each console into the begun game; the host's
+	// START once, without the second press, for a pair whose client is
+	// always in by the first (consoles that step together).
+	inline std::vector<FPairPress> HostPressesToTheGame(bool bStartTwice = true)
 	{
-		return {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {HostSwitchCross, PairCross}, {HostStartCrosses[0], PairCross}, {HostStartCrosses[1], PairCross}};
+		std::vector<FPairPress> Presses = {{30, PairDown}, {50, PairCross}, {100, PairSquare}, {130, PairCross}, {HostSwitchCross, PairCross}, {HostStartCrosses[0], PairCross}};
+		if (bStartTwice)
+			Presses.push_back({HostStartCrosses[1], PairCross});
+		return Presses;
 	}
 	inline std::vector<FPairPress> ClientPressesToTheGame()
 	{
@@ -157,6 +168,47 @@ namespace SkirmishPair
 				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_WLAN_SWITCH=1", "QOR_REPLAY_NO_WAIT=0", "QOR_INPUT_RESUME="};
 			Own.insert(Own.end(), Extra.begin(), Extra.end());
 			return Settings(Instance, Own);
+		}
+	};
+
+	// A pair started from the title, each console on a memory stick of its
+	// own that holds one profile.
+	class FSkirmishPairTitleTest : public FSkirmishPairTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FSkirmishPairTest::SetUp();
+			PlatformResetSaveData();
+			PlatformReleaseVolatileBlock();
+			ASSERT_EQ(AcquireVolatileMemory(1), 0);
+			InstallFrontEndHost();
+		}
+		void TearDown() override
+		{
+			PlatformResetSaveData();
+			PlatformReleaseVolatileBlock();
+			FSkirmishPairTest::TearDown();
+		}
+
+		// A stick of its own in the test's folder whose save "0" holds a
+		// profile named Name, saved by the profile store as the profile
+		// pages save one.
+		std::filesystem::path StickWith(const char* Name, const char* Folder)
+		{
+			FSaveDataScript Script;
+			Script.Slot = 0;
+			PlatformSetSaveDataScript(Script);
+			FProfileStore* Store = SaveProfileManager();
+			memset(Store->GetRecord().ProfileName, 0, sizeof(Store->GetRecord().ProfileName));
+			strcpy(Store->GetRecord().ProfileName, Name);
+			Store->ListSave();
+			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
+				Store->Update();
+			EXPECT_EQ(Store->GetStatus(), 2) << Name;
+			const std::filesystem::path Stick = Dir / Folder;
+			std::filesystem::copy(MsDir, Stick, std::filesystem::copy_options::recursive);
+			return Stick;
 		}
 	};
 }

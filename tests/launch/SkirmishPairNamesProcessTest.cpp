@@ -10,13 +10,6 @@
 // difficulty, mode and page selector 5, each with its own profile's name
 // as the URL's option text writes names (the blank an underscore).
 #include "tests/launch/SkirmishPairFixture.h"
-#include "frontend/saves/ProfileStore.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/VolatileMemory.h"
-#include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
-
-#include <cstring>
 
 using namespace SkirmishPair;
 
@@ -36,43 +29,8 @@ namespace
 	constexpr const char* HostProfile = "ALPHA";
 	constexpr const char* ClientProfile = "BRAVO 2";
 
-	class SkirmishPairNamesOwnProcess : public FSkirmishPairTest
+	class SkirmishPairNamesOwnProcess : public FSkirmishPairTitleTest
 	{
-	protected:
-		void SetUp() override
-		{
-			FSkirmishPairTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FSkirmishPairTest::TearDown();
-		}
-
-		// A stick of its own in the test's folder whose save "0" holds a
-		// profile named Name, saved by the profile store as the profile
-		// pages save one.
-		fs::path StickWith(const char* Name, const char* Folder)
-		{
-			FSaveDataScript Script;
-			Script.Slot = 0;
-			PlatformSetSaveDataScript(Script);
-			FProfileStore* Store = SaveProfileManager();
-			memset(Store->GetRecord().ProfileName, 0, sizeof(Store->GetRecord().ProfileName));
-			strcpy(Store->GetRecord().ProfileName, Name);
-			Store->ListSave();
-			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-				Store->Update();
-			EXPECT_EQ(Store->GetStatus(), 2) << Name;
-			const fs::path Stick = Dir / Folder;
-			fs::copy(MsDir, Stick, fs::copy_options::recursive);
-			return Stick;
-		}
 	};
 }
 
