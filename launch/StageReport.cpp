@@ -103,10 +103,14 @@ namespace
 		std::istringstream Lines{std::string(Resume)};
 		std::string Head;
 		std::getline(Lines, Head);
+		// "qor-stages <last frame> <pictures' file, or ->", the file's name
+		// the rest of the line (it may hold blanks).
 		std::string Pictures;
 		std::istringstream HeadIn(Head);
 		std::string Magic;
-		HeadIn >> Magic >> R.LastFrame >> Pictures;
+		HeadIn >> Magic >> R.LastFrame;
+		HeadIn.get();
+		std::getline(HeadIn, Pictures);
 		std::ifstream PictureIn;
 		if (Magic == "qor-stages" && Pictures != "-")
 			PictureIn.open(Pictures, std::ios::binary);
