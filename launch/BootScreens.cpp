@@ -1,4 +1,5 @@
 #include "launch/BootScreens.h"
+#include "launch/StageReport.h"
 #include "core/config/ConfigCache.h"
 #include "core/files/DevicePaths.h"
 #include "core/base/Memory.h"
@@ -163,6 +164,7 @@ void PlayBootMovie(const TCHAR* Path)
 		MovieVolumeLevel = 3;
 	// The audio subsystem would be shut down here and started again below:
 	// the movie takes the audio hardware. There is none yet.
+	NoteMovieStage(Path, 1);
 	FMoviePlayer* Player = CreateMoviePlayer();
 	if (Player)
 	{
@@ -174,6 +176,7 @@ void PlayBootMovie(const TCHAR* Path)
 		DestroyMoviePlayer();
 	}
 	SetupMovieDisplay(DISPLAY_WIDTH, 1);
+	NoteMovieStage(Path, 0);
 }
 
 BYTE* ReadTitleImage(const TCHAR* Name)

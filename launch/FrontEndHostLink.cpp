@@ -74,6 +74,11 @@ namespace
 	FLaunchSaveDataRequest LaunchSaveDataRequest;
 }
 
+const FPSPSaveData& ProfileSaveDataState()
+{
+	return ProfileSaveData;
+}
+
 void InstallFrontEndHost()
 {
 	SetFrontEndHost(&LaunchFrontEndHost);

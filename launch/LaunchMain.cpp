@@ -1,4 +1,5 @@
 #include "launch/LaunchMain.h"
+#include "launch/StageReport.h"
 #include "frontend/menu/FrontEnd.h"
 #include "frontend/options/OptionsRecord.h"
 #include "net/adhoc/AdhocSession.h"
@@ -398,8 +399,11 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 	{
 		if (!RunBootPass(PassArgC, ArgC, ArgV))
 		{
-			// The game ends: the sound engine stops and its threads end.
+			// The game ends: the sound engine stops and its threads end
+			// (the sound file gets its sizes), then the run's stages are
+			// summed up.
 			AudioSubsystemLink->Destroy();
+			FinishStageReport();
 			return 0;
 		}
 		ShutdownForReboot();

@@ -2,6 +2,7 @@
 #include "launch/RepeatableRun.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/SystemCallbacks.h"
+#include "launch/StageReport.h"
 #include "launch/SystemState.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
@@ -152,6 +153,7 @@ void MainLoop()
 		Ticks++;
 		if (StateEvery && Ticks % StateEvery == 0)
 			ReportFrameState(Ticks);
+		WatchStages(Ticks);
 		if (MainLoopFrameCount == POOL_WALK_FRAME)
 		{
 			SmallBlockPool.WalkFreeLists();

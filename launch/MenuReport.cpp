@@ -20,23 +20,35 @@ const char* MenuPageName(DWORD Id)
 	return nullptr;
 }
 
-void DescribeMenus(TCHAR* Out, INT OutSize)
+void DescribeTopMenuPage(TCHAR* Out, INT OutSize)
 {
+	if (!Out || OutSize < 1)
+		return;
+	Out[0] = 0;
 	OrvelRuntime* Runtime = GetRuntime();
-	if (!Runtime || !Out || OutSize < 1)
+	if (!Runtime)
 		return;
 	const OrvelPageStack& Stack = Runtime->PageStack;
-	TCHAR Part[48];
 	if (Stack.GetEntryCount() < 1 || !Stack.GetEntry(Stack.GetEntryCount() - 1).Page)
-		FormatToBufferSized(Part, sizeof(Part), "; menu none");
+		FormatToBufferSized(Out, OutSize, "none");
 	else
 	{
 		const DWORD Id = Stack.GetEntry(Stack.GetEntryCount() - 1).Page->Id;
 		if (const char* Name = MenuPageName(Id))
-			FormatToBufferSized(Part, sizeof(Part), "; menu %s", Name);
+			FormatToBufferSized(Out, OutSize, "%s", Name);
 		else
-			FormatToBufferSized(Part, sizeof(Part), "; menu 0x%08X", Id);
+			FormatToBufferSized(Out, OutSize, "0x%08X", Id);
 	}
+}
+
+void DescribeMenus(TCHAR* Out, INT OutSize)
+{
+	if (!GetRuntime() || !Out || OutSize < 1)
+		return;
+	TCHAR Top[40];
+	DescribeTopMenuPage(Top, sizeof(Top));
+	TCHAR Part[48];
+	FormatToBufferSized(Part, sizeof(Part), "; menu %s", Top);
 	StrCatBounded(Out, Part, OutSize);
 	// The front end's live profile ("none" before one is loaded).
 	if (GMenuManager)

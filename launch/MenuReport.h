@@ -14,5 +14,10 @@
 // runtime.
 void DescribeMenus(TCHAR* Out, INT OutSize);
 
+// The top page of the menu runtime's page stack as the state report names
+// it ("P_MainMenu", "0x1234ABCD", "none" for an empty stack) into Out
+// (OutSize characters with the terminator); empty without a runtime.
+void DescribeTopMenuPage(TCHAR* Out, INT OutSize);
+
 // The registry's name of the page whose id is Id, or null.
 const char* MenuPageName(DWORD Id);

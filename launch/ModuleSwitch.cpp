@@ -3,6 +3,7 @@
 #include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/LaunchMain.h"
+#include "launch/StageReport.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/VolatileMemory.h"
 #include "core/base/CoreGlobals.h"
@@ -130,6 +131,8 @@ void StartModule(UBOOL Offline, const TCHAR* CommandLine)
 
 	TCHAR Path[4096];
 	bool Found = ModuleExecutablePath(Offline, Path, sizeof(Path)) >= 0;
+	// The run's stages go on in the next module's report.
+	HandOverStageReport();
 	bool Reported = false;
 	for (;;)
 	{

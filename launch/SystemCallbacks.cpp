@@ -1,6 +1,7 @@
 #include "launch/SystemCallbacks.h"
 #include "core/base/CoreHost.h"
 #include "launch/RepeatableRun.h"
+#include "launch/StageReport.h"
 #include "sound/AudioSubsystemLink.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/ModuleSwitch.h"
@@ -169,6 +170,7 @@ void HandleExitRequest()
 void ExitAtSystemRequest()
 {
 	fputs("Exiting at the system's request\n", stdout);
+	FinishStageReport();
 	PlatformExitGame(0);
 }
 

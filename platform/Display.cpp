@@ -55,6 +55,12 @@ namespace
 		bool Window = false;
 		// A frame file that could not be written is told once a run.
 		std::atomic<bool> ToldFrameFailure{false};
+		// The next present is marked; the marked frame's picture, kept
+		// until it is taken.
+		bool MarkNext = false;
+		bool HasMarked = false;
+		uint64_t MarkedIndex = 0;
+		std::vector<uint8_t> Marked;
 
 		FVblankSlot Slots[VBLANK_SUB_INTERRUPTS];
 		uint64_t Vblanks = 0;
@@ -249,7 +255,7 @@ namespace
 		void* HookArg;
 		uint64_t Index;
 		std::string Folder;
-		bool Write, Window, On;
+		bool Write, Window, On, Mark;
 		{
 			std::lock_guard<std::mutex> Lock(D.Mutex);
 			ReadOutputSettings(D);
@@ -257,11 +263,13 @@ namespace
 			Hook = D.Hook;
 			HookArg = D.HookArg;
 			Folder = D.Folder;
-			Write = !D.Folder.empty() && Index % (uint64_t)D.Every == 0;
+			Mark = D.MarkNext;
+			D.MarkNext = false;
+			Write = !D.Folder.empty() && (Index % (uint64_t)D.Every == 0 || Mark);
 			Window = D.Window;
 			On = D.On;
 		}
-		if (Write || Window)
+		if (Write || Window || Mark)
 		{
 			std::vector<uint8_t> Rgb((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3, 0);
 			if (On)
@@ -270,6 +278,13 @@ namespace
 				WriteFrameFile(D, Folder, Index, Rgb.data());
 			if (Window)
 				DisplayWindowShow(Rgb.data());
+			if (Mark)
+			{
+				std::lock_guard<std::mutex> Lock(D.Mutex);
+				D.Marked.swap(Rgb);
+				D.MarkedIndex = Index;
+				D.HasMarked = true;
+			}
 		}
 		if (Hook)
 			Hook(Index, Frame, HookArg);
@@ -455,6 +470,27 @@ void PlatformDisplaySetPresentHook(FDisplayPresentHook Hook, void* Arg)
 	D.HookArg = Arg;
 }
 
+void PlatformDisplayMarkNextFrame()
+{
+	FDisplay& D = Display();
+	std::lock_guard<std::mutex> Lock(D.Mutex);
+	D.MarkNext = true;
+}
+
+bool PlatformDisplayTakeMarkedFrame(uint8_t* Rgb, uint64_t* Index)
+{
+	FDisplay& D = Display();
+	std::lock_guard<std::mutex> Lock(D.Mutex);
+	if (!D.HasMarked)
+		return false;
+	D.HasMarked = false;
+	if (Rgb)
+		memcpy(Rgb, D.Marked.data(), D.Marked.size());
+	if (Index)
+		*Index = D.MarkedIndex;
+	return true;
+}
+
 void PlatformDisplayFrameToRgb(const FDisplayFrame& Frame, uint8_t* Rgb)
 {
 	if (!FrameInMemory(Frame))
@@ -582,4 +618,6 @@ void PlatformDisplayReset()
 	D.HookArg = nullptr;
 	D.OutputRead = false;
 	D.ToldFrameFailure = false;
+	D.MarkNext = false;
+	D.HasMarked = false;
 }

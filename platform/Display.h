@@ -124,6 +124,16 @@ bool PlatformWritePng(const char* HostPath, const uint8_t* Rgb, int Width, int H
 // keeps it headless too and is named in a warning on stderr.
 bool PlatformWindowSettingOn(const char* Value);
 
+// A frame of note (the launcher's stage report): the next frame presented
+// is written into the frame folder whatever QOR_FRAME_EVERY says, and its
+// picture is kept until PlatformDisplayTakeMarkedFrame takes it. Marking
+// again before that present asks for the same frame.
+void PlatformDisplayMarkNextFrame();
+// The marked frame's picture (DISPLAY_WIDTH x DISPLAY_HEIGHT RGB into Rgb)
+// and its present index, once it has been presented; false while none is
+// kept. Taking it forgets it.
+bool PlatformDisplayTakeMarkedFrame(uint8_t* Rgb, uint64_t* Index);
+
 // For tests: stops the vertical blank, forgets handlers, hook, counts and
 // virtual pacing, and goes back to the settings' output.
 void PlatformDisplayReset();

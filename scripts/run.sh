@@ -8,8 +8,9 @@
 # The build is quiet: the compiler's output goes to build/release/run-build.log
 # (shown when the build fails). The run's outputs go to build/release/run/
 # unless their settings are given: the frames (QOR_FRAME_DIR, every 30th
-# frame unless QOR_FRAME_EVERY says otherwise), the sound (QOR_AUDIO_WAV) and
-# the engine's state line (QOR_STATE_REPORT). The module's standard output
+# frame unless QOR_FRAME_EVERY says otherwise), the sound (QOR_AUDIO_WAV),
+# the engine's state line (QOR_STATE_REPORT), the stage lines
+# (QOR_STAGE_REPORT) and their contact sheet (QOR_CONTACT_SHEET). The module's standard output
 # is shown and kept in build/release/run/output.txt; the end marker that
 # "-autoexit" writes (the character 0x1A) goes to that file only. A summary
 # of what ran and where its outputs are ends the run.
@@ -43,6 +44,9 @@ if [ -z "${QOR_FRAME_DIR+set}" ]; then
 fi
 [ -z "${QOR_AUDIO_WAV+set}" ] && export QOR_AUDIO_WAV="$PWD/$out/sound.wav"
 [ -z "${QOR_STATE_REPORT+set}" ] && export QOR_STATE_REPORT=1
+# The run's stages and their contact sheet (docs/replay.md).
+[ -z "${QOR_STAGE_REPORT+set}" ] && export QOR_STAGE_REPORT=1
+[ -z "${QOR_CONTACT_SHEET+set}" ] && export QOR_CONTACT_SHEET="$PWD/$out/contact-sheet.png"
 
 # The module's output goes to the terminal line by line and whole into the
 # output file; Ctrl-C reaches the module (the summary still follows).
@@ -68,4 +72,7 @@ echo "Output:      $out/output.txt"
 echo "Frames:      $frames PNG files in ${QOR_FRAME_DIR:-(none: QOR_FRAME_DIR is empty)}"
 echo "Sound:       $sound"
 echo "State lines: $states in $out/output.txt"
+sheet="none"
+[ -n "${QOR_CONTACT_SHEET:-}" ] && [ -f "$QOR_CONTACT_SHEET" ] && sheet="$QOR_CONTACT_SHEET"
+echo "Stages:      $(grep -c '^Stage: ' "$out/output.txt" || true) stage lines in $out/output.txt, contact sheet $sheet"
 exit "$status"

@@ -250,6 +250,13 @@ void PlatformAudioTakeBack()
 	C.Wav.TakeBack();
 }
 
+uint64_t PlatformAudioWavFrames()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	return C.Wav.Frames();
+}
+
 bool PlatformAudioReserved()
 {
 	FChannel& C = Channel();

@@ -62,6 +62,13 @@ bool PlatformAudioReserved();
 // writing it when the switch failed.
 void PlatformAudioHandOver();
 void PlatformAudioTakeBack();
+// The stereo frames the WAV file (QOR_AUDIO_WAV) holds so far: the open
+// file's, else the file's as last closed or as the module before handed
+// it over; 0 before anything was written. Where in the run's sound file
+// a moment of the run lies, the frames of sound that went out before it
+// (a movie's among them, which its own clock paces).
+uint64_t PlatformAudioWavFrames();
+
 // Ends the current and every later wait of the output at once, until the
 // channel is released: its owner's thread is about to be joined.
 void PlatformAudioInterrupt();

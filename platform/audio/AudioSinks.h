@@ -40,6 +40,9 @@ public:
 	void HandOver();
 	// Goes on in the file handed over, when the switch failed.
 	void TakeBack();
+	// The stereo frames in the file: the open one's, else the last closed
+	// or handed-over one's (QOR_AUDIO_WAV_RESUME until it is taken).
+	uint64_t Frames() const;
 
 private:
 	void WriteSizes();

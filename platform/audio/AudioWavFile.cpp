@@ -202,3 +202,17 @@ void FAudioWavFile::TakeBack()
 		Open(Path);
 	}
 }
+
+uint64_t FAudioWavFile::Frames() const
+{
+	uint64_t Bytes = Fd >= 0 ? DataBytes : ClosedPath[0] ? ClosedBytes
+														 : 0;
+	if (Fd < 0 && !ClosedPath[0])
+		if (const char* Resume = getenv("QOR_AUDIO_WAV_RESUME"))
+		{
+			uint64_t Device = 0, Inode = 0;
+			if (sscanf(Resume, "%" SCNu64 " %" SCNu64 " %" SCNu64, &Device, &Inode, &Bytes) != 3)
+				Bytes = 0;
+		}
+	return Bytes / (AUDIO_OUTPUT_CHANNELS * sizeof(int16_t));
+}

@@ -313,6 +313,27 @@ TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
 	ASSERT_TRUE(ReadPng(Dir + "/frame000005.png", W, H, Rgb));
 	EXPECT_EQ(Rgb[0], 0);
+
+	// A marked frame is written though it is not an Nth one, and its
+	// picture is kept until it is taken, once.
+	PlatformDisplaySetOn(true);
+	PlatformDisplaySetFrameOutput(Dir.c_str(), 2);
+	std::vector<uint8_t> Kept((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
+	uint64_t Index = 0;
+	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
+	EXPECT_FALSE(PlatformDisplayTakeMarkedFrame(Kept.data(), &Index)) << "nothing marked";
+	PlatformDisplayMarkNextFrame();
+	Fill16(0x44000, 0x07E0);
+	PlatformDisplaySetFrameBuf(EDRAM_BASE + 0x44000, 512, DISPLAY_PSM_5650);
+	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
+	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
+	EXPECT_TRUE(std::filesystem::exists(Dir + "/frame000007.png"));
+	EXPECT_FALSE(std::filesystem::exists(Dir + "/frame000009.png"));
+	ASSERT_TRUE(PlatformDisplayTakeMarkedFrame(Kept.data(), &Index));
+	EXPECT_EQ(Index, 7u);
+	EXPECT_EQ(Kept[0], 0);
+	EXPECT_EQ(Kept[1], 255); // green
+	EXPECT_FALSE(PlatformDisplayTakeMarkedFrame(Kept.data(), &Index));
 	std::filesystem::remove_all(Dir);
 }
 

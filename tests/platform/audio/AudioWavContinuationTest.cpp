@@ -117,6 +117,7 @@ TEST(AudioWavContinuation, TheFileGoesOnInTheNextModule)
 		unlink(Path.c_str());
 		HoldOnce(Path, 100);
 		PlatformAudioHandOver();
+		EXPECT_EQ(PlatformAudioWavFrames(), (uint64_t)Frames) << "the file as handed over";
 		const char* Left = getenv("QOR_AUDIO_WAV_RESUME");
 		ASSERT_NE(Left, nullptr);
 		const std::string Resume = Left;
@@ -127,6 +128,7 @@ TEST(AudioWavContinuation, TheFileGoesOnInTheNextModule)
 		HoldOnce(Path, 200);
 		EXPECT_EQ(getenv("QOR_AUDIO_WAV_RESUME"), nullptr) << "taken once";
 		EXPECT_EQ(BlockValues(Path), C.Kept);
+		EXPECT_EQ(PlatformAudioWavFrames(), C.Kept.size() * Frames) << "the earlier module's sound counted in";
 	}
 	PlatformAudioSetManualPump(false);
 	unlink(Path.c_str());
