@@ -56,6 +56,7 @@ namespace
 		UFunction* WaitForUnit = nullptr;
 		UFunction* AtDestination = nullptr;
 		UProperty* SoldierUnit = nullptr;
+		UProperty* SoldierCover = nullptr;
 
 		bool Find(UClass* Class)
 		{
@@ -78,7 +79,8 @@ namespace
 			WaitForUnit = FindObject<UFunction>(Base, "ACTION_WaitForUnitMoveTo");
 			AtDestination = FindObject<UFunction>(Base, "PawnIsAtDestination");
 			SoldierUnit = FindScriptMember(AjexPawn::GetClassObject(), "Unit");
-			return GetFirstActor && MoveToward && WaitForUnit && AtDestination && SoldierUnit && FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
+			SoldierCover = FindScriptMember(AjexPawn::GetClassObject(), "CoverPoint");
+			return GetFirstActor && MoveToward && WaitForUnit && AtDestination && SoldierCover && SoldierUnit && FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
 				WaitForTime && GetUnit && GetAbsoluteTime && FindScriptMember(AUnit::GetClassObject(), "StartingMemberCount");
 		}
 	};
@@ -203,6 +205,15 @@ namespace
 		Code.EndParms();
 	}
 
+	// "jexPawn(GetFirstActor(Soldier)).CoverPoint = None;"
+	void EmitNoCover(FScriptAssembler& Code, const FStoryMembers& S, const char* Soldier)
+	{
+		Code.Token(Tok::Let);
+		EmitMemberOf(
+			Code, [&] { EmitSoldier(Code, S, Soldier); }, S.SoldierCover);
+		Code.Token(Tok::NoObject);
+	}
+
 	// Arrive:
 	// if (!PawnIsAtDestination(jexPawn(GetFirstActor(Soldier)), GetFirstActor(Goal)) && GetAbsoluteTime() < Until)
 	// {
@@ -245,6 +256,7 @@ namespace
 		EmitWaitForArrival(Code, S, SampleSquadFirstWalk[0], SampleSquadWalkSeconds);
 		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
 		EmitSendSoldier(Code, S, SampleSquadMakeWay);
+		EmitNoCover(Code, S, SampleSquadMakeWay.Soldier);
 		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
 		Code.FinalCall(S.WaitForKeys).IntConst(CommandActionKeys).FloatConst(0.f).EndParms();
 		Code.FinalCall(S.UnblockKeys).IntConst(FireActionKeys).EndParms();

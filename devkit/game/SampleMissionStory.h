@@ -14,7 +14,8 @@ class UProperty;
 // their unit ("UnitUSA0"), which holds while both walk, and then for
 // Rifleman0 at the doorway (until the level's SampleSquadWalkSeconds at
 // most). Then he makes way for the player, to a node off the player's ways
-// through room A.
+// through room A (no formation place); his walk claims it, a place to
+// stand, not cover, as the minds' formation places are claimed.
 struct FSampleSquadWalk
 {
 	const char* Soldier;
@@ -44,6 +45,7 @@ inline constexpr FSampleSquadWalk SampleSquadMakeWay = {"Rifleman0", "PathNodeA5
 //       }
 //       ShowObjective("ReachBunker", "Reach the bunker", 1, 0);
 //       ACTION_MoveToward(jexPawn(GetFirstActor('Rifleman0')), GetFirstActor('PathNodeA5'), 0, None);
+//       jexPawn(GetFirstActor('Rifleman0')).CoverPoint = None;
 //       SetHint("Press %actionCommandPressd to command your squad", 0);
 //       ACTION_WaitForInterceptedActionKeys(0x40, 0);      // ... until Square
 //       ACTION_UnblockActionKeys(0x80);

@@ -72,10 +72,11 @@ namespace
 		// joined around both for the soldiers' width; a way through, no
 		// place to stand.
 		{"PathNodeB4", 960.f, 296.f, false, true},
-		// Where the riflemen make way for the player once the squad has
-		// been to the doorway: off his ways through room A.
+		// Room A's far corner, where Rifleman1 walks at the mission's start,
+		// and the place off the player's ways there where Rifleman0 makes
+		// way for him, a walk's end and no formation place.
 		{"PathNodeA4", 368.f, 456.f, false},
-		{"PathNodeA5", 440.f, 344.f, false},
+		{"PathNodeA5", 440.f, 344.f, false, true},
 	};
 
 	// The wall blocks: 16 thick along each room side, as high as the room,

@@ -215,8 +215,9 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	// The squad HUD at the bottom left: the player's health figure at (64,
 	// 212) in its green, and the ring's icons of the player's two
 	// sub-units (Rifleman0's green, the wounded Rifleman1's yellow-green).
-	// In room B both riflemen are left behind in room A: their icons sit
-	// below the ring's centre, behind the player's heading.
+	// In room B both riflemen are left behind in room A (where they made way
+	// for the player after the squad's walk): their icons sit below the
+	// ring's centre, behind the player's heading.
 	{
 		SCOPED_TRACE("TheSquadHudShowsTheHealthFigureAndTheSubUnitsOnTheRing");
 		auto HealthyGreen = [](int R, int G, int B) { return G > 180 && R < 60 && B < 40; };
@@ -229,12 +230,12 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		EXPECT_GT(Share(Fogged, 66, 214, 82, 244, WoundedGreen), 0.8) << "the wounded player's health figure";
 		// Room B's grey floor (room A's is green) leaves the icons' colours
 		// alone.
-		EXPECT_GT(Share(Fogged, 0, 170, 64, Height, HealthyGreen), 0.01) << "the first sub-unit's icon";
-		EXPECT_GT(Share(Fogged, 0, 170, 70, Height, WoundedGreen), 0.0) << "the second sub-unit's icon";
+		EXPECT_GT(Share(Fogged, 0, 170, 128, Height, HealthyGreen), 0.002) << "the first sub-unit's icon";
+		EXPECT_GT(Share(Fogged, 0, 244, 128, Height, WoundedGreen), 0.0) << "the second sub-unit's icon";
 		// The ring's centre stands at about y 218: behind is below it.
 		auto Icon = [&](int R, int G, int B) { return HealthyGreen(R, G, B) || WoundedGreen(R, G, B); };
 		EXPECT_EQ(Share(Fogged, 0, 170, 62, 232, Icon), 0.0) << "no icon ahead of the player in room B";
-		EXPECT_GT(Share(Fogged, 0, 232, 62, Height, Icon), 0.05) << "the icons behind the player";
+		EXPECT_GT(Share(Fogged, 0, 244, 128, Height, Icon), 0.05) << "the icons behind the player, below the health figure";
 		// The HUD's corner kept as a picture.
 		constexpr int CropX = 0, CropY = 170, CropW = 128, CropH = Height - 170;
 		std::vector<uint8_t> Corner;
@@ -342,7 +343,7 @@ namespace
 TEST_F(FIconsReplayFrameProcessTest, TheIconsWalkShowsBothUnitIconsAndTheGermanClockFilledByTheHits)
 {
 	Frames = Root + "/icons_frames";
-	constexpr int IconsFrames = 540, IconsDrawFrom = 470, PictureBeforeEnd = 68;
+	constexpr int IconsFrames = 590, IconsDrawFrom = 520, PictureBeforeEnd = 68;
 	const pid_t Pid = SpawnReplay(Frames, IconsFrames, 4, "M01_BEACH_icons.input", 1, IconsDrawFrom);
 	ASSERT_NE(Pid, 0);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));

@@ -45,7 +45,7 @@ WALK = [
     press(8, LEFT),        # to German0 (the aim assist takes him)
     idle(12),
     press(4, SQUARE),      # the squad ordered: its icon shows
-    idle(40),
+    idle(90),              # the squad's walk, the objective and the checkpoint's save before the walk
     stick(64, 255, CENTRE),
     idle(4),
     stick(52, CENTRE, 0),  # along room A's west side, short of its south wall
@@ -64,7 +64,7 @@ WALK = [
     stick(20, 255, CENTRE),  # on past the squad's icon
     idle(40),
 ]
-FRAMES = 540
+FRAMES = 590
 
 def write(name, steps, total):
     frames = sum(step[0] for step in steps)
