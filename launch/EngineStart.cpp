@@ -360,6 +360,11 @@ void ForgetGameEngine()
 	SavedGameStore = nullptr;
 	// So does the mission list: the next boot makes its own.
 	GMissionList = nullptr;
+	// The engine's frames count from the boot, as a started module's do: a
+	// reboot in the module (a skirmish started from the title's menus)
+	// must not carry the menus' frames into the next map, whose start page
+	// gives the other console a number of frames from the boot.
+	EngineFrameCounter = 0;
 }
 
 void DescribeStateLine(TCHAR* Out, INT OutSize)

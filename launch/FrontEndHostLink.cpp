@@ -62,6 +62,7 @@ namespace
 		UBOOL Load(BYTE* Record) override { return ProfileSaveData.Load(Record); }
 		UBOOL ListLoad(BYTE* Record) override { return ProfileSaveData.ListLoad(Record); }
 		UBOOL ListSave(BYTE* Record) override { return ProfileSaveData.ListSave(Record); }
+		UBOOL ListSaveNew(BYTE* Record) override { return ProfileSaveData.ListSaveNew(Record); }
 		UBOOL Delete() override { return ProfileSaveData.Delete(); }
 		UBOOL QuerySizes() override { return ProfileSaveData.QuerySizes(); }
 		UBOOL FindNewest(BYTE* Record) override { return ProfileSaveData.FindNewest(Record); }

@@ -65,6 +65,9 @@ void ResetLoadingState()
 	ResolvedImportCount = 0;
 	LoadersSealed = 0;
 	GGameBegun = 0;
+	// The end of each start-up closes loading; the next boot pass in this
+	// process loads its map's classes again, as a started module does.
+	PlatformLoadingClosed = 0;
 	ForgetStorage(RefusedPackageFiles);
 }
 

@@ -7,6 +7,7 @@
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -43,6 +44,10 @@ namespace
 		UProperty* Weapon = nullptr;
 		UProperty* FireWeapon = nullptr;
 		UProperty* InBurst = nullptr;
+		UProperty* NextShotTime = nullptr;
+		UProperty* PreFireTime = nullptr;
+		UProperty* Level = nullptr;
+		UProperty* TimeSeconds = nullptr;
 		UProperty* MinPullBack = nullptr;
 		UProperty* ThirdPersonActor = nullptr;
 		UFunction* GetFireOrigin = nullptr;
@@ -60,12 +65,16 @@ namespace
 			Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
 			FireWeapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
 			InBurst = FindScriptMember(AWeaponFire::GetClassObject(), "bInBurst");
+			NextShotTime = FindScriptMember(AWeaponFire::GetClassObject(), "NextShotTime");
+			PreFireTime = FindScriptMember(AWeaponFire::GetClassObject(), "PreFireTime");
+			Level = FindScriptMember(AActor::GetClassObject(), "Level");
+			TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
 			MinPullBack = FindScriptMember(AjexWeapon::GetClassObject(), "MinPullBack");
 			ThirdPersonActor = FindScriptMember(Gun, "ThirdPersonActor");
 			GetFireOrigin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
 			GetFireAim = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireAim");
-			return ClipSize && ClipAmt && FireModes && Ammo && AmmoAmount && Instigator &&
-				Weapon && FireWeapon && InBurst && MinPullBack && ThirdPersonActor && GetFireOrigin && GetFireAim;
+			return ClipSize && ClipAmt && FireModes && Ammo && AmmoAmount && Instigator && Weapon && FireWeapon && InBurst && NextShotTime &&
+				PreFireTime && Level && TimeSeconds && MinPullBack && ThirdPersonActor && GetFireOrigin && GetFireAim;
 		}
 	};
 
@@ -138,14 +147,46 @@ namespace
 		Code.EndParms();
 	}
 
-	// The sample rifle, over the wargame weapon: ready to fire in every
-	// mode; a shot takes its rounds from the clip and the first
+	// event ReadyToFire(int Mode, out bool bAnswer)
+	// { bAnswer = FireModes[Mode].NextShotTime <= Level.TimeSeconds + FireModes[Mode].PreFireTime; }
+	// A mode whose next shot is still ahead is not ready: a start request
+	// would move its next shot to now, and a soldier's firing controller
+	// asks again every tick while it sees its target, which would fire
+	// a round a frame whatever the mode's interval.
+	void AddReadyToFire(UClass* Rifle, const FRifleMembers& M)
+	{
+		UProperty* Mode = nullptr;
+		UProperty* Answer = nullptr;
+		auto ModeMember = [&](FScriptAssembler& Code, UProperty* Member) {
+			EmitMemberOf(
+				Code, [&] { Code.Token(Tok::ArrayElement).Local(Mode).Instance(M.FireModes); }, Member);
+		};
+		AddEvent(
+			Rifle, "ReadyToFire",
+			[&](UFunction* F) {
+				Mode = AddGameParm(F, IntKind(), "Mode");
+				Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
+			},
+			[&](FScriptAssembler& Code) {
+				Code.Token(Tok::LetBool).BoolLocal(Answer).Native(GameNative::LessEqualFloatFloat);
+				ModeMember(Code, M.NextShotTime);
+				Code.Native(GameNative::AddFloatFloat);
+				EmitMemberOf(
+					Code, [&] { Code.Instance(M.Level); }, M.TimeSeconds);
+				ModeMember(Code, M.PreFireTime);
+				Code.EndParms();
+				Code.EndParms();
+			});
+	}
+
+	// The sample rifle, over the wargame weapon: ready to fire in a mode
+	// whose next shot is due; a shot takes its rounds from the clip and the first
 	// ammunition; the client's clip is set from the server's; a forced
 	// reload fills the clip from the ammunition; a client's stop ends the
 	// mode's firing; its first-person model moves every frame.
 	void AddSampleWeaponEvents(UClass* Rifle, const FRifleMembers& M)
 	{
-		AddAnswerTrue(Rifle, "ReadyToFire", "Mode");
+		AddReadyToFire(Rifle, M);
 		// event ConsumeAmmo(int Mode, int Amount)
 		// { ClipAmt -= Amount; Ammo[0].AmmoAmount -= Amount; }
 		UProperty* Amount = nullptr;

@@ -60,6 +60,7 @@ namespace
 		UFunction* CanSeeOrSuppress = nullptr;
 		UFunction* TryStartFire = nullptr;
 		UFunction* ResetFireState = nullptr;
+		UFunction* NeedsToReload = nullptr;
 		UStruct* Vector = nullptr;
 
 		bool Find()
@@ -89,12 +90,13 @@ namespace
 			CanSeeOrSuppress = FindObject<UFunction>(AjexAIController::GetClassObject(), "CanSeeOrSuppress");
 			TryStartFire = FindObject<UFunction>(AjexWeapon::GetClassObject(), "TryStartFire");
 			ResetFireState = FindObject<UFunction>(AjexWeapon::GetClassObject(), "ResetFireState");
+			NeedsToReload = FindObject<UFunction>(AWeapon::GetClassObject(), "NeedsToReload");
 			Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
 			for (UObject* Found : {(UObject*)MindPawn, (UObject*)Enemy, (UObject*)WantsFire, (UObject*)FiringController, (UObject*)PawnWeapon,
 					 (UObject*)Location, (UObject*)Rotation, (UObject*)Level, (UObject*)TimeSeconds, (UObject*)Pawn, (UObject*)Mind, (UObject*)Target,
 					 (UObject*)Weapon, (UObject*)TargetLocation, (UObject*)InfantryPawn, (UObject*)TargetRamp, (UObject*)TargetRampStartTime,
 					 (UObject*)NativeTick, (UObject*)CanFireWeapon, (UObject*)CanSeeOrSuppress, (UObject*)TryStartFire, (UObject*)ResetFireState,
-					 (UObject*)Vector})
+					 (UObject*)NeedsToReload, (UObject*)Vector})
 				if (!Found)
 					return false;
 			return true;
@@ -147,7 +149,7 @@ namespace
 	//     if (Mind == None) return;
 	//     if (Target != None)
 	//     {
-	//         if (!CanFireWeapon()) return;
+	//         if (!CanFireWeapon() && !Weapon.NeedsToReload()) return;
 	//         if (Mind.CanSeeOrSuppress(Target, SeePoint, bCanSee, SuppressPoint, BlockedPoint))
 	//         {
 	//             if (SeePoint != vect(0,0,0)) TargetLocation = SeePoint; else TargetLocation = SuppressPoint;
@@ -157,8 +159,9 @@ namespace
 	//     }
 	//     if (int(Mind.bWantsFireMode0) != 0) jexWeapon(Weapon).ResetFireState();
 	// }
-	// A weapon that cannot fire now (reloading, or empty) keeps the request
-	// it has; no target, or one out of sight and reach, ends it.
+	// A weapon that cannot fire now (reloading, or out of rounds) keeps the
+	// request it has; an empty clip with rounds in the pocket asks again,
+	// which reloads it; no target, or one out of sight and reach, ends it.
 	void AddTick(UClass* Infantry, const FFiringMembers& M)
 	{
 		UFunction* F = MakeFunction(Infantry, "Tick", FF_Event);
@@ -172,9 +175,16 @@ namespace
 		Code.FinalCall(M.NativeTick).Local(Delta).EndParms();
 		const INT NoMind = IfSet(Code, [&] { Code.Instance(M.Mind); });
 		const INT NoTarget = IfSet(Code, [&] { Code.Instance(M.Target); });
+		// An empty clip with rounds left is asked for all the same: the
+		// weapon's start turns the request into the reload.
 		const INT CanFire = Code.JumpIfNotForward();
 		Code.Native(GameNative::NotBool).FinalCall(M.CanFireWeapon).EndParms().EndParms();
+		const INT Reloads = Code.JumpIfNotForward();
+		Code.Native(GameNative::NotBool);
+		EmitWeaponCall(Code, M, M.NeedsToReload, (BYTE)sizeof(UBOOL));
+		Code.EndParms();
 		Code.ReturnNothing();
+		Code.PatchHere(Reloads);
 		Code.PatchHere(CanFire);
 		const INT Unseen = Code.JumpIfNotForward();
 		Code.Token(Tok::Context).Instance(M.Mind);

@@ -85,8 +85,15 @@ void FProfileStore::ListLoad()
 
 void FProfileStore::ListSave()
 {
-	if (GetRequest().IsReady())
+	if (!GetRequest().IsReady())
+		return;
+	// A record that names no profile was never loaded from the stick nor
+	// made by the player (a map booted from the command line loads none):
+	// it goes into a new save, never over a profile of the stick.
+	if (Record.ProfileName[0])
 		GetRequest().ListSave(reinterpret_cast<BYTE*>(&Record));
+	else
+		GetRequest().ListSaveNew(reinterpret_cast<BYTE*>(&Record));
 }
 
 UBOOL FProfileStore::List()

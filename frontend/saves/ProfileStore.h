@@ -18,7 +18,8 @@ public:
 	FProfileStore();
 
 	// The starts: each only when the request is ready, answering whether
-	// the system's dialog started.
+	// the system's dialog started. A record without a profile name is
+	// saved only as a new save (FSaveDataRequest::ListSaveNew).
 	UBOOL AutoLoad();
 	void ListLoad();
 	void ListSave();

@@ -38,6 +38,14 @@ public:
 		(void)Record;
 		return 0;
 	}
+	// The same offering only the names no save holds yet, so that the save
+	// is a new one and never goes over one of the stick's saves; with every
+	// name taken it ends as failed and writes nothing.
+	virtual UBOOL ListSaveNew(BYTE* Record)
+	{
+		(void)Record;
+		return 0;
+	}
 	// The system's deletion dialog.
 	virtual UBOOL Delete() { return 0; }
 	// The stick's free space and the save's size.

@@ -164,6 +164,8 @@ FPSPSaveData::FPSPSaveData()
 	memset(&UsedSize, 0, sizeof(UsedSize));
 	memset(&SaveList, 0, sizeof(SaveList));
 	memset(SaveListEntries, 0, sizeof(SaveListEntries));
+	NewSaveRecord = nullptr;
+	memset(FreeNames, 0, sizeof(FreeNames));
 }
 
 void FPSPSaveData::SetRequest(const TCHAR*, const TCHAR* Title, INT InLanguage)
@@ -174,6 +176,7 @@ void FPSPSaveData::SetRequest(const TCHAR*, const TCHAR* Title, INT InLanguage)
 	ConfirmButton = (InLanguage == 0 || InLanguage == 10 || InLanguage == 11) ? 0 : 1;
 	LastStatus = PreviousStatus = 0;
 	State = SAVESTATE_Idle;
+	NewSaveRecord = nullptr;
 }
 
 void FPSPSaveData::Prepare()
@@ -273,6 +276,44 @@ UBOOL FPSPSaveData::ListLoad(BYTE* Record)
 
 UBOOL FPSPSaveData::ListSave(BYTE* Record)
 {
+	NewSaveRecord = nullptr;
+	return StartListSave(Record, SlotNames);
+}
+
+UBOOL FPSPSaveData::ListSaveNew(BYTE* Record)
+{
+	NewSaveRecord = Record;
+	if (StartListing())
+		return 1;
+	NewSaveRecord = nullptr;
+	return 0;
+}
+
+void FPSPSaveData::ContinueNewSave()
+{
+	BYTE* Record = NewSaveRecord;
+	NewSaveRecord = nullptr;
+	memset(FreeNames, 0, sizeof(FreeNames));
+	const INT Count = SaveList.Count < SAVEDATA_SLOT_COUNT ? SaveList.Count : SAVEDATA_SLOT_COUNT;
+	INT Free = 0;
+	for (INT Slot = 0; Slot < SAVEDATA_SLOT_COUNT; Slot++)
+	{
+		bool bTaken = false;
+		for (INT i = 0; i < Count && !bTaken; i++)
+			bTaken = strncmp(SaveListEntries[i].Name, SlotNames[Slot], SAVEDATA_NAME_SIZE) == 0;
+		if (!bTaken)
+			memcpy(FreeNames[Free++], SlotNames[Slot], SAVEDATA_NAME_SIZE);
+	}
+	if (Free == 0)
+	{
+		State = SAVESTATE_Failed;
+		return;
+	}
+	StartListSave(Record, FreeNames);
+}
+
+UBOOL FPSPSaveData::StartListSave(BYTE* Record, const char (*Names)[SAVEDATA_NAME_SIZE])
+{
 	char Name[ProfileNameSize];
 	CopyText(Name, sizeof(Name), (const char*)Record + RecordProfileSource, ProfileNameSize - 1);
 	memcpy(Record, Name, ProfileNameSize);
@@ -282,7 +323,7 @@ UBOOL FPSPSaveData::ListSave(BYTE* Record)
 	Prepare();
 	Request.Mode = SAVEDATA_MODE_ListSave;
 	CopyText(Request.SaveName, sizeof(Request.SaveName), CurrentName, sizeof(CurrentName));
-	Request.SaveNameList = SlotNames;
+	Request.SaveNameList = Names;
 	SetData(Record);
 	SetTexts(Record);
 	LocalizedUtf8("MemoryStick", "M_EmptyProfile", "MemoryStick", SaveDataState.EmptyProfileText, 129);
@@ -314,6 +355,12 @@ UBOOL FPSPSaveData::QuerySizes()
 }
 
 UBOOL FPSPSaveData::FindNewest(BYTE*)
+{
+	NewSaveRecord = nullptr;
+	return StartListing();
+}
+
+UBOOL FPSPSaveData::StartListing()
 {
 	Prepare();
 	Request.Mode = SAVEDATA_MODE_List;
@@ -387,4 +434,13 @@ void FPSPSaveData::Evaluate()
 		SaveDataState.DialogVisible = 0;
 	else if (Report)
 		fputs("ERROR: Cannot lock volatile memory...\n", stdout);
+	// A new-only save goes on from its listing; a listing that failed
+	// ends it with its own state.
+	if (NewSaveRecord && Request.Mode == SAVEDATA_MODE_List)
+	{
+		if (State == SAVESTATE_Done)
+			ContinueNewSave();
+		else
+			NewSaveRecord = nullptr;
+	}
 }

@@ -64,6 +64,11 @@ public:
 	FSaveDataUsedSize UsedSize;
 	FSaveDataList SaveList;
 	FSaveDataListEntry SaveListEntries[SAVEDATA_SLOT_COUNT];
+	// A save that may only be a new one: its record while the stick's
+	// saves are listed (null otherwise), and the names none of them holds,
+	// which its list dialog then offers.
+	BYTE* NewSaveRecord;
+	char FreeNames[SAVEDATA_SLOT_COUNT + 1][SAVEDATA_NAME_SIZE];
 
 	FPSPSaveData();
 
@@ -77,6 +82,9 @@ public:
 	UBOOL Load(BYTE* Record);
 	UBOOL ListLoad(BYTE* Record);
 	UBOOL ListSave(BYTE* Record);
+	// Lists the stick's saves first, then the list save over the names
+	// they leave free; none free ends it as failed (State 4).
+	UBOOL ListSaveNew(BYTE* Record);
 	UBOOL Delete();
 	UBOOL QuerySizes();
 	UBOOL FindNewest(BYTE* Record);
@@ -94,7 +102,11 @@ private:
 	void SetData(BYTE* Record);
 	void SetTexts(BYTE* Record);
 	UBOOL Start();
+	UBOOL StartListSave(BYTE* Record, const char (*Names)[SAVEDATA_NAME_SIZE]);
+	UBOOL StartListing();
 	void Evaluate();
+	// After the listing of a new-only save: its dialog over the free names.
+	void ContinueNewSave();
 };
 
 // Latin-1 to UTF-8 into Out (OutSize bytes with the terminator), never

@@ -46,6 +46,57 @@ TEST_F(FSaveDataTest, ListSaveThenLoadGivesTheSameBytes)
 	EXPECT_STREQ((const char*)Loaded + 13, "2") << "the load names its save in the record";
 }
 
+// A save that may only be a new one lists the stick first and offers only
+// the names no save holds: the dialog's pick among them is written, and a
+// stick whose every name is taken (or that is gone) keeps its saves.
+TEST_F(FSaveDataTest, ANewOnlySaveGoesIntoAFreeNameAndNeverOverASave)
+{
+	const struct
+	{
+		std::vector<INT> Taken;
+		INT Pick;
+		const char* Written;
+		INT State;
+	} Cases[] = {{{}, 0, "0", SAVESTATE_Done}, {{0}, 0, "1", SAVESTATE_Done}, {{0, 2}, 1, "3", SAVESTATE_Done},
+		{{0, 1, 2, 3, 4}, 0, nullptr, SAVESTATE_Failed}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << Case.Taken.size() << " taken, pick " << Case.Pick);
+		std::filesystem::remove_all(MsDir + "/PSP");
+		for (INT Slot : Case.Taken)
+			SaveToSlot(Slot);
+		std::vector<std::string> Before;
+		for (INT Slot = 0; Slot < SAVEDATA_SLOT_COUNT; Slot++)
+			Before.push_back(Get(SaveFolder(std::to_string(Slot).c_str()) + "/DATA.BIN"));
+		BYTE Fresh[SAVEDATA_RECORD_SIZE];
+		memcpy(Fresh, Record, sizeof(Fresh));
+		Fresh[100] ^= 0x5A;
+		FSaveDataScript Script;
+		Script.Slot = Case.Pick;
+		PlatformSetSaveDataScript(Script);
+		ASSERT_TRUE(Save->ListSaveNew(Fresh));
+		Pump();
+		EXPECT_EQ(Save->State, Case.State);
+		EXPECT_TRUE(PlatformVolatileBlockHeld());
+		for (INT Slot = 0; Slot < SAVEDATA_SLOT_COUNT; Slot++)
+		{
+			const std::string Name = std::to_string(Slot);
+			const std::string Now = Get(SaveFolder(Name.c_str()) + "/DATA.BIN");
+			if (Case.Written && Name == Case.Written)
+				EXPECT_EQ(Now, std::string((const char*)Fresh + SAVEDATA_RECORD_DATA_OFFSET, SAVEDATA_RECORD_DATA_SIZE)) << Name;
+			else
+				EXPECT_EQ(Now, Before[(size_t)Slot]) << Name;
+		}
+	}
+	// No stick: the listing's own state, nothing written.
+	FSaveDataScript Gone;
+	Gone.NoMemoryStick = true;
+	PlatformSetSaveDataScript(Gone);
+	ASSERT_TRUE(Save->ListSaveNew(Record));
+	Pump();
+	EXPECT_EQ(Save->State, SAVESTATE_NoStick);
+}
+
 TEST_F(FSaveDataTest, FaultsAndChoicesGiveTheirStates)
 {
 	SaveToSlot(1);

@@ -41,6 +41,21 @@ namespace SkirmishPair
 		return {{30, PairDown}, {50, PairCross}, {200, PairCross}, {260, PairCross}};
 	}
 
+	// A console started from the title (no map on the command line) on a
+	// stick that holds a profile: Start on the title, the newest profile's
+	// notice, the main menu; Down to Multiplayer and Cross open the
+	// skirmish entry page, TitleLead frames in. From there the presses of a
+	// console booted into the menu map follow, TitleLead frames later.
+	constexpr unsigned PairStart = 0x0008;
+	constexpr int TitleStartPress = 20, TitleMultiplayerDown = 150, TitleMultiplayerCross = 164, TitleLead = 170;
+	inline std::vector<FPairPress> FromTheTitle(const std::vector<FPairPress>& Presses)
+	{
+		std::vector<FPairPress> All = {{TitleStartPress, PairStart}, {TitleMultiplayerDown, PairDown}, {TitleMultiplayerCross, PairCross}};
+		for (const FPairPress& Press : Presses)
+			All.push_back({Press.Frame + TitleLead, Press.Buttons});
+		return All;
+	}
+
 	class FSkirmishPairTest : public FJoinTest
 	{
 	protected:
@@ -89,6 +104,18 @@ namespace SkirmishPair
 					return It->first;
 			return -1;
 		}
+		// The command line of the console's last module switch (mode 0 the
+		// host's, 1 the client's) after the skirmish map's first boot,
+		// empty without one.
+		static std::string SwitchLine(const std::string& Log, int Mode)
+		{
+			const std::string Key = "Module switch " + std::to_string(Mode) + ": ";
+			const size_t Played = Log.find("level SKR_SAMPLE,");
+			const size_t At = Log.rfind(Key);
+			if (Played == std::string::npos || At == std::string::npos || At < Played)
+				return std::string();
+			return Log.substr(At + Key.size(), Log.find('\n', At) - At - Key.size());
+		}
 		static std::string Digest(const std::map<int, std::string>& Lines, int Frame)
 		{
 			auto It = Lines.find(Frame);
@@ -99,10 +126,25 @@ namespace SkirmishPair
 		int Spawn(const std::string& Instance, const std::filesystem::path& Input, const std::string& Log, int Frames = PairFrames,
 			const std::vector<std::string>& Extra = {})
 		{
+			return SpawnModule(BuiltProgram("qoron"), {"MENUMAP0.jexmap?QTP=6", "-nosound"}, PairSettings(Instance, Input, Frames, Extra), Log);
+		}
+		// The same from the title, as a player starts the module (its
+		// presses FromTheTitle); Extra names the console's own stick
+		// (QOR_MS0).
+		int SpawnFromTitle(const std::string& Instance, const std::filesystem::path& Input, const std::string& Log, int Frames,
+			const std::vector<std::string>& Extra)
+		{
+			return SpawnModule(BuiltProgram("qoron"), {}, PairSettings(Instance, Input, Frames, Extra), Log);
+		}
+
+	private:
+		std::vector<std::string> PairSettings(const std::string& Instance, const std::filesystem::path& Input, int Frames,
+			const std::vector<std::string>& Extra) const
+		{
 			std::vector<std::string> Own = {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_INPUT=" + Input.string(), "QOR_STATE_EVERY=1",
 				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_WLAN_SWITCH=1", "QOR_REPLAY_NO_WAIT=0", "QOR_INPUT_RESUME="};
 			Own.insert(Own.end(), Extra.begin(), Extra.end());
-			return SpawnModule(BuiltProgram("qoron"), {"MENUMAP0.jexmap?QTP=6", "-nosound"}, Settings(Instance, Own), Log);
+			return Settings(Instance, Own);
 		}
 	};
 }

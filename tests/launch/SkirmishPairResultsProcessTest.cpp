@@ -96,18 +96,6 @@ namespace
 		{
 			return std::max(0, FirstWith(Lines, {"level SKR_SAMPLE,", "; menu none,"}));
 		}
-		// The command line of the console's last module switch (mode 0 the
-		// host's, 1 the client's) after the skirmish map's first boot,
-		// empty without one.
-		static std::string SwitchLine(const std::string& Log, int Mode)
-		{
-			const std::string Key = "Module switch " + std::to_string(Mode) + ": ";
-			const size_t Played = Log.find("level SKR_SAMPLE,");
-			const size_t At = Log.rfind(Key);
-			if (Played == std::string::npos || At == std::string::npos || At < Played)
-				return std::string();
-			return Log.substr(At + Key.size(), Log.find('\n', At) - At - Key.size());
-		}
 	};
 }
 

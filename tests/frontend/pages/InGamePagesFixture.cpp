@@ -11,6 +11,7 @@
 #include "ui/document/Page.h"
 #include "ui/host/MenuPath.h"
 #include "ui/timeline/Instance.h"
+#include "core/containers/CString.h"
 
 #include <cstring>
 #include <utility>
@@ -29,6 +30,8 @@ void InGamePagesTest::SetUp()
 		SetMenuText("PopMsg", T.first, T.second);
 	Missions.Kind = MK_Story;
 	Missions.MissionIndex = 3;
+	// The profile the session loaded on the title.
+	StrCopyBounded(Manager->Options.ProfileName, sizeof(Manager->Options.ProfileName), "Sergeant");
 	Manager->Options.HighestStoryMission = 3;
 	Manager->Options.UnlockedChapter = 2;
 	Manager->OptionsChanged = 0;

@@ -2,7 +2,8 @@
 // The in-game pages' fixture: the profile pages' fixture with the sample's
 // in-game document ("QOR_INGAME.mgb") loaded beside the main one, the
 // pages' confirmation texts set, a story mission (index 3) in the mission
-// list, and no checkpoint saved.
+// list, a loaded profile ("Sergeant") in the live record, and no
+// checkpoint saved.
 #include "tests/frontend/pages/ProfilePagesFixture.h"
 #include "frontend/saves/SaveDataRequest.h"
 

@@ -31,6 +31,7 @@ namespace
 			return Start("listload");
 		}
 		UBOOL ListSave(BYTE*) override { return Start("listsave"); }
+		UBOOL ListSaveNew(BYTE*) override { return Start("listsavenew"); }
 		UBOOL Delete() override { return Start("delete"); }
 		UBOOL QuerySizes() override { return Start("sizes"); }
 		UBOOL FindNewest(BYTE*) override { return Start("list"); }
@@ -97,11 +98,15 @@ TEST_F(ProfileStoreTest, EachStartAsksItsRequestOnlyWhenReadyAndUpdateCopiesTheS
 	Request.Calls.clear();
 	EXPECT_EQ(Store.AutoLoad(), 1);
 	Store.ListLoad();
+	// A record that names no profile (none was loaded) goes only into a
+	// new save; one that names a profile may go over its save.
+	Store.ListSave();
+	strcpy(Store.GetRecord().ProfileName, "Anna");
 	Store.ListSave();
 	EXPECT_EQ(Store.List(), 1);
 	EXPECT_EQ(Store.QuerySizes(), 1);
 	EXPECT_EQ(Store.DeleteAll(), 1);
-	EXPECT_EQ(Request.Calls, std::vector<std::string>({"load", "listload", "listsave", "list", "sizes", "delete"}));
+	EXPECT_EQ(Request.Calls, std::vector<std::string>({"load", "listload", "listsavenew", "listsave", "list", "sizes", "delete"}));
 	EXPECT_EQ(Store.GetStatus(), 0) << "running at once";
 
 	// The statuses as the request reports them.

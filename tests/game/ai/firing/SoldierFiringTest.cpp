@@ -181,6 +181,51 @@ TEST_F(SoldierFiring, TheEnemyHandedOnIsFiredAtWhileSeen)
 	Mind->Enemy = EnemyBefore;
 }
 
+// His controller asks for fire every tick while he sees his target: the
+// sub-machine gun still fires a round each interval of its mode (0.1 s),
+// not one a frame, and its empty clip is reloaded from the rounds in the
+// pocket, the burst going on.
+TEST_F(SoldierFiring, AnAutomaticWeaponAskedEveryTickKeepsItsIntervalAndReloads)
+{
+	auto* Soldier = Cast<AjexPawn>(World.Find("German1"));
+	ASSERT_NE(Soldier, nullptr);
+	AMind* Mind = MindOf(Soldier);
+	ASSERT_NE(Mind, nullptr);
+	ASSERT_TRUE(Arm(Soldier, "jexInventory.WeapUSThompson", "jexInventory.SampleThompsonFire"));
+	auto* Gun = Cast<AjexWeapon>(Soldier->Weapon);
+	ASSERT_NE(Gun, nullptr);
+	APawn* EnemyBefore = Mind->Enemy;
+	Beat(Mind);
+	AFiringControllerInfantry* Firing = Mind->FiringController;
+	ASSERT_NE(Firing, nullptr);
+	AjexPawn* Foe = Pawn("IntervalFoe", Soldier->Location + FVector(100.f, 0.f, 0.f), 1);
+	ASSERT_NE(Foe, nullptr);
+	Foe->CacheIndex = 900 + ++SoldierFiringSpawns;
+	Foe->Health = 10000;
+	Mind->Enemy = Foe;
+	World.Info->TimeSeconds = 20.f;
+	Beat(Mind);
+	ASSERT_EQ(Firing->Target, Foe);
+	INT Shots = 0, Reloads = 0, Last = Gun->ClipAmt;
+	for (INT Frame = 0; Frame < 120; Frame++)
+	{
+		World.Info->TimeSeconds += 1.f / 60.f;
+		Tick(Firing);
+		Gun->Tick(0, 1.f / 60.f);
+		if (Gun->ClipAmt < Last)
+			Shots += Last - Gun->ClipAmt;
+		else if (Gun->ClipAmt > Last)
+			Reloads++;
+		Last = Gun->ClipAmt;
+	}
+	// Two seconds at 0.1 s a round, the first at once, each reload taking
+	// a round's time.
+	EXPECT_GE(Shots, 12) << "the burst goes on past each empty clip of 5";
+	EXPECT_LE(Shots, 21) << "a round an interval, not one a tick";
+	EXPECT_GE(Reloads, 2) << "each empty clip reloaded";
+	Mind->Enemy = EnemyBefore;
+}
+
 // Each armed German beside the gunner gets a grenade controller wired to
 // his pawn and firing controller, with the sample's defaults; an American
 // gets none.
