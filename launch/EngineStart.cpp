@@ -365,6 +365,9 @@ void ForgetGameEngine()
 	// must not carry the menus' frames into the next map, whose start page
 	// gives the other console a number of frames from the boot.
 	EngineFrameCounter = 0;
+	// The zone colours are built once after each start, by the first level
+	// whose render lists are built: the next boot's levels take theirs.
+	ZoneColoursDirty = 1;
 }
 
 void DescribeStateLine(TCHAR* Out, INT OutSize)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -63,7 +64,9 @@ namespace
 		return true;
 	}
 
-	bool WriteFile(const std::string& Path, const void* Data, uint32_t Size)
+	// StopHalfWay: the process stops itself (SIGSTOP) with half of the
+	// bytes written, for whoever waits on it to kill it there.
+	bool WriteFile(const std::string& Path, const void* Data, uint32_t Size, bool StopHalfWay = false)
 	{
 		// Written beside the older file and renamed over it once whole: a
 		// stop during a save leaves each file old or new, never cut short.
@@ -71,7 +74,18 @@ namespace
 		if (Fd < 0)
 			return false;
 		MakeUserOnly(Path + FILE_REPLACEMENT_SUFFIX, false);
-		if (Size > 0 && PlatformIoWrite(Fd, Data, Size) != (int)Size)
+		uint32_t Written = 0;
+		if (StopHalfWay && Size > 1)
+		{
+			Written = Size / 2;
+			if (PlatformIoWrite(Fd, Data, Written) != (int)Written)
+			{
+				PlatformIoAbandonReplacement(Fd);
+				return false;
+			}
+			raise(SIGSTOP);
+		}
+		if (Size > Written && PlatformIoWrite(Fd, (const uint8_t*)Data + Written, Size - Written) != (int)(Size - Written))
 		{
 			PlatformIoAbandonReplacement(Fd);
 			return false;
@@ -354,7 +368,7 @@ namespace
 			{Folder + "/" + ParamFileName, Param.data(), (uint32_t)Param.size()}};
 		for (int Step = 0; Step < 3; Step++)
 		{
-			if (!WriteFile(Steps[Step].Path, Steps[Step].Bytes, Steps[Step].Size))
+			if (!WriteFile(Steps[Step].Path, Steps[Step].Bytes, Steps[Step].Size, Script.StopInCommitStep == Step + 1))
 				return SAVEDATA_SAVE_ACCESS_ERROR;
 			if (Script.StopAfterCommitStep == Step + 1)
 				return SAVEDATA_SAVE_ACCESS_ERROR;

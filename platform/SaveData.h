@@ -192,6 +192,10 @@ struct FSaveDataScript
 	// process stopped there would leave the save; it reports an access
 	// error.
 	int StopAfterCommitStep = 0;
+	// A save whose process stops (SIGSTOP) half way through the write of
+	// commit step N (numbered as above; 0 never): a process caught there
+	// by a kill, at a moment of the test's choosing.
+	int StopInCommitStep = 0;
 };
 
 // A save is committed as one: the new PARAM.SFO (which holds the data's

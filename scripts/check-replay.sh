@@ -10,7 +10,10 @@
 # or a start URL with its file name: "SKR_SAMPLE.jexmap?Diff=0"), or "-" for a start without arguments (the player's cold start: the
 # title screen and the memory stick's load), INPUT the recorded input (its
 # frames are the run's frames) and DIGESTS
-# the stored state lines. The game data is the folder in QOR_DISC0. A
+# the stored state lines. The game data is the folder in QOR_DISC0, else
+# the build's sample disc beside MODULE (sample/disc0, as
+# scripts/update-replay-digests.sh sets it); with neither the script stops
+# at once (a module without its data would wait for a disc). A
 # difference names the first frame that differs. With --update the lines
 # of one run are written to DIGESTS instead (scripts/update-replay-digests.sh).
 # Every frame is shaded, unless --shade-last is given: then only the frames
@@ -41,6 +44,14 @@ if [ $# -ne 4 ]; then
   exit 2
 fi
 module="$1" map="$2" input="$(realpath "$3")" digests="$4"
+if [ -z "${QOR_DISC0:-}" ]; then
+  QOR_DISC0="$(dirname "$(realpath -m "$module")")/sample/disc0"
+fi
+if [ ! -d "$QOR_DISC0" ]; then
+  echo "no game data in $QOR_DISC0: set QOR_DISC0 to the disc's folder (the build's is <build>/sample/disc0)" >&2
+  exit 2
+fi
+export QOR_DISC0
 every=60
 frames=$(($(wc -l < "$input") - 1))
 if [ "$frames" -lt 1 ]; then

@@ -80,6 +80,12 @@ bool AddTickCallingNative(UClass* Class, const TCHAR* NativeName)
 	return true;
 }
 
+void SetScriptObjectMember(AActor* Actor, const TCHAR* Name, UObject* Value)
+{
+	if (UProperty* P = FindScriptMember(Actor->GetClass(), Name))
+		*(UObject**)((BYTE*)Actor + P->Offset) = Value;
+}
+
 void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member)
 {
 	EmitMemberOf(

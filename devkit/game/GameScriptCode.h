@@ -2,6 +2,8 @@
 #include "core/object/Property.h"
 #include "devkit/script/ScriptBuilder.h"
 
+class AActor;
+
 // Small pieces of hand-assembled script that the game's script parts share
 // (devkit/script/ScriptBuilder.h gives the tokens).
 
@@ -115,6 +117,9 @@ template<class FObject, class FCall> void EmitCallOn(FScriptAssembler& Code, FOb
 	Code.EndParms();
 	Code.EndMember(Call);
 }
+// Writes the object member Name of Actor's script part (nothing without
+// one).
+void SetScriptObjectMember(AActor* Actor, const TCHAR* Name, UObject* Value);
 // Local.Member.
 void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member);
 // Local.Array.Length as a value.

@@ -5,6 +5,9 @@
 #include "devkit/game/SampleFireModesScript.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleGrenadeScript.h"
+#include "devkit/game/SampleCrossingSoldiers.h"
+#include "devkit/game/SampleCrossingBazooka.h"
+#include "devkit/game/SampleCrossingPak36.h"
 #include "devkit/game/SampleGunSounds.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "devkit/game/SampleK98Pickup.h"
@@ -42,5 +45,6 @@ bool AddJexInventoryScript(UObject* Package)
 		AddSampleGunSounds(Package) && AddSampleSoldierWeaponsScript(Package) &&
 		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package) && AddSampleK98PickupScript(Package) &&
 		AddSampleMountedGunsScript(Package) && AddSampleGunnerMindRequest(FindObject<UClass>(Package, "WeapDEMG42_")) &&
-		AddSampleMortarScript(Package);
+		AddSampleMortarScript(Package) && AddSampleCrossingPak36Script(Package) &&
+		AddSampleCrossingSoldiersScript(Package) && AddSampleCrossingBazookaScript(Package);
 }

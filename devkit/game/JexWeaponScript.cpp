@@ -43,6 +43,9 @@ bool AddJexWeaponScript(UObject* Package)
 		AddGameParm(F, BoolKind(), "bStrict");
 		AddGameReturn(F, BoolKind());
 	});
+	// native function FinishReload(): a crew's script (another package)
+	// ends the loader's reload with it.
+	AddGameNative(Turret, "FinishReload", [](UFunction*) {})->SetFlags(OF_Importable);
 	FPlainTestArchive Plain;
 	Weapon->Link(Plain, 1);
 	Turret->Link(Plain, 1);

@@ -71,13 +71,15 @@ bool AddJexScriptedScript(UObject* Package)
 	return AddMessageScript() && AddSampleKilledMessage(Package) && AddSampleMissionScript(Package) && AddSampleCrossingScript(Package);
 }
 
-void EmitBlockNavPoints(FScriptAssembler& Code, UClass* Class, const char* NavTag)
+UFunction* FindBlockNavPoints(UClass* Class)
 {
-	UFunction* Block = nullptr;
-	for (UClass* C = Class; C && !Block; C = C->GetSuperClass())
-		Block = FindObject<UFunction>(C, "ACTION_BlockNavPoints");
-	if (Block)
-		Code.FinalCall(Block).NameConst(NavTag).EndParms();
+	UFunction* Block = FindObject<UFunction>(Class, "ACTION_BlockNavPoints");
+	return Block ? Block : FindParentFunction(Class, "ACTION_BlockNavPoints");
+}
+
+void EmitBlockNavPoints(FScriptAssembler& Code, UFunction* Block, const char* NavTag)
+{
+	Code.FinalCall(Block).NameConst(NavTag).EndParms();
 }
 
 UFunction* AddUnblockNavPoints(UClass* Class)

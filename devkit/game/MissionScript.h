@@ -18,9 +18,11 @@ bool AddJexScriptedScript(UObject* Package);
 // too: the tag goes only on points the Germans do not take cover at.
 extern const char SampleBunkerInsideTag[];
 
-// "ACTION_BlockNavPoints(NavTag);" in the code of Class, a triggered
-// script's class.
-void EmitBlockNavPoints(FScriptAssembler& Code, UClass* Class, const char* NavTag);
+// A triggered script's class's "ACTION_BlockNavPoints" (its own or a
+// parent's), null when it has none.
+UFunction* FindBlockNavPoints(UClass* Class);
+// "ACTION_BlockNavPoints(NavTag);" through Block.
+void EmitBlockNavPoints(FScriptAssembler& Code, UFunction* Block, const char* NavTag);
 
 // function UnblockNavPoints(name NavTag)
 // {

@@ -1,8 +1,11 @@
 #include "devkit/game/SampleCrossing.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/SampleCrossingBazooka.h"
 #include "devkit/game/SampleCrossingAI.h"
 #include "devkit/game/SampleCrossingGuns.h"
+#include "devkit/game/SampleCrossingSoldiers.h"
+#include "devkit/game/SampleCrossingPak36.h"
 #include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SightScript.h"
@@ -460,6 +463,9 @@ namespace
 		Ours->CommanderPawn = Commander;
 		Commander->SetZone(0, 1);
 		PlaceCrossingCrew(Package, Level, Info, Ours, Parked, &CrossingGroundAt);
+		PlaceSampleCrossingPak36(Package, Level, Info, Ours, &CrossingGroundAt);
+		PlaceSampleCrossingSoldiers(Package, Level, Info, Commander, Ours, &CrossingGroundAt);
+		PlaceSampleCrossingBazooka(Package, Level, Info, &CrossingGroundAt);
 		PlaceSampleCrossingScript(Package, Level, Info, Ours, Parked);
 	}
 }

@@ -36,9 +36,9 @@ constexpr INT SamplePanzerYaw = 60446;
 
 // Each tank's health: the Panzer's is eight of the Sherman's shells
 // (devkit/game/SampleCrossingShells.h); the Sherman, which drives its
-// scripted path through the Panzer's fire, stands twelve of the Panzer's.
+// scripted path through the Panzer's fire, the Pak36 and the Panzerfaust, stands sixteen of the Panzer's.
 constexpr INT SampleTankHealth = 200;
-constexpr INT SampleShermanHealth = 300;
+constexpr INT SampleShermanHealth = 400;
 
 // The sample tanks are drawn as a skeletal hull (bones "Hull", "Turret",
 // "Gun", "BowGun" and "Coax", a box on each) whose tag "Eye", on the

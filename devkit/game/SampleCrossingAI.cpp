@@ -22,24 +22,12 @@ namespace
 
 	UStruct* VectorStruct() { return FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector"); }
 
-	// event PostBeginPlay() { AddController(); }: a controller the map
-	// places joins the level's controllers as the pawn's begin play joins
-	// the ones it spawns.
-	void AddJoinControllers(UClass* Class)
-	{
-		UFunction* F = MakeFunction(Class, "PostBeginPlay", FF_Event);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Native(GameNative::AddController).EndParms();
-		FinishGameScript(Code, F);
-	}
-
 	// class SampleShermanController extends TankShermanController; and
 	// class SamplePanzerController extends TankPanzerIVController;
 	UClass* AddSampleTankControllerClass(UObject* Package, const TCHAR* Name, UClass* Model)
 	{
 		UClass* Class = MakeScriptClass(Package, Name, Model);
-		AddJoinControllers(Class);
+		AddSampleJoinControllers(Class);
 		FinishScriptClass(Class);
 		return Class;
 	}
@@ -57,7 +45,7 @@ namespace
 		if (!Pawn || !Location)
 			return nullptr;
 		UClass* Class = MakeScriptClass(Package, "SampleCoverController", AjexAIController::GetClassObject());
-		AddJoinControllers(Class);
+		AddSampleJoinControllers(Class);
 		UFunction* F = MakeFunction(Class, "CoverPointStolen", FF_Event);
 		AddGameParm(F, ObjectKind(), "Point", 0, ANavigationPoint::GetClassObject());
 		LinkFunction(F);
@@ -127,6 +115,15 @@ namespace
 		Soldier->SetZone(0, 1);
 		return Soldier;
 	}
+}
+
+void AddSampleJoinControllers(UClass* Class)
+{
+	UFunction* F = MakeFunction(Class, "PostBeginPlay", FF_Event);
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.Native(GameNative::AddController).EndParms();
+	FinishGameScript(Code, F);
 }
 
 bool AddSampleShermanClaimEvents(UClass* Sherman)

@@ -39,6 +39,11 @@ constexpr FLOAT SampleShermanLookAhead = 450.f;
 constexpr FLOAT SampleShermanClaimRangeSq = 800.f * 800.f;
 constexpr FLOAT SampleShermanClaimConeCos = 0.7f;
 
+// event PostBeginPlay() { AddController(); } on Class: a controller the
+// map places joins the level's controllers as the pawn's begin play joins
+// the ones it spawns.
+void AddSampleJoinControllers(UClass* Class);
+
 // The Sherman's script events for its claims: PawnUnClaimNavPoint lets the
 // soldier give his point up, ControllerCoverPointStolen tells his
 // controller ("CoverPointStolen"). False when a member is missing.

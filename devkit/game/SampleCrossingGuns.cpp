@@ -137,12 +137,11 @@ namespace
 		return Class;
 	}
 
-	// The turret turns 45 degrees a second (the Sherman's 90, to hold the
-	// Panzer while its hull turns on its path), the gun 15, from 10 below
-	// the hull to 20 above; the bow gun 40 a second, 30 to each side.
-	void SetGunRates(ATank* Tank)
+	// The turret turns TurretRate degrees a second, the gun 15, from 10
+	// below the hull to 20 above; the bow gun 40 a second, 30 to each side.
+	void SetGunRates(ATank* Tank, FLOAT TurretRate)
 	{
-		Tank->TurretTurnRate = Tank->IsA(ATankSherman::GetClassObject()) ? 90.f : 45.f;
+		Tank->TurretTurnRate = TurretRate;
 		Tank->GunElevationRate = 15.f;
 		Tank->MaxGunElevation = 20.f;
 		Tank->MaxGunDepression = 10.f;
@@ -280,8 +279,10 @@ void PlaceCrossingGuns(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank*
 		German->Rotation = FRotator(0, 16384, 0);
 		German->SetZone(0, 1);
 	}
-	SetGunRates(Sherman);
-	SetGunRates(Panzer);
+	// The Sherman's turret turns twice as fast as the Panzer's, to hold
+	// the Panzer while its hull turns on its path.
+	SetGunRates(Sherman, 90.f);
+	SetGunRates(Panzer, 45.f);
 	auto* ShermanModel = (ATankSherman*)Sherman;
 	SetBowGun(ShermanModel);
 	SetBowGun((ATankPanzerIV*)Panzer);

@@ -60,12 +60,17 @@ namespace
 // is gone)
 UClass* AddSampleTankShellClass(UObject* Package)
 {
-	if (UClass* Found = FindObject<UClass>(Package, "SampleTankShell"))
+	return AddSampleShellClass(Package, "SampleTankShell", SampleShellDamage);
+}
+
+UClass* AddSampleShellClass(UObject* Package, const char* ClassName, int Damage)
+{
+	if (UClass* Found = FindObject<UClass>(Package, ClassName))
 		return Found;
 	const FShellMembers M;
 	if (!M.Complete())
 		return nullptr;
-	UClass* Class = MakeScriptClass(Package, "SampleTankShell", AProjectile::GetClassObject());
+	UClass* Class = MakeScriptClass(Package, ClassName, AProjectile::GetClassObject());
 	{
 		UFunction* F = MakeFunction(Class, "HitWall", FF_Event);
 		AddStructProperty(F, "HitNormal", M.Vector, PF_Parm);
@@ -88,7 +93,7 @@ UClass* AddSampleTankShellClass(UObject* Package)
 	FinishScriptClass(Class);
 	auto* Defaults = (AProjectile*)Class->Defaults;
 	Defaults->MaxSpeed = SampleShellSpeed;
-	Defaults->Damage = (FLOAT)SampleShellDamage;
+	Defaults->Damage = (FLOAT)Damage;
 	Defaults->Physics = PM_Projectile;
 	Defaults->CollisionRadius = Defaults->CollisionHeight = 6.f;
 	Defaults->ActorFlags4 |= AActor::bCollideActors | AActor::bCollideWorld;

@@ -14,6 +14,8 @@ class UObject;
 constexpr float SampleShellSpeed = 3000.f;
 constexpr int SampleShellDamage = 25;
 UClass* AddSampleTankShellClass(UObject* Package);
+// The same projectile under another name and damage (the Bazooka's rocket).
+UClass* AddSampleShellClass(UObject* Package, const char* ClassName, int Damage);
 bool AddSampleMainGunShot(UObject* Package, UClass* Gun);
 
 // "Frame = Tank.GetTagCoords(Name)" (GetBoneCoords with bBone), Tank a

@@ -107,39 +107,43 @@ namespace
 	}
 }
 
-bool AddSampleK98PickupScript(UObject* Inventory)
+UClass* AddSampleWeaponPickupClass(UObject* Inventory, const char* ClassName, const TCHAR* GiveName, const FSampleWeaponKit& Kit)
 {
 	FK98PickupMembers M;
+	if (!M.Find() || !Kit.Weapon || !Kit.Fire)
+		return nullptr;
+	if (UClass* Found = FindObject<UClass>(Inventory, ClassName))
+		return Found;
+	UClass* Pickup = MakeScriptClass(Inventory, ClassName, AjexWeaponPickup::GetClassObject());
+	UFunction* Give = AddGiveSampleWeapon(Pickup, Inventory, GiveName, Kit);
+	if (!Give)
+		return nullptr;
+	AddTouch(Pickup, Give, M);
+	FinishScriptClass(Pickup);
+	Pickup->Flags |= OF_Importable;
+	return Pickup;
+}
+
+bool AddSampleK98PickupScript(UObject* Inventory)
+{
 	UClass* K98 = FindObject<UClass>(Inventory, "WeapDEK98_");
 	UClass* K98Fire = FindObject<UClass>(Inventory, "FireDEK98_");
-	if (!M.Find() || !K98 || !K98Fire)
+	if (!K98 || !K98Fire || !AddSampleWeaponPickupClass(Inventory, SampleK98PickupClassName, "GiveSampleK98", {K98, K98Fire, nullptr, SampleK98PickupRounds}))
 	{
 		GlobalWarn->Logf("The sample K98 pickup's script lacks a class or member of the game's");
 		return false;
 	}
-	if (!FindObject<UClass>(Inventory, SampleK98PickupClassName))
-	{
-		UClass* Pickup = MakeScriptClass(Inventory, SampleK98PickupClassName, AjexWeaponPickup::GetClassObject());
-		const FSampleWeaponKit Kit = {K98, K98Fire, nullptr, SampleK98PickupRounds};
-		UFunction* Give = AddGiveSampleWeapon(Pickup, Inventory, "GiveSampleK98", Kit);
-		if (!Give)
-			return false;
-		AddTouch(Pickup, Give, M);
-		FinishScriptClass(Pickup);
-		Pickup->Flags |= OF_Importable;
-	}
 	return ApplyScriptDefaults(Inventory, SampleK98PickupDefaults, (INT)(sizeof(SampleK98PickupDefaults) / sizeof(SampleK98PickupDefaults[0])));
 }
 
-void PlaceSampleK98Pickup(UObject* Package, ULevel* Level, ALevelInfo* Info)
+AjexWeaponPickup* PlaceSampleWeaponPickup(UObject* Package, ULevel* Level, ALevelInfo* Info, const char* ClassName, UClass* Weapon, const char* Name, const FVector& At)
 {
 	UObject* Inventory = UObject::CreatePackage(nullptr, "jexInventory");
-	UClass* Class = FindObject<UClass>(Inventory, SampleK98PickupClassName);
-	UClass* K98 = FindObject<UClass>(Inventory, "WeapDEK98_");
-	if (!Class || !K98)
-		return;
-	auto* Pickup = (AjexWeaponPickup*)PlaceMapActor(Class, Package, Level, Info, "K98Pickup0", SampleK98PickupAt);
-	Pickup->InventoryType = K98;
+	UClass* Class = FindObject<UClass>(Inventory, ClassName);
+	if (!Class || !Weapon)
+		return nullptr;
+	auto* Pickup = (AjexWeaponPickup*)PlaceMapActor(Class, Package, Level, Info, Name, At);
+	Pickup->InventoryType = Weapon;
 	Pickup->PickupRule = AjexWeaponPickup::PICKUP_CarryLimit;
 	Pickup->DropTime = 0.f;
 	Pickup->CollisionRadius = PickupRadius;
@@ -150,4 +154,11 @@ void PlaceSampleK98Pickup(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	Pickup->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockExtentTraces;
 	Pickup->ActorFlags2 |= AActor::bHidden;
 	Pickup->SetZone(0, 1);
+	return Pickup;
+}
+
+void PlaceSampleK98Pickup(UObject* Package, ULevel* Level, ALevelInfo* Info)
+{
+	PlaceSampleWeaponPickup(Package, Level, Info, SampleK98PickupClassName, FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapDEK98_"),
+		"K98Pickup0", SampleK98PickupAt);
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include "core/math/Vector.h"
 
+class AjexWeaponPickup;
 class ALevelInfo;
+class UClass;
 class ULevel;
 class UObject;
+struct FSampleWeaponKit;
 
 // The sample's dropped K98: "SampleK98Pickup" of the inventory package over
 // the game's weapon pickup, giving "WeapDEK98_" under the carry limit
@@ -22,3 +25,12 @@ bool AddSampleK98PickupScript(UObject* Inventory);
 // plain stored walk takes; nothing without the class in memory.
 constexpr FVector SampleK98PickupAt(720.f, 170.f, 24.f);
 void PlaceSampleK98Pickup(UObject* Package, ULevel* Level, ALevelInfo* Info);
+
+// A pickup class ClassName of the inventory package over the game's weapon
+// pickup whose Touch, as the K98's above, gives the toucher the kit through
+// its function GiveName; the class found when it is there already, null
+// when a class or member is missing.
+UClass* AddSampleWeaponPickupClass(UObject* Inventory, const char* ClassName, const TCHAR* GiveName, const FSampleWeaponKit& Kit);
+// A hidden pickup of that class giving Weapon under the carry limit, named
+// Name at At, touched by a pawn moving into it; null without the class.
+AjexWeaponPickup* PlaceSampleWeaponPickup(UObject* Package, ULevel* Level, ALevelInfo* Info, const char* ClassName, UClass* Weapon, const char* Name, const FVector& At);

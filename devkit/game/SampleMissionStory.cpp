@@ -242,10 +242,10 @@ namespace
 	}
 
 	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, const FMissionListener& L, UFunction* Show,
-		UFunction* Hint, UFunction* Menu, UFunction* Unblock)
+		UFunction* Hint, UFunction* Menu, UFunction* Block, UFunction* Unblock)
 	{
 		FScriptAssembler Code;
-		EmitBlockNavPoints(Code, Class, SampleBunkerInsideTag);
+		EmitBlockNavPoints(Code, Block, SampleBunkerInsideTag);
 		// Fire blocked and the command key listened for from the first
 		// tick: a player who orders his squad while it walks has ordered it.
 		Code.FinalCall(S.BlockKeys).IntConst(FireActionKeys).EndParms();
@@ -345,13 +345,14 @@ bool AddSampleMissionStory(UClass* Class, const FMissionMembers& M, const FMissi
 		GlobalWarn->Logf("The sample mission's message handler lacks a member of the message's or the unit's");
 		return false;
 	}
+	UFunction* Block = FindBlockNavPoints(Class);
 	UFunction* Unblock = AddUnblockNavPoints(Class);
-	if (!Unblock)
+	if (!Block || !Unblock)
 	{
 		GlobalWarn->Logf("The sample mission's story lacks a member of the level's or the navigation point's");
 		return false;
 	}
-	AddMissionState(Class, M, S, L, Show, Hint, Menu, Unblock);
+	AddMissionState(Class, M, S, L, Show, Hint, Menu, Block, Unblock);
 	AddDeathState(Class, M, S, Show, Menu);
 	return true;
 }

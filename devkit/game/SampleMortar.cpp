@@ -264,12 +264,6 @@ namespace
 		return true;
 	}
 
-	// Writes an object member of Actor's script part.
-	void SetObjectMember(AActor* Actor, const TCHAR* Name, UObject* Value)
-	{
-		if (UProperty* P = FindScriptMember(Actor->GetClass(), Name))
-			*(UObject**)((BYTE*)Actor + P->Offset) = Value;
-	}
 }
 
 bool AddSampleMortarCrewClass(UObject* Characters)
@@ -421,14 +415,14 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		// The soldiers' begin play gives them their controllers by tag.
 		Soldier->Tag = FName(Posts[i].Name, FNAME_Add);
 		Soldier->SetZone(0, 1);
-		SetObjectMember(Soldier, "Mortar", Mortar);
+		SetScriptObjectMember(Soldier, "Mortar", Mortar);
 		// The object of his post's callback class, made with the map, so
 		// that a shot makes none (and the map brings the class's script in).
 		if (UClass* Callback = Posts[i].Callback)
 		{
 			UObject* Extra = UObject::ConstructObject(Callback, Package, FName(*FString::Printf("%sCallback", Posts[i].Name), FNAME_Add), OF_Importable);
-			SetObjectMember(Soldier, "KeptExtra", Extra);
-			SetObjectMember(Soldier, "KeptExtraClass", Callback);
+			SetScriptObjectMember(Soldier, "KeptExtra", Extra);
+			SetScriptObjectMember(Soldier, "KeptExtraClass", Callback);
 		}
 		Soldiers[i] = Soldier;
 	}

@@ -123,26 +123,6 @@ namespace
 		return !Plain.IsError;
 	}
 
-	// event vector GetMuzzleLocationWorld() { return Location; }
-	// (the gun stands with its muzzle at its mount's pivot, where its
-	// gunner's mind sees from).
-	bool AddMG42Muzzle(UClass* Gun)
-	{
-		if (FindObject<UFunction>(Gun, "GetMuzzleLocationWorld"))
-			return true;
-		UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-		UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
-		if (!Location || !Vector)
-			return false;
-		UFunction* F = MakeFunction(Gun, "GetMuzzleLocationWorld", FF_Event);
-		AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Return).Instance(Location);
-		EndGameScript(Code, F);
-		return true;
-	}
-
 	// function UseGun(Pawn Other)
 	// {
 	//     if (Other == None) return;
@@ -234,12 +214,29 @@ void HideCarried(AActor* A, APawn* Holder)
 	A->SetZone(0, 1);
 }
 
+bool AddSampleMuzzleAtGun(UClass* Gun)
+{
+	if (FindObject<UFunction>(Gun, "GetMuzzleLocationWorld"))
+		return true;
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
+	if (!Location || !Vector)
+		return false;
+	UFunction* F = MakeFunction(Gun, "GetMuzzleLocationWorld", FF_Event);
+	AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.Token(Tok::Return).Instance(Location);
+	EndGameScript(Code, F);
+	return true;
+}
+
 bool AddSampleMountedGunsScript(UObject* Inventory)
 {
 	UClass* Gun = FindObject<UClass>(Inventory, "WeapDEMG42_");
 	UClass* Fire = FindObject<UClass>(Inventory, "FireDEMG42_");
 	UClass* Usable = FindObject<UClass>(Inventory, "WeapUSUsableMachineGun");
-	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddMG42Muzzle(Gun) || !AddMG42Tick(Gun) ||
+	if (!Gun || !Fire || !Usable || !AddSampleWeaponScript(Gun, Fire) || !AddSampleMuzzleAtGun(Gun) || !AddMG42Tick(Gun) ||
 		!AddSampleWeaponScript(Usable, Fire) || !AddUseGun(Usable))
 	{
 		GlobalWarn->Logf("The sample's mounted guns lack a class or member they need");

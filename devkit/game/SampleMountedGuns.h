@@ -53,6 +53,12 @@ bool AddSampleMountedGunsScript(UObject* Inventory);
 // yet): his, not drawn and in nobody's way.
 void HideCarried(AActor* A, APawn* Holder);
 
+// event vector GetMuzzleLocationWorld() { return Location; } on Gun, a
+// gun whose muzzle stands at its own place (the MG42 at its mount's pivot,
+// where its gunner's mind sees from); one already there is kept. False
+// without an engine member.
+bool AddSampleMuzzleAtGun(UClass* Gun);
+
 // The MG42's mount, the gun, its mode and rounds, placed and joined to
 // German2 (already placed), and the usable gun with its mount; nothing
 // without the inventory package's script (nor the MG42 without German2).

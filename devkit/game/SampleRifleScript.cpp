@@ -367,6 +367,15 @@ bool AddSampleWeaponScript(UClass* Weapon, UClass* Fire)
 	return true;
 }
 
+bool AddSampleWeaponEventsScript(UClass* Weapon)
+{
+	FRifleMembers M;
+	if (!Weapon || !M.Find())
+		return false;
+	AddSampleWeaponEvents(Weapon, M);
+	return true;
+}
+
 UFunction* AddGiveSampleWeapon(UClass* Game, UObject* Inventory, const TCHAR* FunctionName, const FSampleWeaponKit& Kit)
 {
 	FRifleMembers M;

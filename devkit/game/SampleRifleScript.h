@@ -29,6 +29,9 @@ bool AddSampleRifleScript(UObject* Package);
 // inventory package, and the reload on a shot that needs one on its mode
 // class; false when a class or an engine member is missing.
 bool AddSampleWeaponScript(UClass* Weapon, UClass* Fire);
+// The weapon events alone, for a gun whose crew reloads it (no reload on
+// the shot that empties it).
+bool AddSampleWeaponEventsScript(UClass* Weapon);
 
 // The event "Event(out bool bAnswer) { bAnswer = true; }" on Class (with
 // an int parameter named Before ahead of the answer when given); an event

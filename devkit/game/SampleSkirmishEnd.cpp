@@ -18,10 +18,8 @@ const char SampleSkirmishLostTag[] = "SkirmishLost";
 
 namespace
 {
-	constexpr INT NATIVE_EqualEqualNameName = 254;
 	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr INT NetModeClient = 3;
 	constexpr INT MenuLost = 1;
 	const TCHAR ClientOpenMenuName[] = "ClientOpenMenu";
 
@@ -63,10 +61,10 @@ namespace
 		Code.Native(NATIVE_NotEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt);
 		EmitMemberOf(
 			Code, [&] { Code.Instance(Level); }, NetMode);
-		Code.IntConst(NetModeClient).EndParms();
+		Code.IntConst(ALevelInfo::NM_Client).EndParms();
 		Code.Token(Tok::LetBool).BoolInstance(Ended).Token(Tok::True);
 		const INT Won = Code.JumpIfNotForward();
-		Code.Native(NATIVE_EqualEqualNameName);
+		Code.Native(GameNative::EqualEqualNameName);
 		EmitLocalMember(Code, Other, Tag);
 		Code.NameConst(SampleSkirmishLostTag).EndParms();
 		Code.Token(Tok::Let).Local(MenuCode).IntConst(MenuLost);

@@ -37,7 +37,7 @@ const TCHAR SampleSoldierHeadBone[] = "Bip01 Head";
 const TCHAR SampleSoldierRifleTag[] = "RifleHand";
 const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {"Idle", "WalkForward", "WalkBackward", "StrafeLeft", "StrafeRight",
 	"TurnLeft", "TurnRight", "AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR", "de_mortar_gunner_adjust",
-	"de_mortar_loader_1_fire", "de_mortar_loader_2_fire"};
+	"de_mortar_loader_1_fire", "de_mortar_loader_2_fire", "pak_gunner_fire", "pak_loader_reload"};
 const TCHAR* const SampleAimPoses[SampleAimPoseCount] = {"AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
 const FSampleMovementAnim SampleMovementAnims[SampleMovementAnimCount] = {
 	{4, "WalkForward"}, {5, "WalkBackward"}, {6, "StrafeLeft"}, {7, "StrafeRight"}, {12, "TurnLeft"}, {13, "TurnRight"}};

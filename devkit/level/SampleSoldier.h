@@ -35,10 +35,11 @@ constexpr INT SampleSoldierBoneCount = 8;
 extern const TCHAR* const SampleSoldierBones[SampleSoldierBoneCount];
 extern const TCHAR SampleSoldierHeadBone[];
 // The animation set's sequences in order: the idle, the four directional
-// walks, the two turns in place, the nine aim poses and the mortar crew's
+// walks, the two turns in place, the nine aim poses, the mortar crew's
 // three (the gunner's adjust, the first and the second loader's shot,
-// devkit/game/SampleMortar.h).
-constexpr INT SampleSoldierSequenceCount = 19;
+// devkit/game/SampleMortar.h) and the anti-tank gun crew's two (the
+// gunner's shot, the loader's reload, devkit/game/SampleCrossingPak36.h).
+constexpr INT SampleSoldierSequenceCount = 21;
 extern const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount];
 // The nine aim poses in the order the weapons' aim grid numbers them (up
 // left, up, up right, left, centre, right, down left, down, down right):

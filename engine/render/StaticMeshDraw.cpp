@@ -67,9 +67,13 @@ namespace
 				RI->SetTransform(9, Transform);
 			RI->SetCachedListOffset(List);
 			RI->SetMaterial(Material);
-			// A section with no material at all is drawn untextured: its
-			// list binds no texture of its own.
-			if (!Material)
+			// A section's list holds its draw alone and binds no texture: the
+			// material's is bound first (else the section shows whatever the
+			// draw before it bound, a particle's glow say). A section with no
+			// material at all is drawn untextured.
+			if (Material)
+				RI->CommitRenderState(0);
+			else
 				RI->SetTexturing(0);
 			RI->CallCachedList();
 			if (!Material)

@@ -54,7 +54,7 @@ namespace
 	// A tank wait's actor that is no longer there: never given, or
 	// destroyed (its references are cleared only at the level's clean-up,
 	// which may come frames later).
-	bool Gone(const AActor* A) { return !A || (A->ActorFlags2 & AActor::bDeleted); }
+	bool Gone(AActor* A) { return !A || A->IsPendingDelete(); }
 
 	// The waited tank, while it is there and still driven by a controller.
 	APawn* DrivenTank(APawn* V) { return Gone(V) || Gone(V->Controller) ? nullptr : V; }
@@ -269,7 +269,7 @@ DWORD ATriggeredScript::PollWaitForTankRotateToward(UObject* Context, FFrame& St
 	// A tank destroyed, one that lost its controller (or is no vehicle)
 	// ends the wait.
 	AjexVehicle* V = Cast<AjexVehicle>(DrivenTank(Self->WaitPawn));
-	if (!V || !V->Controller || !TurnTankTowardFocus(V))
+	if (!V || !TurnTankTowardFocus(V))
 		EndScriptWait(Self);
 	return NR_NoValue;
 }

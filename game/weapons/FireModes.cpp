@@ -82,10 +82,6 @@ namespace
 	// The empty-clip notice's length, seconds.
 	constexpr FLOAT EmptyClipNotice = 3.f;
 
-	FLOAT LevelTime(const AActor* Actor)
-	{
-		return Actor->Level ? Actor->Level->TimeSeconds : 0.f;
-	}
 
 	// The class's default fire mode (its script's defaults).
 	const AWeaponFire* ClassDefaults(const AWeaponFire* Mode)
@@ -93,6 +89,11 @@ namespace
 		return (const AWeaponFire*)Mode->GetClass()->GetDefaultObject();
 	}
 
+}
+
+FLOAT FireModeLevelTime(const AActor* Actor)
+{
+	return Actor->Level ? Actor->Level->TimeSeconds : 0.f;
 }
 
 void RestoreFireTiming(AWeaponFire* Mode, bool bJitter)
@@ -131,11 +132,11 @@ void StampGameWeaponShot(AWeaponFire* Mode, const FLOAT* BurstJitter)
 		if (Weapon->ClipAmt <= 0 && Game)
 		{
 			Game->EmptyClipNoticeLength = EmptyClipNotice;
-			Game->EmptyClipNoticeStart = LevelTime(Mode);
+			Game->EmptyClipNoticeStart = FireModeLevelTime(Mode);
 		}
 		if (Game)
 		{
-			Game->LastAmmoChangeTime = LevelTime(Mode);
+			Game->LastAmmoChangeTime = FireModeLevelTime(Mode);
 			if (BurstJitter && Game->BurstCount > 0)
 				Mode->NextShotTime += RandomFloat() * *BurstJitter;
 		}
@@ -168,19 +169,12 @@ void AInstantFire::ModeDoFire()
 	UncountZoomedRefusedShot(this);
 }
 
-#define STAMPED_SHOT(TClass) \
-	void TClass::ModeDoFire() \
-	{ \
-		LastShotTime = LevelTime(this); \
-		AInstantFire::ModeDoFire(); \
-	}
 STAMPED_SHOT(AFireDEK98_)
 STAMPED_SHOT(AFireUSM1_)
 STAMPED_SHOT(AFireUSM1Carbine)
 STAMPED_SHOT(AFireUSSpringfield)
 STAMPED_SHOT(AFireUSBar)
 STAMPED_SHOT(AFireDEMG42Static)
-#undef STAMPED_SHOT
 
 void AFireDEK98_::ResetFireDefaults()
 {

@@ -20,6 +20,16 @@ void StampGameWeaponShot(AWeaponFire* Mode, const FLOAT* BurstJitter);
 // After the engine's shot: a zoomed game weapon that cancels its burst on
 // a refusal does not count the shot as fired.
 void UncountZoomedRefusedShot(AWeaponFire* Mode);
+// The level's time for Actor (0 without a level).
+FLOAT FireModeLevelTime(const AActor* Actor);
+// A mode whose shot stamps LastShotTime before the instant fire's checks,
+// so that a refused shot is stamped too.
+#define STAMPED_SHOT(TClass) \
+	void TClass::ModeDoFire() \
+	{ \
+		LastShotTime = FireModeLevelTime(this); \
+		AInstantFire::ModeDoFire(); \
+	}
 
 // The flak gun mode's four barrels.
 typedef AActor* FFlakBarrelFlashes[4];

@@ -52,8 +52,6 @@ namespace
 	constexpr FLOAT FG42SniperSoundRadius = 300.f;
 	constexpr BYTE FirstShotSlot = 7;
 	constexpr BYTE SecondShotSlot = 8;
-
-	FLOAT LevelTime(const AActor* Actor) { return Actor->Level ? Actor->Level->TimeSeconds : 0.f; }
 }
 
 FRotator AWeapDEPanzerfaust::GetFixedRotation()
@@ -66,16 +64,9 @@ FRotator AWeapUSBazooka::GetFixedRotation()
 	return LauncherHold;
 }
 
-#define STAMPED_SHOT(TClass) \
-	void TClass::ModeDoFire() \
-	{ \
-		LastShotTime = LevelTime(this); \
-		AInstantFire::ModeDoFire(); \
-	}
 STAMPED_SHOT(AFireDEK98Sniper)
 STAMPED_SHOT(AFireDEP38_)
 STAMPED_SHOT(AFireUSColt1911_)
-#undef STAMPED_SHOT
 
 void AFireDEK98Sniper::ResetFireDefaults()
 {
@@ -99,7 +90,7 @@ void AFireDEFG42Sniper::PlayOneShotSound()
 
 void AFireDEFG42Sniper::ModeDoFire()
 {
-	LastShotTime = LevelTime(this);
+	LastShotTime = FireModeLevelTime(this);
 	if (!IsArmed())
 		return;
 	if (!CheckFirePermission())

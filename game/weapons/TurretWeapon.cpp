@@ -80,11 +80,20 @@ DWORD ATurretWeapon::execTargetIsInMyConeOfFire(UObject* Context, FFrame& Stack,
 	return PutBool(Result, Target && ((ATurretWeapon*)Context)->IsInConeOfFire(Target->Location, bStrict != 0));
 }
 
+DWORD ATurretWeapon::execFinishReload(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Result;
+	Stack.SkipEndOfParms();
+	((ATurretWeapon*)Context)->FinishReload();
+	return NR_NoValue;
+}
+
 namespace
 {
 	FNativeRow TurretWeaponNatives[] = {
 		{"intATurretWeaponexecPointIsInMyConeOfFire", &ATurretWeapon::execPointIsInMyConeOfFire, nullptr},
 		{"intATurretWeaponexecTargetIsInMyConeOfFire", &ATurretWeapon::execTargetIsInMyConeOfFire, nullptr},
+		{"intATurretWeaponexecFinishReload", &ATurretWeapon::execFinishReload, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

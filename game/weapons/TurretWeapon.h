@@ -38,6 +38,8 @@ public:
 
 	DECLARE_NATIVE(execPointIsInMyConeOfFire)
 	DECLARE_NATIVE(execTargetIsInMyConeOfFire)
+	// The crew's script ends a reload with it (the gun's FinishReload).
+	DECLARE_NATIVE(execFinishReload)
 };
 
 // A gun's script answers: its muzzle in the world ("GetMuzzleLocationWorld";

@@ -9,6 +9,7 @@
 #include "game/pawns/JexPawn.h"
 #include "game/props/SmallActors.h"
 #include "game/weapons/Grenades.h"
+#include "game/weapons/OfflineInfantryWeapons.h"
 #include "game/weapons/WargameWeapon.h"
 
 #include <cstring>
@@ -75,6 +76,37 @@ namespace
 			StrCatBounded(Out, Part, OutSize);
 		}
 	}
+
+	// Whether the weapon is of an offline-only infantry class (only the
+	// offline build registers them).
+	bool IsOfflineHandWeapon(const AWeapon* Gun)
+	{
+		for (UClass* Class : {AWeapDEMP40_::PrivateStaticClass, AWeapDEPanzerfaust::PrivateStaticClass, AWeapUSBazooka::PrivateStaticClass})
+			if (Class && Gun->IsA(Class))
+				return true;
+		return false;
+	}
+
+	// ", MP40Gun0 of GermanOnRise0 clip 32 burst 1": each offline-only
+	// infantry weapon a soldier other than the player carries, with its
+	// clip and whether its first mode is in a burst.
+	void DescribeSoldiersOfflineWeapons(ULevel* Level, APawn* PlayerPawn, TCHAR* Out, INT OutSize)
+	{
+		TCHAR Part[160];
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			auto* Gun = Cast<AWeapon>(Level->Actors[i]);
+			if (!Gun || Gun->IsPendingDelete() || !IsOfflineHandWeapon(Gun))
+				continue;
+			APawn* Holder = Gun->Instigator;
+			if (!Holder || Holder == PlayerPawn)
+				continue;
+			AWeaponFire* Mode = Gun->FireModes[0];
+			FormatToBufferSized(Part, sizeof(Part), ", %s of %s clip %d burst %d", Gun->GetName(), Holder->GetName(), Gun->ClipAmt,
+				Mode && (Mode->WeaponFireFlags & AWeaponFire::bInBurst) ? 1 : 0);
+			StrCatBounded(Out, Part, OutSize);
+		}
+	}
 }
 
 void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT OutSize)
@@ -104,6 +136,7 @@ void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT O
 			FormatToBufferSized(Part, sizeof(Part), ", %s health %d", Name, Soldier->Health);
 			StrCatBounded(Out, Part, OutSize);
 		}
+	DescribeSoldiersOfflineWeapons(Level, Player ? Player->Pawn : nullptr, Out, OutSize);
 	if (Player && Player->Pawn)
 	{
 		FormatToBufferSized(Part, sizeof(Part), ", player health %d", Player->Pawn->Health);

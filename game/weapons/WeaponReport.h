@@ -14,7 +14,9 @@ class ULevel;
 // its secondary item (the hand grenades, left out without one) and where
 // the first thrown grenade of the level flies (" grenade at (x, y, z)",
 // left out when none flies), the sample's armed German's
-// health (left out when the level has none), and the level's shot
+// health (left out when the level has none), each offline-only infantry
+// weapon another soldier carries (", MP40Gun0 of GermanOnRise0 clip 32
+// burst 1": its clip, whether its mode is in a burst), and the level's shot
 // counters (fired/hit) of the player and of team one. Nothing without a
 // level.
 void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT OutSize);

@@ -71,14 +71,15 @@ void CheckConnectionFailures(ULevel* Level)
 	constexpr INT CHECK_PERIOD = 8;
 	// A resume outside a begun network game is not this check's to report
 	// (the skirmish start page reports its own).
-	if (!DriverOf(Level) || !MenuManagerLink->IsNetworkGame())
+	const bool bNetGame = DriverOf(Level) && MenuManagerLink->IsNetworkGame();
+	if (!bNetGame)
 		GNetResumed = 0;
 	if (!DriverOf(Level))
 		return;
 	if (GNetTimedOut && EngineFrameCounter % CHECK_PERIOD == 0)
 		MenuManagerLink->SetConnectionFailed();
 	// The login's failure report shares the page's flag: it opens once.
-	if (GNetFailureReported || GConnectionFailureShown || !MenuManagerLink->IsNetworkGame())
+	if (GNetFailureReported || GConnectionFailureShown || !bNetGame)
 		return;
 	if (GNetResumed)
 	{

@@ -28,7 +28,8 @@ namespace
 {
 	// The child's settings: what it does ("cut": one save under the
 	// file-size limit; "loop": two records saved in turn until it is
-	// stopped), the parent's stick folder, the file it makes once its first
+	// stopped; "hold": a record saved, then a second one that stops half
+	// way through its data for the parent to kill it), the parent's stick folder, the file it makes once its first
 	// save is whole, and for "loop" the microseconds after that at which
 	// another thread of it takes the exit path (none: it runs until killed).
 	const char SaveStopChildSetting[] = "QOR_SAVE_STOP_CHILD";
@@ -268,23 +269,37 @@ TEST_F(FSaveDataCommitTest, ASaveStoppedInARealProcessLeavesTheOldProfileOrTheNe
 	}
 
 	// Killed at moments through its saves: the next load takes the record
-	// of one save or the other, whatever was left; kills go on until one
-	// has left the side file beside a half-written file.
-	int Rounds = 0, LeftBoth = 0;
-	for (; Rounds < 40 && (Rounds < 8 || LeftBoth == 0); Rounds++)
+	// of one save or the other, whatever was left.
+	for (int Round = 0; Round < 8; Round++)
 	{
 		const int Pid = Spawn("loop");
 		ASSERT_GT(Pid, 0);
 		ASSERT_TRUE(Saving(Pid)) << Get(Log);
-		std::this_thread::sleep_for(std::chrono::microseconds(700 * (Rounds % 8 + 1)));
+		std::this_thread::sleep_for(std::chrono::microseconds(700 * (Round + 1)));
 		kill(Pid, SIGKILL);
 		const int Status = Wait(Pid);
 		EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Get(Log);
-		const FSaveStopLeft Left = LeftIn("0");
-		LeftBoth += Left.Side && Left.Partial ? 1 : 0;
-		LoadsAlphaOrBravo("killed in round " + std::to_string(Rounds));
+		LoadsAlphaOrBravo("killed in round " + std::to_string(Round));
 	}
-	EXPECT_GT(LeftBoth, 0) << "none of " << Rounds << " kills left the side file and a half-written file";
+
+	// Killed half way through the data of its second save (the child stops
+	// itself there, so the kill cannot come early or late): the side file
+	// beside the half-written data, and the load takes the first save.
+	{
+		const int Pid = Spawn("hold");
+		ASSERT_GT(Pid, 0);
+		int Status = -1;
+		ASSERT_EQ(waitpid(Pid, &Status, WUNTRACED), Pid);
+		ASSERT_TRUE(WIFSTOPPED(Status)) << Get(Log);
+		const FSaveStopLeft Left = LeftIn("0");
+		EXPECT_TRUE(Left.Side && Left.Partial) << "the side file and the half-written data";
+		kill(Pid, SIGKILL);
+		Status = Wait(Pid);
+		EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Get(Log);
+		std::string Loaded;
+		EXPECT_EQ(LoadFrom("0", &Loaded), SAVESTATE_Done);
+		EXPECT_EQ(Loaded, "Alpha");
+	}
 
 	// Another thread takes the exit path in mid-save: what was being
 	// written goes with the process, the committed files stay.
@@ -327,6 +342,15 @@ TEST_F(FSaveDataCommitTest, ChildSavesUntilStopped)
 	}
 	Fill(1, "Alpha");
 	ASSERT_EQ(SaveInto(0), SAVESTATE_Done);
+	if (strcmp(What, "hold") == 0)
+	{
+		// Stops in the data's write; the parent kills it there.
+		Fill(2, "Bravo");
+		FSaveDataScript Script;
+		Script.StopInCommitStep = 2;
+		Run(Script, &FPSPSaveData::ListSave);
+		FAIL() << "the save went on past its stop";
+	}
 	const char* ExitMicros = getenv(SaveStopExitSetting);
 	const bool bExits = ExitMicros && *ExitMicros;
 	if (bExits)

@@ -55,18 +55,6 @@ namespace
 				JoinLines::DeadlineSeconds);
 			return Frame;
 		}
-		// Waits for both modules to end; false (with both logs) when one
-		// outlives the deadline.
-		::testing::AssertionResult BothEnd()
-		{
-			const bool Ended = WaitUntil([&] { return !Running(HostPid) && !Running(ClientPid); }, JoinLines::DeadlineSeconds);
-			HostPid = ClientPid = 0;
-			if (Ended)
-				return ::testing::AssertionSuccess();
-			return ::testing::AssertionFailure() << "host:\n"
-												 << ReadWholeFile(HostLog) << "\nclient:\n"
-												 << ReadWholeFile(ClientLog);
-		}
 		// The command line a running module was started with (a change
 		// of module replaces the process under the same id): its first
 		// argument, the boot URL.
@@ -82,7 +70,6 @@ namespace
 		{
 			return WaitForLine(Pid, Log, {"level MENUMAP0,"}, From) > From ? BootURL(Pid) : std::string();
 		}
-		std::string Logs() const { return "host:\n" + ReadWholeFile(HostLog) + "\nclient:\n" + ReadWholeFile(ClientLog); }
 	};
 
 	// The host readies (Square, Cross) and waits in its setup; the client

@@ -136,6 +136,18 @@ namespace SkirmishPair
 		{
 			return SpawnModule(BuiltProgram("qoron"), {}, PairSettings(Instance, Input, Frames, Extra), Log);
 		}
+		// Both consoles' logs, for a failed check's message.
+		std::string Logs() const { return "host:\n" + ReadWholeFile(HostLog) + "\nclient:\n" + ReadWholeFile(ClientLog); }
+		// Waits for both modules to end (a killed one counts as ended);
+		// false, with both logs, when one outlives the deadline.
+		::testing::AssertionResult BothEnd()
+		{
+			const bool Ended = WaitUntil([&] { return !Running(HostPid) && !Running(ClientPid); }, JoinLines::DeadlineSeconds);
+			HostPid = ClientPid = 0;
+			if (Ended)
+				return ::testing::AssertionSuccess();
+			return ::testing::AssertionFailure() << Logs();
+		}
 
 	private:
 		std::vector<std::string> PairSettings(const std::string& Instance, const std::filesystem::path& Input, int Frames,

@@ -99,11 +99,7 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string()});
 	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string()});
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
-	ASSERT_TRUE(WaitUntil([&] { return !Running(HostPid) && !Running(ClientPid); }, JoinLines::DeadlineSeconds))
-		<< "host:\n"
-		<< ReadWholeFile(HostLog) << "\nclient:\n"
-		<< ReadWholeFile(ClientLog);
-	HostPid = ClientPid = 0;
+	ASSERT_TRUE(BothEnd());
 	const std::string HostText = ReadWholeFile(HostLog), ClientText = ReadWholeFile(ClientLog);
 	const std::map<int, std::string> Host = ByFrame(HostText), Client = ByFrame(ClientText);
 	ASSERT_FALSE(Host.empty() || Client.empty()) << HostText << "\n"

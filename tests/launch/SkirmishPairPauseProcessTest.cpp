@@ -72,11 +72,7 @@ namespace
 		// lines read.
 		void WaitForBoth()
 		{
-			ASSERT_TRUE(WaitUntil([&] { return !Running(HostPid) && !Running(ClientPid); }, JoinLines::DeadlineSeconds))
-				<< "host:\n"
-				<< ReadWholeFile(HostLog) << "\nclient:\n"
-				<< ReadWholeFile(ClientLog);
-			HostPid = ClientPid = 0;
+			ASSERT_TRUE(BothEnd());
 			Host = ByFrame(ReadWholeFile(HostLog));
 			Client = ByFrame(ReadWholeFile(ClientLog));
 		}

@@ -32,11 +32,7 @@ TEST_F(SkirmishPairProcessTest, TheHostStartsTheSkirmishForBothConsolesFromTheLo
 	HostPid = Spawn(HostInstance, HostInput, HostLog);
 	ClientPid = Spawn(ClientInstance, ClientInput, ClientLog);
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
-	ASSERT_TRUE(WaitUntil([&] { return !Running(HostPid) && !Running(ClientPid); }, JoinLines::DeadlineSeconds))
-		<< "host:\n"
-		<< ReadWholeFile(HostLog) << "\nclient:\n"
-		<< ReadWholeFile(ClientLog);
-	HostPid = ClientPid = 0;
+	ASSERT_TRUE(BothEnd());
 	const std::map<int, std::string> Host = ByFrame(ReadWholeFile(HostLog)), Client = ByFrame(ReadWholeFile(ClientLog));
 
 	// The lobby on both, then each console's setup page: the host's from

@@ -79,9 +79,7 @@ namespace
 					return !Running(HostPid) && (ClientPid == 0 || !Running(ClientPid));
 				},
 				JoinLines::DeadlineSeconds))
-				<< "host:\n"
-				<< ReadWholeFile(HostLog) << "\nclient:\n"
-				<< ReadWholeFile(ClientLog);
+				<< Logs();
 			HostPid = ClientPid = 0;
 			FPairRun Run;
 			Run.HostLog = ReadWholeFile(HostLog);

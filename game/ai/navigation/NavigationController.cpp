@@ -2,6 +2,7 @@
 #include "core/math/MathGlobals.h"
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/RouteRecords.h"
@@ -135,10 +136,19 @@ UBOOL ANavigationController::ManeuverToActorWithCover(AActor* NewGoal, FVector T
 	return 1;
 }
 
+void ANavigationController::FreeOwnBlock(UActorLite* Point)
+{
+	if (Level)
+		for (const FBlockedNavPoint& Record : Level->BlockedNavPoints)
+			if (Record.Point == Point && (Record.BlockFlags & 1))
+				return;
+	SetRouteBlocked(Point, false);
+}
+
 void ANavigationController::ReleaseReservedPoints()
 {
 	for (INT i = 0; i < ReservedPoints.Num; i++)
-		SetRouteBlocked(ReservedPoints[i], false);
+		FreeOwnBlock(ReservedPoints[i]);
 	ReservedPoints.Empty();
 }
 

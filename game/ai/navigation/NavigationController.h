@@ -122,14 +122,17 @@ public:
 private:
 	// The steps the two starts share, up to the variant's own.
 	UBOOL BeginManeuver(AActor* NewGoal, UBOOL bCover);
-	// Clears the route-search block of every reserved point and empties
-	// the list.
+	// Clears the route-search block of every reserved point a script does
+	// not hold blocked, and empties the list.
 	void ReleaseReservedPoints();
+	// Frees a point this controller blocked for its own searches, unless a
+	// script holds it blocked (its record in the level's BlockedNavPoints).
+	void FreeOwnBlock(UActorLite* Point);
 	// The manoeuvre's part of the tick: speed smoothing, stuck time and
 	// the pacing of path steps.
 	void TickManeuver(FLOAT DeltaSeconds);
-	// Blocks (or frees) the points of BlockedPoints and OneShotBlockedPoints
-	// for route search.
+	// Blocks (or frees, as FreeOwnBlock does) the points of BlockedPoints
+	// and OneShotBlockedPoints for route search.
 	void MarkBlockedLists(bool bBlocked);
 	UBOOL PlanStraight();
 	UBOOL PlanLeg(UActorLite* Next);

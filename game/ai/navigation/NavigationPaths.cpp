@@ -163,10 +163,14 @@ void ANavigationController::TickManeuver(FLOAT DeltaSeconds)
 
 void ANavigationController::MarkBlockedLists(bool bBlocked)
 {
-	for (INT i = 0; i < BlockedPoints.Num; i++)
-		SetRouteBlocked(BlockedPoints[i], bBlocked);
-	for (INT i = 0; i < OneShotBlockedPoints.Num; i++)
-		SetRouteBlocked(OneShotBlockedPoints[i], bBlocked);
+	for (TArray<UActorLite*>* List : {&BlockedPoints, &OneShotBlockedPoints})
+		for (INT i = 0; i < List->Num; i++)
+		{
+			if (bBlocked)
+				SetRouteBlocked((*List)[i], true);
+			else
+				FreeOwnBlock((*List)[i]);
+		}
 }
 
 UBOOL ANavigationController::PlanRoute()

@@ -80,7 +80,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == AjexHUD::GetClassObject()                 ? 4
 				: Class == AHUDClockIcon::GetClassObject()           ? 1
 				: Class == AjexWeapon::GetClassObject()              ? 5
-				: Class == ATurretWeapon::GetClassObject()           ? 2
+				: Class == ATurretWeapon::GetClassObject()           ? 3
 				: Class == AjexSVehicle::GetClassObject()            ? 3
 				: Class == AjexPlayerController::GetClassObject()    ? 3
 				: Class == AInWorldIcon::GetClassObject()            ? 8

@@ -102,7 +102,9 @@ TEST_F(SampleSquadOrders, SquaresCommandSendsTheSquadToTheNodeAheadAndShowsTheOr
 	EXPECT_TRUE(SquadIcon->UnitIconFlags & AInWorldUnitIcon::bOrderMode);
 	AGameReplicationInfo* Game = PC->GameReplicationInfo;
 	if (Game)
+	{
 		EXPECT_EQ(Game->SharedCmdForClient.Kind, 0) << "no shared command outside a network game";
+	}
 }
 
 // On a listening host, an order of a client's controller (not the host's

@@ -175,7 +175,8 @@ TEST(AntiTankGunAngles, HalfATurnOrMoreCountsTheOtherWayAsSixtyFiveFiveThreeFive
 TEST_F(AntiTankGuns, ThePak36AimsWithinItsLimitsAboutItsOwnRotation)
 {
 	auto [Gun, Mode] = Arm<AWeapDEPak36_, AFireDEPak36_>(AWeapDEPak36_::GetClassObject(), AFireDEPak36_::GetClassObject());
-	EXPECT_EQ(Gun->GetGunnerTargetPoint(FVector(1.f, 2.f, 3.f)), FVector(1.f, 2.f, 3.f)) << "no muzzle event: the point given";
+	// The sample's Pak36 answers its muzzle at its own place.
+	EXPECT_EQ(Gun->GetGunnerTargetPoint(FVector(1.f, 2.f, 3.f)), Gun->Location) << "the muzzle event's point";
 	Gun->SetRotation(FRotator(0, 16384, 0));
 	Gun->PitchOffset = 100;
 	Gun->YawLimit = 4000;

@@ -142,12 +142,12 @@ TEST_F(AntiTankCrews, TheGunnerAimsFromTenAheadOfHisMuzzleOrFromHisOwnPlace)
 	ASSERT_NE(Pak36, nullptr);
 	Pak36->SetRotation(FRotator(0, 16384, 0));
 	Manning->MountedGun = Pak36;
-	// A gun whose script does not answer its muzzle: the muzzle at the
-	// origin, 10 ahead along the barrel.
+	// The sample's gun answers its muzzle at its own place: 10 ahead of
+	// it along the barrel.
 	const FVector Origin = Gunner->GetFireOrigin();
-	EXPECT_NEAR(Origin.X, 0.f, 1e-3f);
-	EXPECT_NEAR(Origin.Y, 10.f, 1e-3f);
-	EXPECT_NEAR(Origin.Z, 0.f, 1e-3f);
+	EXPECT_NEAR(Origin.X, Pak36->Location.X, 1e-3f);
+	EXPECT_NEAR(Origin.Y, Pak36->Location.Y + 10.f, 1e-3f);
+	EXPECT_NEAR(Origin.Z, Pak36->Location.Z, 1e-3f);
 	Manning->MountedGun = nullptr;
 }
 
