@@ -97,6 +97,10 @@ void InitEngine(INT ArgC, const TCHAR* const* ArgV);
 extern INT MainLoopFrameCount;
 // The frame on which the loop walks the three pools' free lists once.
 constexpr INT POOL_WALK_FRAME = 30;
+// The shortest frame the loop plays on live input (a quicker frame sleeps
+// out the rest), so that N frames hold at least N times it of level time;
+// a replayed input gives each frame its recorded step instead.
+constexpr FLOAT MAIN_LOOP_MIN_FRAME_SECONDS = 0.01f;
 
 // Runs frames until the engine's running flag is cleared or its
 // request-exit flag is set. Each frame:

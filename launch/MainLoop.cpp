@@ -24,7 +24,7 @@ ENGINE_IMAGE_DATA INT MainLoopFrameCount = 0;
 
 namespace
 {
-	constexpr FLOAT MinFrameSeconds = 0.01f;
+	constexpr FLOAT MinFrameSeconds = MAIN_LOOP_MIN_FRAME_SECONDS;
 	constexpr FLOAT MaxFrameSeconds = 0.2f;
 	constexpr DWORD TicksPerSecond = 65536;
 

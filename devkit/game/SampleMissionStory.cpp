@@ -11,6 +11,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/framework/HUD.h"
+#include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
 
 #include <utility>
@@ -50,6 +51,12 @@ namespace
 		UFunction* WaitForTime = nullptr;
 		UFunction* GetUnit = nullptr;
 		UFunction* GetAbsoluteTime = nullptr;
+		UFunction* GetFirstActor = nullptr;
+		UFunction* MoveToward = nullptr;
+		UFunction* WaitForUnit = nullptr;
+		UFunction* AtDestination = nullptr;
+		UProperty* SoldierUnit = nullptr;
+		UProperty* SoldierCover = nullptr;
 
 		bool Find(UClass* Class)
 		{
@@ -67,7 +74,13 @@ namespace
 			WaitForTime = FindObject<UFunction>(Base, "WaitForAbsoluteTime");
 			GetUnit = FindObject<UFunction>(Base, "GetUnit");
 			GetAbsoluteTime = FindObject<UFunction>(Class, "GetAbsoluteTime");
-			return FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
+			GetFirstActor = FindObject<UFunction>(Base, "GetFirstActor");
+			MoveToward = FindObject<UFunction>(Base, "ACTION_MoveToward");
+			WaitForUnit = FindObject<UFunction>(Base, "ACTION_WaitForUnitMoveTo");
+			AtDestination = FindObject<UFunction>(Base, "PawnIsAtDestination");
+			SoldierUnit = FindScriptMember(AjexPawn::GetClassObject(), "Unit");
+			SoldierCover = FindScriptMember(AjexPawn::GetClassObject(), "CoverPoint");
+			return GetFirstActor && MoveToward && WaitForUnit && AtDestination && SoldierCover && SoldierUnit && FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
 				WaitForTime && GetUnit && GetAbsoluteTime && FindScriptMember(AUnit::GetClassObject(), "StartingMemberCount");
 		}
 	};
@@ -168,6 +181,61 @@ namespace
 		Code.FloatConst(Seconds).EndParms().EndParms();
 	}
 
+	// "jexPawn(GetFirstActor(Soldier))"
+	void EmitSoldier(FScriptAssembler& Code, const FStoryMembers& S, const char* Soldier)
+	{
+		Code.Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).FinalCall(S.GetFirstActor).NameConst(Soldier).EndParms();
+	}
+
+	// "ACTION_MoveToward(jexPawn(GetFirstActor(Soldier)), GetFirstActor(Goal), 0, None);"
+	void EmitSendSoldier(FScriptAssembler& Code, const FStoryMembers& S, const FSampleSquadWalk& Walk)
+	{
+		Code.FinalCall(S.MoveToward);
+		EmitSoldier(Code, S, Walk.Soldier);
+		Code.FinalCall(S.GetFirstActor).NameConst(Walk.Goal).EndParms();
+		Code.Token(Tok::IntZero).Token(Tok::NoObject).EndParms();
+	}
+
+	// "ACTION_WaitForUnitMoveTo(jexPawn(GetFirstActor(Soldier)).Unit);"
+	void EmitWaitForSoldiersUnit(FScriptAssembler& Code, const FStoryMembers& S, const char* Soldier)
+	{
+		Code.FinalCall(S.WaitForUnit);
+		EmitMemberOf(
+			Code, [&] { EmitSoldier(Code, S, Soldier); }, S.SoldierUnit);
+		Code.EndParms();
+	}
+
+	// "jexPawn(GetFirstActor(Soldier)).CoverPoint = None;"
+	void EmitNoCover(FScriptAssembler& Code, const FStoryMembers& S, const char* Soldier)
+	{
+		Code.Token(Tok::Let);
+		EmitMemberOf(
+			Code, [&] { EmitSoldier(Code, S, Soldier); }, S.SoldierCover);
+		Code.Token(Tok::NoObject);
+	}
+
+	// Arrive:
+	// if (!PawnIsAtDestination(jexPawn(GetFirstActor(Soldier)), GetFirstActor(Goal)) && GetAbsoluteTime() < Until)
+	// {
+	//     WaitForAbsoluteTime(GetAbsoluteTime() + 0.1);
+	//     goto Arrive;
+	// }
+	void EmitWaitForArrival(FScriptAssembler& Code, const FStoryMembers& S, const FSampleSquadWalk& Walk, float Until)
+	{
+		const INT Arrive = Code.Here();
+		const INT There = Code.JumpIfNotForward();
+		Code.Native(GameNative::NotBool).FinalCall(S.AtDestination);
+		EmitSoldier(Code, S, Walk.Soldier);
+		Code.FinalCall(S.GetFirstActor).NameConst(Walk.Goal).EndParms();
+		Code.EndParms().EndParms();
+		const INT Late = Code.JumpIfNotForward();
+		Code.Native(GameNative::LessFloatFloat).FinalCall(S.GetAbsoluteTime).EndParms().FloatConst(Until).EndParms();
+		EmitWaitSeconds(Code, S, 0.1f);
+		Code.Jump(Arrive);
+		Code.PatchHere(There);
+		Code.PatchHere(Late);
+	}
+
 	void EmitShowObjective(FScriptAssembler& Code, UFunction* Show, const TCHAR* Record, const TCHAR* Text, BYTE Kind, float Duration)
 	{
 		Code.FinalCall(Show).StringConst(Record).StringConst(Text).ByteConst(Kind).FloatConst(Duration).EndParms();
@@ -178,10 +246,18 @@ namespace
 	{
 		FScriptAssembler Code;
 		EmitBlockNavPoints(Code, Block, SampleBunkerInsideTag);
-		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
+		// Fire blocked and the command key listened for from the first
+		// tick: a player who orders his squad while it walks has ordered it.
 		Code.FinalCall(S.BlockKeys).IntConst(FireActionKeys).EndParms();
-		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
 		Code.FinalCall(S.ClearKeys).EndParms();
+		EmitSendSoldier(Code, S, SampleSquadFirstWalk[0]);
+		EmitSendSoldier(Code, S, SampleSquadFirstWalk[1]);
+		EmitWaitForSoldiersUnit(Code, S, SampleSquadFirstWalk[0].Soldier);
+		EmitWaitForArrival(Code, S, SampleSquadFirstWalk[0], SampleSquadWalkSeconds);
+		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
+		EmitSendSoldier(Code, S, SampleSquadMakeWay);
+		EmitNoCover(Code, S, SampleSquadMakeWay.Soldier);
+		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
 		Code.FinalCall(S.WaitForKeys).IntConst(CommandActionKeys).FloatConst(0.f).EndParms();
 		Code.FinalCall(S.UnblockKeys).IntConst(FireActionKeys).EndParms();
 		Code.FinalCall(Hint).StringConst("").FloatConst(-1.f).EndParms();

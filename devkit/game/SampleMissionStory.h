@@ -6,6 +6,25 @@ class UClass;
 class UFunction;
 class UProperty;
 
+// The squad's walk at the mission's start, before its first objective:
+// each soldier (by Tag) sent by the mission's script to the path node of
+// Goal (the map tags the nodes named here with their own names).
+// Rifleman0 walks to the doorway's node and Rifleman1, who stands on his
+// way, at the same time to room A's far corner; the objective waits for
+// their unit ("UnitUSA0"), which holds while both walk, and then for
+// Rifleman0 at the doorway (until the level's SampleSquadWalkSeconds at
+// most). Then he makes way for the player, to a node off the player's ways
+// through room A (no formation place); his walk claims it, a place to
+// stand, not cover, as the minds' formation places are claimed.
+struct FSampleSquadWalk
+{
+	const char* Soldier;
+	const char* Goal;
+};
+inline constexpr FSampleSquadWalk SampleSquadFirstWalk[] = {{"Rifleman0", "PathNodeDoor"}, {"Rifleman1", "PathNodeA4"}};
+inline constexpr float SampleSquadWalkSeconds = 5.f;
+inline constexpr FSampleSquadWalk SampleSquadMakeWay = {"Rifleman0", "PathNodeA5"};
+
 // The sample mission's story, on its script class (devkit/game/
 // SampleMissionScript.h):
 //
@@ -13,10 +32,21 @@ class UProperty;
 //   {
 //   Begin:
 //       ACTION_BlockNavPoints('BunkerInside');            // the cover behind the bunker
-//       ShowObjective("ReachBunker", "Reach the bunker", 1, 0);
 //       ACTION_BlockActionKeys(0x80);                      // no fire ...
-//       SetHint("Press %actionCommandPressd to command your squad", 0);
 //       ACTION_ClearInterceptedActionKeys();
+//       ACTION_MoveToward(jexPawn(GetFirstActor('Rifleman0')), GetFirstActor('PathNodeDoor'), 0, None);
+//       ACTION_MoveToward(jexPawn(GetFirstActor('Rifleman1')), GetFirstActor('PathNodeA4'), 0, None);
+//       ACTION_WaitForUnitMoveTo(jexPawn(GetFirstActor('Rifleman0')).Unit);  // SampleSquadFirstWalk
+//   Arrive:
+//       if (!PawnIsAtDestination(jexPawn(GetFirstActor('Rifleman0')), GetFirstActor('PathNodeDoor')) && GetAbsoluteTime() < 5)
+//       {
+//           WaitForAbsoluteTime(GetAbsoluteTime() + 0.1);
+//           goto Arrive;
+//       }
+//       ShowObjective("ReachBunker", "Reach the bunker", 1, 0);
+//       ACTION_MoveToward(jexPawn(GetFirstActor('Rifleman0')), GetFirstActor('PathNodeA5'), 0, None);
+//       jexPawn(GetFirstActor('Rifleman0')).CoverPoint = None;
+//       SetHint("Press %actionCommandPressd to command your squad", 0);
 //       ACTION_WaitForInterceptedActionKeys(0x40, 0);      // ... until Square
 //       ACTION_UnblockActionKeys(0x80);
 //       SetHint("", -1);

@@ -8,6 +8,7 @@
 #include "devkit/game/SampleGameProps.h"
 #include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleMissionScript.h"
+#include "devkit/game/SampleMissionStory.h"
 #include "devkit/game/SampleMortar.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
@@ -71,6 +72,11 @@ namespace
 		// joined around both for the soldiers' width; a way through, no
 		// place to stand.
 		{"PathNodeB4", 960.f, 296.f, false, true},
+		// Room A's far corner, where Rifleman1 walks at the mission's start,
+		// and the place off the player's ways there where Rifleman0 makes
+		// way for him, a walk's end and no formation place.
+		{"PathNodeA4", 368.f, 456.f, false},
+		{"PathNodeA5", 440.f, 344.f, false, true},
 	};
 
 	// The wall blocks: 16 thick along each room side, as high as the room,
@@ -213,6 +219,10 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	for (const TCHAR* Name : {"CornerB1", "CornerB2"})
 		if (AActor* Corner = FindObject<AActor>(Package, Name))
 			Corner->Tag = FName(SampleBunkerInsideTag, FNAME_Add);
+	// The points the mission's script sends the squad to at its start.
+	for (const FSampleSquadWalk& Walk : {SampleSquadFirstWalk[0], SampleSquadFirstWalk[1], SampleSquadMakeWay})
+		if (auto* Point = FindObject<ANavigationPoint>(Package, Walk.Goal))
+			Point->Tag = FName(Walk.Goal, FNAME_Add);
 	LinkNavigationList(Level, Info);
 	BuildLevelPaths(Level, Info);
 

@@ -254,20 +254,11 @@ INT ATriggeredScript::CountManoeuvringMembers(AUnit* U)
 	for (INT i = 0; i < U->MemberSlots(); i++)
 	{
 		APawn* Member = U->Members[i];
-		if (!Member || Member->Health <= 0)
-			continue;
 		// A member sent by ACTION_MoveToward walks without his navigation
 		// controller: counted by its manoeuvre alone, he would count as
 		// standing, and a wait for a unit whose member the script has just
 		// sent off would end at its first poll.
-		if (Member->PawnMoveFlags & APawn::bScriptedPath)
-		{
-			Count++;
-			continue;
-		}
-		AMind* Mind = Cast<AMind>(Member->Controller);
-		ANavigationController* Nav = Mind ? Cast<ANavigationController>(Mind->NavigationController) : nullptr;
-		if (Nav && (Nav->NavigationFlags & ANavigationController::bManeuvering))
+		if (Member && Member->Health > 0 && IsSoldierOnHisWay(Member))
 			Count++;
 	}
 	return Count;

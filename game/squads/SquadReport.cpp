@@ -3,6 +3,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "game/ai/mind/UnitTargets.h"
+#include "game/ai/navigation/NavigationController.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 
@@ -30,6 +31,18 @@ void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
 			FormatToBufferSized(
 				Part, sizeof(Part), " suppression %.2f cache %d", (double)Controller->SuppressionLevel, Controller->FormationNavPointCache.Num);
 			StrCatBounded(Out, Part, OutSize);
+		}
+		// The living members on their way, and where they are.
+		bool FirstWalking = true;
+		for (INT j = 0; j < Unit->MemberSlots(); j++)
+		{
+			APawn* Member = Unit->Members[j];
+			if (!Member || Member->Health <= 0 || !IsSoldierOnHisWay(Member))
+				continue;
+			FormatToBufferSized(Part, sizeof(Part), "%s%s (%.1f, %.1f)", FirstWalking ? " walking " : " ", Member->GetName(), Member->Location.X,
+				Member->Location.Y);
+			StrCatBounded(Out, Part, OutSize);
+			FirstWalking = false;
 		}
 		First = false;
 	}

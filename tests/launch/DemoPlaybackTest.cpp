@@ -270,8 +270,9 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 		}
 	ASSERT_TRUE(Sentry && Script && Door);
 	const FVector SentryStart = Sentry->Location;
+	const INT MovesBefore = Script->ScriptedMoves.Num;
 	Script->MoveToward(Sentry, Door, nullptr);
-	ASSERT_EQ(Script->ScriptedMoves.Num, 1);
+	ASSERT_EQ(Script->ScriptedMoves.Num, MovesBefore + 1);
 	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
 	ASSERT_NE(Recorder, nullptr);
 	std::vector<std::string> RecordedPackages;

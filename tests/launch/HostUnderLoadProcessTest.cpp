@@ -11,7 +11,9 @@
 // 50 addresses over 20 s; 2,000 join-and-quit cycles from 50 addresses).
 // Each test has a process of its own: it brings the process's one ad hoc
 // session up and moves it from address to address.
+#include "devkit/level/SampleSoldier.h"
 #include "engine/level/Level.h"
+#include "launch/EngineStart.h"
 #include "net/adhoc/IpDrvClasses.h"
 #include "tests/launch/HostLoadPeers.h"
 #include "tests/launch/JoinFixture.h"
@@ -164,7 +166,21 @@ TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 	// Each cycle destroys a controller and its pawn; the small load passes
 	// one batch of destroyed actors (128), so that one collection runs.
 	const INT Cycles = FullLoad() ? 2000 : 100;
-	const FHostState Before = HostStateAfter(HostState().Frame);
+	// What the level held is counted once the squad's walk at the mission's
+	// start is over (the squads' part of the state line names no walking
+	// member) and the hand markers its riflemen's steps left have run out,
+	// each after its lifetime (as many frames as the lifetime holds of the
+	// main loop's shortest frame).
+	FHostState Walked;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			Walked = HostState();
+			return (Walked.Frame >= 0 && Walked.Line.find(" walking ") == std::string::npos) || !Running(HostPid);
+		},
+		JoinLines::DeadlineSeconds));
+	const INT MarkerFrames = (INT)std::ceil(SampleHandMarkerLifetime / MAIN_LOOP_MIN_FRAME_SECONDS);
+	const FHostState Before = HostStateAfter(Walked.Frame + MarkerFrames);
+	ASSERT_GE(Before.Frame, Walked.Frame + MarkerFrames) << Before.Line;
 
 	const FJoinQuitResult Done = RunJoinQuitCycles(87, InstanceRange(200, Addresses), Cycles, FullLoad() ? 600.0 : 120.0);
 	printf("join and quit: %d cycles from %d addresses (%d logins unanswered, %d refused)\n", Done.Cycles, Addresses, Done.Unanswered,
@@ -173,17 +189,15 @@ TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 	EXPECT_EQ(Done.Refused, 0);
 	ASSERT_TRUE(Running(HostPid)) << ReadWholeFile(HostLog);
 
-	// Once the last connection has gone, the level holds what it held, and
-	// the host's HUD's own compass beacon, spawned once on its first
-	// compass frame, which comes while the consoles join. The mission plays
-	// on meanwhile: a German whose cover no longer holds spawns his mind's
-	// path exclusion tracker the first time he looks for a new point (only
-	// German1 looks: the unit's leader keeps his post, the gunner his gun).
-	constexpr long long HostHUDBeacon = 1;
+	// Once the last connection has gone, the level holds what it held (the
+	// host's HUD's own compass beacon among it, spawned once on its first
+	// compass frame in the level's third second). The mission plays on
+	// meanwhile: a German whose cover no longer holds spawns his mind's
+	// path exclusion tracker the first time he looks for a new point, before
+	// the count or during the cycles (only German1 looks: the unit's leader
+	// keeps his post, the gunner his gun).
 	constexpr long long SoldierTrackers = 1;
-	const auto Settled = [&](const FHostState& S) {
-		return S.Actors >= Before.Actors + HostHUDBeacon && S.Actors <= Before.Actors + HostHUDBeacon + SoldierTrackers;
-	};
+	const auto Settled = [&](const FHostState& S) { return S.Actors >= Before.Actors && S.Actors <= Before.Actors + SoldierTrackers; };
 	FHostState After;
 	WaitUntil(
 		[&] {

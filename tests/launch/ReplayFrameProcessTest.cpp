@@ -187,8 +187,9 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame240", Walk, Width, Height);
 
 	// Frame 420: room B's bricks under its blue-grey fog, far less red than
-	// room A's bricks in frame 240 (brick red; no hit has left a blood
-	// splat on the view).
+	// room A's bricks in frame 240 (brick red: the dark blood that German2's
+	// hits leave on the view is not counted, and no hit's bright flash is
+	// on this frame).
 	const std::vector<uint8_t> Fogged = Frame(Last);
 	auto Red = [](int R, int G, int B) { return R > B + 80 && G > 80; };
 	EXPECT_LT(Share(Fogged, 0, 60, Width, 180, Red), Share(Walk, 0, 0, 180, 180, Red) / 4) << "room B is fogged";
@@ -215,8 +216,9 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	// The squad HUD at the bottom left: the player's health figure at (64,
 	// 212) in its green, and the ring's icons of the player's two
 	// sub-units (Rifleman0's green, the wounded Rifleman1's yellow-green).
-	// In room B both riflemen are left behind in room A: their icons sit
-	// below the ring's centre, behind the player's heading.
+	// In room B both riflemen are left behind in room A (where they made way
+	// for the player after the squad's walk): their icons sit below the
+	// ring's centre, behind the player's heading.
 	{
 		SCOPED_TRACE("TheSquadHudShowsTheHealthFigureAndTheSubUnitsOnTheRing");
 		auto HealthyGreen = [](int R, int G, int B) { return G > 180 && R < 60 && B < 40; };
@@ -229,12 +231,12 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		EXPECT_GT(Share(Fogged, 66, 214, 82, 244, WoundedGreen), 0.8) << "the wounded player's health figure";
 		// Room B's grey floor (room A's is green) leaves the icons' colours
 		// alone.
-		EXPECT_GT(Share(Fogged, 0, 170, 64, Height, HealthyGreen), 0.01) << "the first sub-unit's icon";
-		EXPECT_GT(Share(Fogged, 0, 170, 70, Height, WoundedGreen), 0.0) << "the second sub-unit's icon";
+		EXPECT_GT(Share(Fogged, 0, 170, 128, Height, HealthyGreen), 0.002) << "the first sub-unit's icon";
+		EXPECT_GT(Share(Fogged, 0, 244, 128, Height, WoundedGreen), 0.0) << "the second sub-unit's icon";
 		// The ring's centre stands at about y 218: behind is below it.
 		auto Icon = [&](int R, int G, int B) { return HealthyGreen(R, G, B) || WoundedGreen(R, G, B); };
 		EXPECT_EQ(Share(Fogged, 0, 170, 62, 232, Icon), 0.0) << "no icon ahead of the player in room B";
-		EXPECT_GT(Share(Fogged, 0, 232, 62, Height, Icon), 0.05) << "the icons behind the player";
+		EXPECT_GT(Share(Fogged, 0, 244, 128, Height, Icon), 0.05) << "the icons behind the player, below the health figure";
 		// The HUD's corner kept as a picture.
 		constexpr int CropX = 0, CropY = 170, CropW = 128, CropH = Height - 170;
 		std::vector<uint8_t> Corner;
@@ -322,16 +324,18 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 // sentry German0 alive (the German unit's icon stands over the unit's
 // centroid in room B, seen through the doorway from room A's south wall),
 // orders his squad (its icon shows in the order mode), hits German0 twice
-// from near (286, 462) and turns right to the doorway: 68 frames before the
-// run's end (frame 472) the view holds both squads' unit icons, the player's
-// squad's at the left edge over its riflemen and the German one beside the
-// compass, its clock (an orange sector from the top running left) about
+// from near (286, 462) and turns back right to the doorway: 64 frames before
+// the run's end (frame 526) the view holds both squads' unit icons about
+// the screen's middle, the player's squad's over the doorway (over its
+// riflemen, who walked off toward it at the start) and the German one
+// through it, its clock (an orange sector from the top running left) about
 // half full with the hits' suppression (0.82 after the second hit, falling
 // at half a level a second). The frame comes before German0's grenade
-// bursts beside the player (about frame 477), whose blood on the view lies
+// bursts beside the player (about frame 535), whose blood on the view lies
 // where the random draws put it. By the last frame the view has swept on
-// and the unit has nearly recovered: the clock is a sliver. Only the frames
-// from 470 on are shaded (a run of its own, beside the one above).
+// past the squad's icon and the unit has nearly recovered: the clock is a
+// sliver. Only the frames from 520 on are shaded (a run of its own, beside
+// the one above).
 namespace
 {
 	class FIconsReplayFrameProcessTest : public FReplayFrameProcessTest
@@ -342,7 +346,7 @@ namespace
 TEST_F(FIconsReplayFrameProcessTest, TheIconsWalkShowsBothUnitIconsAndTheGermanClockFilledByTheHits)
 {
 	Frames = Root + "/icons_frames";
-	constexpr int IconsFrames = 540, IconsDrawFrom = 470, PictureBeforeEnd = 68;
+	constexpr int IconsFrames = 590, IconsDrawFrom = 520, PictureBeforeEnd = 64;
 	const pid_t Pid = SpawnReplay(Frames, IconsFrames, 4, "M01_BEACH_icons.input", 1, IconsDrawFrom);
 	ASSERT_NE(Pid, 0);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));
@@ -356,11 +360,11 @@ TEST_F(FIconsReplayFrameProcessTest, TheIconsWalkShowsBothUnitIconsAndTheGermanC
 	// the clock's orange.
 	auto PaleBar = [](int R, int G, int B) { return R > 240 && G > 225 && B >= 140 && B <= 180; };
 	auto ClockOrange = [](int R, int G, int B) { return R > 220 && G > 60 && G < 150 && B < 60; };
-	EXPECT_GT(Share(Both, 15, 80, 45, 93, PaleBar), 0.4) << "the player's squad's icon at the left edge";
-	EXPECT_GT(Share(Both, 398, 103, 404, 111, PaleBar), 0.4) << "the German unit's icon beside the compass";
-	EXPECT_GT(Share(Both, 383, 88, 400, 125, ClockOrange), 0.3) << "the German clock, filled by the hits";
+	EXPECT_GT(Share(Both, 238, 18, 266, 31, PaleBar), 0.4) << "the player's squad's icon over the doorway";
+	EXPECT_GT(Share(Both, 244, 109, 250, 117, PaleBar), 0.4) << "the German unit's icon through the doorway";
+	EXPECT_GT(Share(Both, 222, 91, 239, 128, ClockOrange), 0.3) << "the German clock, filled by the hits";
 	// The German clock's sector shrinks as the unit recovers.
-	EXPECT_LT(Share(End, 240, 60, Width, 140, ClockOrange), Share(Both, 240, 60, Width, 140, ClockOrange) / 2) << "the clock empties";
-	EXPECT_EQ(Share(End, 0, 60, 120, 110, PaleBar), 0.0) << "the sweep has left the squad's icon behind";
+	EXPECT_LT(Share(End, 100, 60, 300, 140, ClockOrange), Share(Both, 100, 60, 300, 140, ClockOrange) / 2) << "the clock empties";
+	EXPECT_EQ(Share(End, 0, 0, 380, 60, PaleBar), 0.0) << "the sweep has left the squad's icon behind";
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_both_unit_icons", Both, Width, Height);
 }

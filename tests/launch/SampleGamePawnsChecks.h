@@ -26,6 +26,7 @@
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/ReachEdges.h"
+#include "game/ai/navigation/NavigationController.h"
 #include "game/ai/AIPackage.h"
 #include "game/ai/mind/Mind.h"
 #include "game/ai/sight/CornerPoint.h"
@@ -219,19 +220,24 @@ inline void CheckSampleGamePawns(UGameEngine* Engine, EBuildConfig Build, INT Fr
 	ASSERT_NE(Wounded, nullptr);
 	EXPECT_GT(Wounded->Health, SampleWoundedHealth);
 	EXPECT_LT(Wounded->Health, 100);
-	// The rifleman's own look-around finds the player through its
-	// controller's line of sight.
+	// At frame 60 Rifleman0 walks the squad's walk at the mission's start,
+	// away from the player: a soldier on his way looks at nothing around
+	// him. By frame 360 he stands where he made way for the player, and his
+	// own look-around finds the player, in room B, through the doorway by
+	// his controller's line of sight.
 	auto* Beside = Cast<AInfantryUSA>(Find(Level, "Rifleman0"));
 	ASSERT_NE(Beside, nullptr);
 	if (Frames == 60)
 	{
-		EXPECT_EQ(Beside->PointOfInterest, Player->Pawn);
-		EXPECT_EQ(Beside->LookTarget, Player->Pawn);
+		EXPECT_TRUE(IsSoldierOnHisWay(Beside));
+		EXPECT_EQ(Beside->PointOfInterest, nullptr);
+		EXPECT_EQ(Beside->LookTarget, nullptr);
 	}
 	else
 	{
 		EXPECT_GT(Player->Pawn->Location.X, 640.f) << "in the second room";
-		EXPECT_EQ(Beside->PointOfInterest, nullptr);
-		EXPECT_EQ(Beside->LookTarget, nullptr);
+		EXPECT_FALSE(IsSoldierOnHisWay(Beside));
+		EXPECT_EQ(Beside->PointOfInterest, Player->Pawn);
+		EXPECT_EQ(Beside->LookTarget, Player->Pawn);
 	}
 }

@@ -183,7 +183,19 @@ namespace
 		std::string Weapon;
 		INT GameWeapons = 0;
 		bool bLinked = false;
+		// A rifleman of the squad's walk at the mission's start is near the
+		// line between the player and the sentry (within two of his radii of
+		// it, seen from above).
+		bool bRiflemanBetween = false;
 	};
+
+	bool StandsBetween(const APawn* Other, const FVector& From, const FVector& To)
+	{
+		const FVector A(From.X, From.Y, 0.f), B(To.X, To.Y, 0.f), P(Other->Location.X, Other->Location.Y, 0.f);
+		const FVector Line = B - A;
+		const FLOAT Along = ((P - A) | Line) / (Line | Line);
+		return Along > 0.f && Along < 1.f && (A + Line * Along - P).Size() < 2.f * Other->CollisionRadius;
+	}
 }
 
 // The stored input M01_BEACH_aim: the player faces the sentry "German0"
@@ -222,6 +234,19 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 				F.Weapon = Body && Body->Weapon ? Body->Weapon->GetClass()->GetName() : "none";
 				F.GameWeapons = Body ? Body->CountGameWeapons() : 0;
 				F.bLinked = Body && J->JexPawn == Body;
+				ULevel* Level = GameEngineObject->CurrentLevel;
+				APawn* Sentry = nullptr;
+				std::vector<APawn*> Riflemen;
+				for (INT i = 0; Level && i < Level->Actors.Num; i++)
+					if (auto* Pawn = Cast<APawn>(Level->Actors[i]))
+					{
+						if (!strcmp(Pawn->GetName(), "German0"))
+							Sentry = Pawn;
+						else if (!strncmp(Pawn->GetName(), "Rifleman", 8))
+							Riflemen.push_back(Pawn);
+					}
+				for (APawn* Rifleman : Riflemen)
+					F.bRiflemanBetween |= Sentry && Body && StandsBetween(Rifleman, Body->Location, Sentry->Location);
 			}
 			Seen.push_back(F);
 		}
@@ -251,12 +276,17 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 		EXPECT_EQ(Seen[i].SeamX, Seen[i].Pull.X);
 		EXPECT_EQ(Seen[i].SeamY, Seen[i].Pull.Y);
 	}
-	// Under the crosshair until the turn, with no pull.
+	// Under the crosshair until the turn, with no pull, but for the frames
+	// in which Rifleman0, setting off for the doorway, passes between.
+	INT Hidden = 0;
 	for (INT i = 0; i < TurnStart; i++)
 	{
-		EXPECT_TRUE(Seen[i].Direct) << i;
+		Hidden += !Seen[i].Direct;
+		if (!Seen[i].bRiflemanBetween)
+			EXPECT_TRUE(Seen[i].Direct) << i;
 		EXPECT_EQ(Seen[i].Pull, FVector(0.f, 0.f, 0.f)) << i;
 	}
+	EXPECT_LT(Hidden, 30) << "a rifleman only passes";
 	// Off the crosshair after the turn: the crosshair is pulled, the view
 	// holds still, then turns back while the stick is still.
 	INT Off = TurnStart;

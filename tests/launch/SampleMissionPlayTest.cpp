@@ -248,6 +248,8 @@ TEST_F(FSampleMissionPlayTest, EachSampleLevelsClockRuns)
 TEST_F(FSampleMissionPlayTest, TheMissionsChimePlaysItsSoundOnceTheLevelRuns)
 {
 	constexpr INT Frames = 30;
+	// The two riflemen's first footfalls in the half second.
+	constexpr INT StepPlays = 2;
 	const FSoundSequences Before = GSoundSequences;
 	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames, "-nosound");
@@ -258,8 +260,9 @@ TEST_F(FSampleMissionPlayTest, TheMissionsChimePlaysItsSoundOnceTheLevelRuns)
 	AActor* Chime = FindActor(Level, "Chime0");
 	ASSERT_NE(Chime, nullptr);
 	// The chime's play, and the music player's two (its theme and the one
-	// that follows it) at the same moment.
-	EXPECT_EQ(GSoundSequences.PlaySound, Before.PlaySound + 3) << "one play of the chime";
+	// that follows it) at the same moment; the riflemen's steps on the
+	// squad's walk at the mission's start are the others.
+	EXPECT_EQ(GSoundSequences.PlaySound, Before.PlaySound + 3 + StepPlays) << "one play of the chime";
 	EXPECT_EQ(Chime->TimerInterval, 0.f) << "it played once";
 	EXPECT_NEAR(Level->GetLevelInfo()->TimeSeconds, Frames * PlayFrameSeconds, 2 * PlayFrameSeconds) << "the level ran on";
 
@@ -485,13 +488,17 @@ void FSampleMissionPlayTest::TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGame
 			Forward = c;
 	ASSERT_GE(Forward, 0);
 	const FLOAT Cycle = 1.f / std::fabs(Instance->Channels[Forward].CycleRate);
+	// The riflemen, who wear the same mesh, leave theirs on the squad's walk
+	// at the mission's start.
 	std::vector<FLOAT> Born;
 	for (AActor* A : Level->Actors)
 		if (A && std::string(A->GetClass()->GetName()) == SampleHandMarkerClassName)
 		{
-			EXPECT_EQ(A->Owner, Pawn);
 			EXPECT_EQ(A->Tag, FName(SampleHandMarkerTag));
-			Born.push_back(SampleHandMarkerLifetime - A->RemainingLifetime);
+			if (A->Owner == Pawn)
+				Born.push_back(SampleHandMarkerLifetime - A->RemainingLifetime);
+			else
+				EXPECT_TRUE(A->Owner && std::string(A->Owner->GetName()).rfind("Rifleman", 0) == 0) << (A->Owner ? A->Owner->GetName() : "none");
 		}
 	std::sort(Born.begin(), Born.end(), std::greater<FLOAT>());
 	ASSERT_GE(Born.size(), 3u);

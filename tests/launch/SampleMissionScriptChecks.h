@@ -3,8 +3,9 @@
 // run of M01_BEACH.input), which never presses Square: the watch notes
 // after every frame whether the player's pawn touches the bunker trigger
 // and which of the bunker objective's records the state line carries; the
-// check then asks for the open objective from the script's first tick on
-// and never the completed one, although the walk crosses the trigger: the
+// check then asks for the open objective from the end of the squad's walk
+// at the mission's start (within its first two seconds, while the player
+// stands) on and never the completed one, although the walk crosses the trigger: the
 // script still waits for the squad's command (Fire blocked), so it awaits
 // no bunker yet.
 #include "engine/actor/Actor.h"
@@ -73,10 +74,16 @@ inline void ExpectSampleMissionScriptRan(const FMissionScriptWatch& Watch, ULeve
 		Touch++;
 	ASSERT_LT(Touch, Frames.size()) << "the walk reaches the bunker trigger";
 	EXPECT_GT(Frames[Touch].PlayerX, 640.f) << "in room B, past the doorway";
-	// The script's first tick (in the first frame) opens the objective.
+	// The squad's walk comes first; from its end on the objective is open.
+	size_t Opened = 0;
+	while (Opened < Frames.size() && !Frames[Opened].bOpen)
+		Opened++;
+	EXPECT_GT(Opened, 30u) << "the squad walks before the objective";
+	EXPECT_LT(Opened, 120u) << "the walk takes the first two seconds";
 	for (size_t i = 0; i < Frames.size(); i++)
 	{
-		EXPECT_TRUE(Frames[i].bOpen) << "the open objective's record, frame " << i;
+		if (i >= Opened)
+			EXPECT_TRUE(Frames[i].bOpen) << "the open objective's record, frame " << i;
 		EXPECT_FALSE(Frames[i].bReached) << "no bunker before the squad's command, frame " << i << " (touch at " << Touch << ")";
 	}
 	INT Records = 0;

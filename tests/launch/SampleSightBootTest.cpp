@@ -2,10 +2,11 @@
 // stored input: the story rules' InitGame makes the level's cache, held by
 // the game info and set to its tuning values; the Germans' game AI
 // controllers ask it about the player, each German under a cache index of
-// its own, and German0 (room A's sentry) turns its look to the answer:
-// nothing while a soldier or the doorway's wall stands between, the player
-// from the beat after he steps into its view until the answer of the wall
-// replaces the one kept for him. The soldiers' minds queue the player, the
+// its own, and German0 (room A's sentry) turns its look, on each beat of
+// its look timer, to the answer: the player from its first beat (Rifleman0,
+// who stood between them, walks off at the mission's start) until the
+// answer of the doorway's wall replaces the one kept for him, nothing
+// after. The soldiers' minds queue the player, the
 // Germans' as their enemy.
 #include "tests/launch/SampleRunFixture.h"
 #include "tests/launch/SampleMissionScriptChecks.h"
@@ -48,8 +49,11 @@ namespace
 		bool bLooksAtPlayer = false;
 		bool bLooksAtTarget = false;
 		FVector HeadLookPoint = FVector(0.f, 0.f, 0.f);
+		// Its look timer fired in this frame (its mind's counter fell).
+		bool bBeat = false;
 	};
 	std::vector<FSentryLook> SentryLooks;
+	FLOAT SentryTimerCounter = 0.f;
 
 	// Each German's mind after a frame: its queue, the player's record and
 	// its enemy.
@@ -111,6 +115,11 @@ void FSampleSightBootTest::KeepSentryLook()
 	Look.bLooksAtPlayer = Sentry->LookTarget == Own;
 	Look.bLooksAtTarget = (Sentry->AnimFlags & AAnimPawn::bLookAtTarget) != 0;
 	Look.HeadLookPoint = Sentry->HeadLookPoint;
+	if (Sentry->Controller)
+	{
+		Look.bBeat = Sentry->Controller->TimerCounter < SentryTimerCounter;
+		SentryTimerCounter = Sentry->Controller->TimerCounter;
+	}
 	FMindLook& Minds = MindLooks.emplace_back();
 	Minds.Time = Look.Time;
 	INT MindAt = 0;
@@ -159,6 +168,7 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	// What it checks is the game's state: the frames go undrawn.
 	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	SentryLooks.clear();
+	SentryTimerCounter = 0.f;
 	MindLooks.clear();
 	MindTimerCounters.clear();
 	// The sentry's look every frame (the frames are not drawn, so through the
@@ -218,24 +228,44 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	EXPECT_EQ(Rifleman->Controller->GetClass(), AMind::GetClassObject());
 	EXPECT_EQ(((AMind*)Rifleman->Controller)->TargetQueue.Num, 0) << "the player is no foe of theirs";
 
-	// From its first beat on, German0 looks where the answer kept for it
-	// says: the player when seen, the suppress point when only
-	// suppressible, nothing otherwise; its own look-around never takes over.
+	// From its first beat on, German0 looks where the answer it was given
+	// on its latest beat says: the player when seen, the suppress point when
+	// only suppressible, nothing otherwise; its own look-around never takes
+	// over. Between two beats the answer kept for it may be renewed: its
+	// firing controller asks every tick once it holds the player as its
+	// target, so a record is asked anew in the first frame it is past its
+	// lifetime, which (a record exactly that old still being reused, and the
+	// lifetime six beats) is the frame after a beat. The look then follows
+	// the renewed answer on the next beat: it trails the kept answer by less
+	// than a beat, never more.
 	ASSERT_FALSE(SentryLooks.empty());
+	const FSentryLook* Beat = nullptr;
+	FLOAT Trails = -1.f;
+	INT Beats = 0;
 	for (const FSentryLook& L : SentryLooks)
 	{
-		if (!L.bHasRecord)
+		if (L.bBeat && L.bHasRecord)
+			Beat = &L, Beats++;
+		if (!Beat)
 			continue;
 		SCOPED_TRACE(L.Time);
-		EXPECT_EQ(L.bLooksAtPlayer, L.bRecordSees);
-		if (!L.bRecordSees && L.bRecordSuppresses)
-			EXPECT_EQ(L.HeadLookPoint, L.RecordSuppressPoint);
-		if (!L.bRecordSees && !L.bRecordSuppresses)
+		EXPECT_EQ(L.bLooksAtPlayer, Beat->bRecordSees);
+		if (!Beat->bRecordSees && Beat->bRecordSuppresses)
+			EXPECT_EQ(L.HeadLookPoint, Beat->RecordSuppressPoint);
+		if (!Beat->bRecordSees && !Beat->bRecordSuppresses)
 			EXPECT_FALSE(L.bLooksAtTarget);
+		if (L.bLooksAtPlayer == L.bRecordSees)
+			Trails = -1.f;
+		else if (Trails < 0.f)
+			Trails = L.Time;
+		if (Trails >= 0.f)
+			EXPECT_LT(L.Time - Trails, SightLookSeconds) << "the look trails the kept answer since " << Trails;
 	}
+	EXPECT_GT(Beats, 10) << "its look timer beats through the walk";
 
-	// The walk along room A's far side into its view and on through the
-	// doorway: the longest run of frames in which it sees him.
+	// The player in its view from the start (Rifleman0 gone from between
+	// them), along room A's far side and on through the doorway: the
+	// longest run of frames in which it sees him.
 	size_t Enter = 0, Leave = 0;
 	for (size_t i = 0; i < SentryLooks.size();)
 	{
@@ -254,8 +284,8 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	// Its firing controller asks the cache every tick once it holds the
 	// player as its target, so the kept answer is renewed as soon as it
 	// runs out, not on a look beat: German0 looks at him within a beat of an
-	// answer that saw him, and on this walk the answers renewed just before
-	// he steps into its view and just after he leaves it say he is unseen.
+	// answer that saw him (none before he is in its view), and on this walk
+	// the answer renewed just after he leaves it says he is unseen.
 	bool bLooked = false, bAnswerSaw = false;
 	for (const FSentryLook& L : SentryLooks)
 	{

@@ -11,6 +11,7 @@
 // the state line ending in their part.
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "game/ai/navigation/NavigationController.h"
 #include "game/ai/sight/CornerPoint.h"
 #include "game/ai/units/UnitControllerAI.h"
 #include "game/squads/Unit.h"
@@ -41,6 +42,7 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 		EXPECT_TRUE(Info->Units.ContainsItem(Unit));
 		ASSERT_EQ(Unit->MemberCount, S.Count);
 		FVector Sum(0.f, 0.f, 0.f);
+		std::string Walking;
 		for (INT i = 0; i < S.Count; i++)
 		{
 			auto* Member = Cast<AjexPawn>(Find(Level, S.Members[i]));
@@ -48,11 +50,22 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 			EXPECT_EQ(Unit->Members[i], Member);
 			EXPECT_EQ(Member->Unit, Unit);
 			Sum += AUnit::StandingLocation(Member);
+			if (IsSoldierOnHisWay(Member))
+			{
+				char Place[96];
+				snprintf(Place, sizeof(Place), "%s%s (%.1f, %.1f)", Walking.empty() ? " walking " : " ", S.Members[i], Member->Location.X,
+					Member->Location.Y);
+				Walking += Place;
+			}
 		}
 		const FVector Mean = Sum * (1.f / (FLOAT)S.Count);
-		EXPECT_NEAR(Unit->Centroid.X, Mean.X, 0.05f);
-		EXPECT_NEAR(Unit->Centroid.Y, Mean.Y, 0.05f);
-		EXPECT_NEAR(Unit->Centroid.Z, Mean.Z, 0.05f);
+		// The unit's AI places the centroid at its half-second beat: while a
+		// member walks (the squad's walk at the mission's start), it stands
+		// where the members were then, within half a second's walk.
+		const FLOAT Near = Walking.empty() ? 0.05f : 0.5f * 400.f / (FLOAT)S.Count;
+		EXPECT_NEAR(Unit->Centroid.X, Mean.X, Near);
+		EXPECT_NEAR(Unit->Centroid.Y, Mean.Y, Near);
+		EXPECT_NEAR(Unit->Centroid.Z, Mean.Z, Near);
 		EXPECT_EQ(Unit->IsA(AUnitCentroid::GetClassObject()), S.bStandsOnCentroid);
 		if (S.bStandsOnCentroid)
 			EXPECT_EQ(Unit->Location, Unit->Centroid);
@@ -99,12 +112,14 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 		// The Germans' minds know the player from their first look on; the
 		// Americans' know no foe.
 		const INT Targets = S.bStandsOnCentroid ? 1 : 0;
+		const FVector At = Walking.empty() ? Mean : Unit->Centroid;
 		snprintf(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s suppression %.2f cache %d", S.bStandsOnCentroid ? ", " : "",
-			S.Name, S.Count, S.Count, Mean.X, Mean.Y, Mean.Z, Destination.c_str(), Targets, Targets == 1 ? "" : "s",
+			S.Name, S.Count, S.Count, At.X, At.Y, At.Z, Destination.c_str(), Targets, Targets == 1 ? "" : "s",
 			(double)Controller->SuppressionLevel, Controller->FormationNavPointCache.Num);
 		Expected += Part;
+		Expected += Walking;
 	}
-	TCHAR Line[768];
+	TCHAR Line[1280];
 	DescribeGameState(Line, sizeof(Line));
 	// The squads' part, which the minds' and the mission's parts follow.
 	std::string Text = Line;

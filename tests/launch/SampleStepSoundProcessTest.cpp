@@ -1,7 +1,8 @@
 // The soldiers' footsteps as the offline executable plays the stored walk
 // with QOR_AUDIO_WAV set: the sample soldier's forward walk plays the
 // bank's step tone at each footfall, so the WAV holds the tone while the
-// player's pawn walks and not while it stands at its start.
+// riflemen walk the squad's walk at the mission's start and while the
+// player's pawn walks.
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
 #include "tests/sound/TonePeak.h"
@@ -51,11 +52,15 @@ TEST_F(FSampleStepSoundProcessTest, TheStepToneIsHeardWhileThePlayerWalks)
 	// The tone's level in each tenth of a second.
 	const std::vector<double> Levels = ToneByWindow(Samples, Step->Tone, 4410);
 	ASSERT_GT(Levels.size(), 30u) << "three seconds of sound at least";
-	// Standing: no step for the first two seconds.
-	EXPECT_LT(*std::max_element(Levels.begin(), Levels.begin() + 20), 100.0);
-	// Walking: steps, each a tenth of a second, one a footfall.
-	INT Steps = 0;
-	for (size_t i = 20; i < Levels.size(); i++)
-		Steps += Levels[i] > 1000.0 && Levels[i - 1] <= 1000.0;
-	EXPECT_GE(Steps, 2);
+	// Steps, each a tenth of a second, one a footfall: the riflemen's in the
+	// first two seconds, the squad's walk at the mission's start (the player
+	// stands), the player's once he walks.
+	auto StepsIn = [&](size_t From, size_t To) {
+		INT Steps = 0;
+		for (size_t i = std::max<size_t>(From, 1); i < To; i++)
+			Steps += Levels[i] > 1000.0 && Levels[i - 1] <= 1000.0;
+		return Steps;
+	};
+	EXPECT_GE(StepsIn(0, 20), 2) << "the squad's walk";
+	EXPECT_GE(StepsIn(20, Levels.size()), 2) << "the player's";
 }

@@ -11,6 +11,7 @@
 // wanted, culled, faded out). At frame 360 the walk has ended in room B,
 // with nothing between the view and the icon: shown again. At both the far
 // marker "FarIcon0" lies beyond the icons' 6000 units and is culled.
+#include "devkit/game/SampleGameActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -47,8 +48,9 @@ inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)
 		EXPECT_EQ(Icon->Unit->UnitIcon, Icon);
 		// The unit AI keeps a shown icon over its unit's centroid (the
 		// German one); the player's own unit's, never shown, stays over its
-		// leader where the map put it.
-		const FVector Anchor = Icon == GermanIcon ? Icon->Unit->Centroid : Icon->Unit->Leader->Location;
+		// leader's start, where the map put it (he walks off at the
+		// mission's start).
+		const FVector Anchor = Icon == GermanIcon ? Icon->Unit->Centroid : SampleRifleman0At;
 		EXPECT_NEAR(Icon->Location.X, Anchor.X, 1.f) << "over the unit";
 		EXPECT_NEAR(Icon->Location.Y, Anchor.Y, 1.f);
 	}

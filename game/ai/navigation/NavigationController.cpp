@@ -258,3 +258,14 @@ DWORD ANavigationController::execManeuverToActor(UObject* Context, FFrame& Stack
 	Stack.SkipEndOfParms();
 	return PutBool(Result, ((ANavigationController*)Context)->ManeuverToActor(NewGoal, bStay, bHint) != 0);
 }
+
+bool IsSoldierOnHisWay(const APawn* Soldier)
+{
+	if (!Soldier)
+		return false;
+	if (Soldier->PawnMoveFlags & APawn::bScriptedPath)
+		return true;
+	AMind* Mind = Cast<AMind>(Soldier->Controller);
+	ANavigationController* Nav = Mind ? Cast<ANavigationController>(Mind->NavigationController) : nullptr;
+	return Nav && (Nav->NavigationFlags & ANavigationController::bManeuvering);
+}

@@ -184,3 +184,9 @@ namespace NavigationRecords
 	// from either end).
 	UReachSpec* ReachSpecBetween(UActorLite* From, UActorLite* To);
 }
+
+// Whether a soldier is on his way: his navigation controller manoeuvres,
+// or a triggered script walks him along a path (bScriptedPath), which it
+// does without the controller. The unit wait counts these, and the state
+// line names them.
+bool IsSoldierOnHisWay(const APawn* Soldier);

@@ -9,6 +9,7 @@
 #include "engine/actor/Triggers.h"
 #include "engine/pawn/RouteRecords.h"
 #include "game/scripts/TriggeredScript.h"
+#include "tests/game/scripts/MissionScriptStart.h"
 #include "tests/game/ai/mind/DestinationFixture.h"
 
 #include <set>
@@ -81,9 +82,9 @@ TEST_F(BunkerInsideBlockTest, TheScriptBlocksTheCoverBehindTheBunkerForTheSquadU
 	const TArray<FFormationNavPoint> GermanCache = Germans->FormationNavPointCache;
 	ASSERT_GT(GermanCache.Num, (INT)Inside.size());
 
-	// The script's first tick runs its state code to the bunker's wait,
-	// the block at its start.
-	Script->Tick(0, 0.02f);
+	// The script's state code runs to the bunker's wait, the block at its
+	// start, the squad's walk after it.
+	TickMissionScriptPastTheSquadsWalk(World, Script);
 	ASSERT_NE(Script->StateFrame, nullptr);
 	ASSERT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForEvent);
 	ASSERT_EQ(World.Info->BlockedNavPoints.Num, RecordsBefore + 2);

@@ -10,6 +10,7 @@
 #include "engine/pawn/Controllers.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/scripts/TriggeredScript.h"
+#include "tests/game/scripts/MissionScriptStart.h"
 #include "tests/game/GamePawnFixture.h"
 
 namespace
@@ -56,8 +57,8 @@ TEST_F(BunkerTriggerTest, OnlyAPlayersPawnSetsOffTheEventAndTheScriptTakesItsTag
 	EXPECT_STREQ(Script->GetClass()->GetName(), "BeachMissionScript");
 	EXPECT_EQ(TriggerEvent(), FName("BunkerReached", FNAME_Find));
 	EXPECT_EQ(Trigger->TriggerType, ATrigger::TT_PlayerProximity);
-	// The script's first tick runs its state code into its wait.
-	Script->Tick(0, 0.02f);
+	// The script's state code runs past the squad's walk into its wait.
+	TickMissionScriptPastTheSquadsWalk(World, Script);
 	EXPECT_EQ(Script->Tag, FName("BunkerReached", FNAME_Find));
 	ASSERT_NE(Script->StateFrame, nullptr);
 	EXPECT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForEvent);

@@ -15,6 +15,7 @@
 #include "game/scripts/Messages.h"
 #include "game/scripts/TriggeredScript.h"
 #include "game/squads/Unit.h"
+#include "tests/game/scripts/MissionScriptStart.h"
 #include "tests/game/GamePawnFixture.h"
 
 #include <string>
@@ -95,8 +96,8 @@ TEST_F(MissionKilledMessagesTest, EachGermanPostsOneTheScriptCountsItsSquadsOuts
 	ASSERT_NE(Squad, nullptr);
 	ASSERT_EQ(Squad->StartingMemberCount, 3);
 	ASSERT_TRUE(Member(0) && Member(1) && Member(2));
-	// Its first tick runs its state code into the bunker's event wait.
-	Script->Tick(0, 0.02f);
+	// Its state code runs past the squad's walk into the bunker's event wait.
+	TickMissionScriptPastTheSquadsWalk(World, Script);
 	ASSERT_EQ(Script->Tag, FName("BunkerReached", FNAME_Find));
 	EXPECT_EQ(Script->SavedTag, FName(SampleMissionScriptTag));
 

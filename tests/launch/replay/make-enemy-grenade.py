@@ -23,10 +23,10 @@ def hold(frames, buttons):
 
 WALK = [
     hold(30, NONE),
-    hold(59, RIGHT),   # turned to face a little east of north
+    hold(61, RIGHT),   # turned to face a little east of north
     hold(11, NONE),
     hold(150, UP),     # between Crate1 and Crate2 to the north wall, then along it
-    hold(110, NONE),
+    hold(108, NONE),
 ]
 
 lines = ["qor-input 1"]

@@ -10,6 +10,7 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/scripts/TriggeredScript.h"
 #include "tests/game/ai/navigation/NavigationFixture.h"
+#include "tests/game/scripts/MissionScriptStart.h"
 
 #include <vector>
 
@@ -64,8 +65,11 @@ TEST_F(ScriptBlockedPoints, APlanKeepsTheScriptsBlockAndFreesItsOwnMarks)
 	UActorLite* Free = World.Point("PathNodeB3");
 	ASSERT_FALSE(Blocked(Free));
 
-	// The script's first tick blocks the bunker's cover.
-	Script->Tick(0, 0.02f);
+	// The script's first tick blocks the bunker's cover; it runs on past
+	// the squad's walk into the bunker's wait.
+	TickMissionScriptPastTheSquadsWalk(World, Script);
+	ASSERT_NE(Script->StateFrame, nullptr);
+	ASSERT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForEvent);
 	ASSERT_EQ(World.Info->BlockedNavPoints.Num, RecordsBefore + 2);
 	for (UActorLite* P : Inside)
 		ASSERT_TRUE(Blocked(P));
