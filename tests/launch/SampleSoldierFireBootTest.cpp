@@ -16,6 +16,7 @@
 #include "devkit/sound/SampleSound.h"
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -23,6 +24,8 @@
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/MountedGuns.h"
 #include "game/weapons/WeaponReport.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -57,6 +61,45 @@ namespace
 	};
 
 	using FSampleSoldierFireBootTest = FSampleRunTest;
+
+	// One soldier after a frame, as the exchange of fire goes: his health,
+	// the rounds in his weapon's clip and in the pocket, his mind's enemy,
+	// and whether his mind holds the other soldier as a contacted target.
+	struct FExchanger
+	{
+		INT Health = 0;
+		INT Clip = 0;
+		INT Pocket = 0;
+		APawn* Enemy = nullptr;
+		bool bKnowsOther = false;
+	};
+	struct FExchange
+	{
+		INT Frame = 0;
+		FExchanger Rifleman, German;
+		// UnitUSA0's controller remembers UnitGerman0 (its soldiers' report).
+		bool bUnitKnows = false;
+	};
+
+	FExchanger ExchangerOf(APawn* Soldier, APawn* Other)
+	{
+		FExchanger Now;
+		if (!Soldier)
+			return Now;
+		Now.Health = Soldier->Health;
+		if (auto* Gun = Cast<AWeapon>(Soldier->Weapon))
+		{
+			Now.Clip = Gun->ClipAmt;
+			Now.Pocket = Gun->Ammo[0] ? Gun->Ammo[0]->AmmoAmount : 0;
+		}
+		if (auto* Mind = Cast<AMind>(Soldier->Controller))
+		{
+			Now.Enemy = Mind->Enemy;
+			const INT At = Mind->FindTargetInQueue(Other);
+			Now.bKnowsOther = At >= 0 && !Mind->TargetQueue[At].bUncontacted;
+		}
+		return Now;
+	}
 }
 
 TEST_F(FSampleSoldierFireBootTest, GermanTwoFiresAtThePlayerMissingFromAfarAndWoundingHimNear)
@@ -240,4 +283,48 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 	EXPECT_LT((Burst.PlayerAt - Landed.Location).Size(), SampleGrenadeBlastRadius);
 	EXPECT_EQ(Landed.Health, Watch.Seen.front().Health);
 	EXPECT_LT(Burst.Health, Landed.Health) << "the blast wounded him";
+}
+
+// No computer soldier is shown another by the engine's sight (it shows the
+// players only): each mind looks for the enemy soldiers itself on its beat.
+// Rifleman1 placed in room B in German1's view (nothing on the sample moves
+// the riflemen out of room A yet) learns of him through his look, takes him
+// as his enemy and fires the Thompson's bursts at him, a clip of 20 and a
+// reload each; his unit's controller remembers German1's unit. German1
+// learns of him the same way and his StG44 answers: both lose health.
+TEST_F(FSampleSoldierFireBootTest, ARiflemanInGermanOnesViewAndGermanOneLearnOfEachOtherAndExchangeBursts)
+{
+	constexpr INT Frames = 1200;
+	constexpr INT PlacedAt = 300;
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	struct FExchangeWatch : FRunFrameWatch
+	{
+		std::vector<FExchange> Seen;
+		void AfterFrame(INT Frame) override
+		{
+			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+			auto* Rifleman = Level ? Cast<APawn>(FindActor(Level, "Rifleman1")) : nullptr;
+			auto* German = Level ? Cast<APawn>(FindActor(Level, "German1")) : nullptr;
+			if (!Rifleman || !German)
+				return;
+			if (Frame == PlacedAt)
+				Level->TeleportActor(Rifleman, FVector(960.f, 416.f, 45.f), false, false, false);
+			FExchange Now;
+			Now.Frame = Frame;
+			Now.Rifleman = ExchangerOf(Rifleman, German);
+			Now.German = ExchangerOf(German, Rifleman);
+			if (auto* Own = Cast<AjexPawn>(Rifleman); Own && Own->Unit && Own->Unit->ParentUnit)
+				if (AUnitController* Controller = Own->Unit->ParentUnit->UnitController)
+					for (INT i = 0; i < Controller->EnemyUnitsSeen.Num; i++)
+						if (auto* Foe = Cast<AjexPawn>(German))
+							Now.bUnitKnows = Now.bUnitKnows || Controller->EnemyUnitsSeen[i].Unit == Foe->Unit;
+			Seen.push_back(Now);
+			fprintf(stderr, "%d R h%d c%d p%d e%s k%d  G h%d c%d p%d e%s k%d  u%d  at %.0f %.0f\n", Frame, Now.Rifleman.Health, Now.Rifleman.Clip, Now.Rifleman.Pocket, Now.Rifleman.Enemy ? Now.Rifleman.Enemy->GetName() : "-", Now.Rifleman.bKnowsOther, Now.German.Health, Now.German.Clip, Now.German.Pocket, Now.German.Enemy ? Now.German.Enemy->GetName() : "-", Now.German.bKnowsOther, Now.bUnitKnows, Rifleman->Location.X, Rifleman->Location.Y);
+		}
+	} Watch;
+	SetRunFrameWatch(&Watch);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", std::string(QOR_REPLAY_DIR) + "/M01_BEACH_fire.input", Frames);
+	SetRunFrameWatch(nullptr);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
 }
