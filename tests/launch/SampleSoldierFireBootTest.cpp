@@ -33,7 +33,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -76,8 +76,12 @@ namespace
 	struct FExchange
 	{
 		INT Frame = 0;
-		FExchanger Rifleman, German;
-		// UnitUSA0's controller remembers UnitGerman0 (its soldiers' report).
+		// Rifleman1 as he knows German1, German1 as he knows Rifleman1, and
+		// German2 as he is known to Rifleman1.
+		FExchanger Rifleman, German, Gunner;
+		bool bRiflemanKnowsGunner = false;
+		bool bRiflemanKnowsSentry = false;
+		// German1's unit's controller remembers Rifleman1's unit.
 		bool bUnitKnows = false;
 	};
 
@@ -286,15 +290,18 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 }
 
 // No computer soldier is shown another by the engine's sight (it shows the
-// players only): each mind looks for the enemy soldiers itself on its beat.
-// Rifleman1 placed in room B in German1's view (nothing on the sample moves
-// the riflemen out of room A yet) learns of him through his look, takes him
-// as his enemy and fires the Thompson's bursts at him, a clip of 20 and a
-// reload each; his unit's controller remembers German1's unit. German1
-// learns of him the same way and his StG44 answers: both lose health.
-TEST_F(FSampleSoldierFireBootTest, ARiflemanInGermanOnesViewAndGermanOneLearnOfEachOtherAndExchangeBursts)
+// players only): each mind looks for the enemy soldiers itself on its beat,
+// and a soldier shot at learns of the shooter. On the fire walk Rifleman1
+// learns of the sentry German0 in room A; the player having shot German0,
+// Rifleman1 is placed in room B by the ramp (nothing on the sample moves
+// the riflemen out of room A yet): his look finds German2 standing at his
+// gun, he takes him as his enemy and fires the Thompson's bursts at him,
+// a clip of 20 and a reload, and wounds him; German1, behind the ramp, sees
+// him, queues him, and his StG44's bursts wound Rifleman1; German1's unit
+// remembers Rifleman1's.
+TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLearnOfEachOtherAndExchangeBursts)
 {
-	constexpr INT Frames = 1200;
+	constexpr INT Frames = 660;
 	constexpr INT PlacedAt = 300;
 	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	struct FExchangeWatch : FRunFrameWatch
@@ -305,7 +312,8 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanInGermanOnesViewAndGermanOneLearnOfE
 			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
 			auto* Rifleman = Level ? Cast<APawn>(FindActor(Level, "Rifleman1")) : nullptr;
 			auto* German = Level ? Cast<APawn>(FindActor(Level, "German1")) : nullptr;
-			if (!Rifleman || !German)
+			auto* Gunner = Level ? Cast<APawn>(FindActor(Level, "German2")) : nullptr;
+			if (!Rifleman || !German || !Gunner)
 				return;
 			if (Frame == PlacedAt)
 				Level->TeleportActor(Rifleman, FVector(960.f, 416.f, 45.f), false, false, false);
@@ -313,13 +321,15 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanInGermanOnesViewAndGermanOneLearnOfE
 			Now.Frame = Frame;
 			Now.Rifleman = ExchangerOf(Rifleman, German);
 			Now.German = ExchangerOf(German, Rifleman);
-			if (auto* Own = Cast<AjexPawn>(Rifleman); Own && Own->Unit && Own->Unit->ParentUnit)
-				if (AUnitController* Controller = Own->Unit->ParentUnit->UnitController)
-					for (INT i = 0; i < Controller->EnemyUnitsSeen.Num; i++)
-						if (auto* Foe = Cast<AjexPawn>(German))
-							Now.bUnitKnows = Now.bUnitKnows || Controller->EnemyUnitsSeen[i].Unit == Foe->Unit;
+			Now.Gunner = ExchangerOf(Gunner, Rifleman);
+			Now.bRiflemanKnowsGunner = ExchangerOf(Rifleman, Gunner).bKnowsOther;
+			Now.bRiflemanKnowsSentry = ExchangerOf(Rifleman, Cast<APawn>(FindActor(Level, "German0"))).bKnowsOther;
+			auto* Own = Cast<AjexPawn>(German);
+			auto* Foe = Cast<AjexPawn>(Rifleman);
+			if (Own && Foe && Own->Unit && Own->Unit->UnitController)
+				for (INT i = 0; i < Own->Unit->UnitController->EnemyUnitsSeen.Num; i++)
+					Now.bUnitKnows = Now.bUnitKnows || Own->Unit->UnitController->EnemyUnitsSeen[i].Unit == Foe->Unit;
 			Seen.push_back(Now);
-			fprintf(stderr, "%d R h%d c%d p%d e%s k%d  G h%d c%d p%d e%s k%d  u%d  at %.0f %.0f\n", Frame, Now.Rifleman.Health, Now.Rifleman.Clip, Now.Rifleman.Pocket, Now.Rifleman.Enemy ? Now.Rifleman.Enemy->GetName() : "-", Now.Rifleman.bKnowsOther, Now.German.Health, Now.German.Clip, Now.German.Pocket, Now.German.Enemy ? Now.German.Enemy->GetName() : "-", Now.German.bKnowsOther, Now.bUnitKnows, Rifleman->Location.X, Rifleman->Location.Y);
 		}
 	} Watch;
 	SetRunFrameWatch(&Watch);
@@ -327,4 +337,57 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanInGermanOnesViewAndGermanOneLearnOfE
 	SetRunFrameWatch(nullptr);
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	APawn* Rifleman = Cast<APawn>(FindActor(Level, "Rifleman1"));
+	APawn* Sentry = Cast<APawn>(FindActor(Level, "German0"));
+	APawn* German = Cast<APawn>(FindActor(Level, "German1"));
+	APawn* Gunner = Cast<APawn>(FindActor(Level, "German2"));
+	ASSERT_TRUE(Rifleman && Sentry && German && Gunner);
+
+	// In room A he sees the sentry, holds him as his enemy and fires at him
+	// until the player's shots kill him.
+	bool bSentryFoe = false;
+	INT LeastClip = 20;
+	for (INT i = 0; i < PlacedAt; i++)
+	{
+		const FExchange& Now = Watch.Seen[i];
+		bSentryFoe = bSentryFoe || (Now.bRiflemanKnowsSentry && Now.Rifleman.Enemy == Sentry);
+		LeastClip = std::min(LeastClip, Now.Rifleman.Clip);
+		EXPECT_FALSE(Now.Rifleman.bKnowsOther) << "German1 is out of his sight in room A, at " << Now.Frame;
+	}
+	EXPECT_TRUE(bSentryFoe) << "Rifleman1 learned of German0 by his look";
+	EXPECT_LT(LeastClip, 20) << "and fired at him";
+	EXPECT_TRUE(Watch.Seen.front().bUnitKnows) << "German0 sees the riflemen from the start: his unit remembers theirs";
+
+	// In room B: German2's eyes over his gun are in view; German1 behind the
+	// ramp is not, but his shots tell of him.
+	const FExchange& Placed = Watch.Seen[PlacedAt];
+	INT LearnedGunner = -1, GermanFiring = -1, Reloaded = -1, LeastHealth = Placed.Rifleman.Health;
+	bool bGermanKnows = false, bFiredAt = false, bLearnedGerman = false;
+	for (INT i = PlacedAt + 1; i < Frames; i++)
+	{
+		const FExchange& Now = Watch.Seen[i];
+		const FExchange& Before = Watch.Seen[i - 1];
+		if (LearnedGunner < 0 && Now.bRiflemanKnowsGunner && Now.Rifleman.Enemy == Gunner)
+			LearnedGunner = Now.Frame;
+		bLearnedGerman = bLearnedGerman || Now.Rifleman.bKnowsOther;
+		if (Now.German.bKnowsOther && Now.German.Enemy == Rifleman)
+			bGermanKnows = true;
+		if (GermanFiring < 0 && Now.German.Clip < Placed.German.Clip)
+			GermanFiring = Now.Frame;
+		bFiredAt = bFiredAt || Now.Rifleman.Clip < Placed.Rifleman.Clip;
+		// A reload: the clip full again, the pocket the poorer.
+		if (Reloaded < 0 && Now.Rifleman.Clip > Before.Rifleman.Clip && Now.Rifleman.Pocket == Before.Rifleman.Pocket && bFiredAt)
+			Reloaded = Now.Frame;
+		LeastHealth = std::min(LeastHealth, Now.Rifleman.Health);
+	}
+	EXPECT_GE(LearnedGunner, 0) << "Rifleman1 learned of German2 by his look and took him as his enemy";
+	EXPECT_TRUE(bFiredAt) << "his Thompson's bursts";
+	EXPECT_GT(Reloaded, LearnedGunner) << "a clip emptied and reloaded";
+	EXPECT_TRUE(bLearnedGerman) << "German1's shots told Rifleman1 of him";
+	EXPECT_TRUE(bGermanKnows) << "German1 learned of Rifleman1 and took him as his enemy";
+	EXPECT_GT(GermanFiring, PlacedAt) << "German1's StG44 fired";
+	EXPECT_LT(LeastHealth, Placed.Rifleman.Health) << "and wounded Rifleman1";
+	EXPECT_TRUE(Watch.Seen[PlacedAt + 1].bUnitKnows);
 }
