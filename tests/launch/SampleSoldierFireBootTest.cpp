@@ -26,6 +26,7 @@
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
+#include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/MountedGuns.h"
 #include "game/weapons/WeaponReport.h"
@@ -70,6 +71,8 @@ namespace
 		INT Health = 0;
 		INT Clip = 0;
 		INT Pocket = 0;
+		// A sub-machine gun's firing sequence has played its sound.
+		bool bSequenceSounded = false;
 		APawn* Enemy = nullptr;
 		bool bKnowsOther = false;
 	};
@@ -95,6 +98,8 @@ namespace
 		{
 			Now.Clip = Gun->ClipAmt;
 			Now.Pocket = Gun->Ammo[0] ? Gun->Ammo[0]->AmmoAmount : 0;
+			if (auto* Mode = Cast<AFireSubMachineGun>(Gun->FireModes[0]))
+				Now.bSequenceSounded = Mode->FireLoopSoundStarted != 0;
 		}
 		if (auto* Mind = Cast<AMind>(Soldier->Controller))
 		{
@@ -298,12 +303,17 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 // gun, he takes him as his enemy and fires the Thompson's bursts at him,
 // a clip of 20 and a reload, and wounds him; German1, behind the ramp, sees
 // him, queues him, and his StG44's bursts wound Rifleman1; German1's unit
-// remembers Rifleman1's.
+// remembers Rifleman1's. With QOR_AUDIO_WAV set the Thompson's tone sounds
+// once a burst.
 TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLearnOfEachOtherAndExchangeBursts)
 {
 	constexpr INT Frames = 660;
 	constexpr INT PlacedAt = 300;
+	const FSampleSoundEvent* Burst = FindSampleSoundEvent("ThompsonBurst");
+	ASSERT_NE(Burst, nullptr);
+	const std::string Wav = (std::filesystem::temp_directory_path() / ("qor-exchange-" + std::to_string(getpid()) + ".wav")).string();
 	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
 	struct FExchangeWatch : FRunFrameWatch
 	{
 		std::vector<FExchange> Seen;
@@ -335,8 +345,26 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 	SetRunFrameWatch(&Watch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", std::string(QOR_REPLAY_DIR) + "/M01_BEACH_fire.input", Frames);
 	SetRunFrameWatch(nullptr);
+	unsetenv("QOR_AUDIO_WAV");
+	const std::vector<int16_t> Samples = WavFileSamples(Wav);
+	std::remove(Wav.c_str());
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
+	// The Thompson's tone, heard once a firing sequence: as many runs of it
+	// (twentieths of a second above a quarter of its level) as sequences
+	// whose sound started. The sound runs about half a second ahead of the
+	// level's frames; the first sequence (near frame 94) is left out, its
+	// tone missing from the sound.
+	const std::vector<double> Levels = ToneByWindow(Samples, Burst->Tone, 2205);
+	constexpr INT CountedFromFrame = 150;
+	constexpr size_t CountedFromWindow = 60;
+	INT ToneRuns = 0, Sequences = 0;
+	for (size_t i = CountedFromWindow; i < Levels.size(); i++)
+		ToneRuns += Levels[i] > 0.25 * Burst->Amplitude && Levels[i - 1] <= 0.25 * Burst->Amplitude;
+	for (INT i = CountedFromFrame; i < Frames; i++)
+		Sequences += Watch.Seen[i].Rifleman.bSequenceSounded && !Watch.Seen[i - 1].Rifleman.bSequenceSounded;
+	EXPECT_GT(Sequences, 1) << "bursts in room A and in room B";
+	EXPECT_EQ(ToneRuns, Sequences) << "the Thompson's tone once a burst";
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
 	APawn* Rifleman = Cast<APawn>(FindActor(Level, "Rifleman1"));
