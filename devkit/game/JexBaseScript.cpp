@@ -4,6 +4,7 @@
 #include "devkit/game/MindTickScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/MindLookScript.h"
 #include "devkit/game/SquadScript.h"
 #include "devkit/game/JexHUDScript.h"
 #include "devkit/game/JexVehicleScript.h"
@@ -386,7 +387,7 @@ bool AddJexBaseScript(UObject* Package)
 		return false;
 	}
 	AddDestroyed(Pawn, M);
-	if (!AddSampleSoldierClaims(Pawn))
+	if (!AddSampleSoldierClaims(Pawn) || !AddShotAtLearning(Pawn))
 		return false;
 	AddPawnListNatives(AjexPawnList::GetClassObject());
 	AddCornerPointNatives(M);

@@ -1,6 +1,7 @@
 #include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/MindLookScript.h"
 #include "devkit/game/SampleSoldierDestinations.h"
 #include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/game/MindTickScript.h"
@@ -185,6 +186,7 @@ namespace
 	// event Timer()
 	// {
 	//     local PlayerController PC;
+	//     SampleLookForEnemies();
 	//     SampleSoldierFiring();
 	//     PC = Level.GetLocalPlayerController();
 	//     if (PC != None && PC.Pawn != None && Pawn != None && int(PC.Pawn.PawnTeam) != int(Pawn.PawnTeam))
@@ -199,6 +201,10 @@ namespace
 		// The parent's timer is another package's: it is made importable.
 		M.LookTimer->SetFlags(OF_Importable);
 		FScriptAssembler Code;
+		// The enemy soldiers in sight, queued before the global timer
+		// prioritises.
+		if (UFunction* Look = FindObject<UFunction>(Mind, SampleLookForEnemiesName))
+			Code.FinalCall(Look).EndParms();
 		// The soldier's firing controller and its target.
 		if (UFunction* Fire = FindObject<UFunction>(Mind, SampleSoldierFiringName))
 			Code.FinalCall(Fire).EndParms();
@@ -258,7 +264,7 @@ bool AddMindScript(UObject* Package)
 	UState* InCombat = MakeState(Mind, "InCombat");
 	MakeState(Mind, "Melee", 0, InCombat);
 	AddSeePlayer(Mind, M);
-	if (!AddSampleSoldierFiring(Package) || !AddSampleSoldierDestinations(Package, Mind, ANavigationController::GetClassObject()))
+	if (!AddMindLookScript(Mind) || !AddSampleSoldierFiring(Package) || !AddSampleSoldierDestinations(Package, Mind, ANavigationController::GetClassObject()))
 		return false;
 	AddTimer(Mind, M);
 	if (!AddTargetRemovedCount(Mind) || !AddMindTickScript(Package, Mind))

@@ -13,7 +13,8 @@ class UProperty;
 //   than the mind's pawn) not yet queued gets a record (InitTargetInfo,
 //   uncontacted) at the queue's end; the pawn's record is contacted
 //   (SetContactedTarget);
-// - "Timer": the look of the game AI controller (its parent's Timer) for
+// - "Timer": the look for enemy soldiers (MindLookScript.h), then the look
+//   of the game AI controller (its parent's Timer) for
 //   a soldier of another side than the local player's (the others keep
 //   their own look-around), then the mind's NativeGlobalTimer (which
 //   prioritises the targets and sets the enemy, MindTickScript.h), then

@@ -6,8 +6,9 @@
 // its look timer, to the answer: the player from its first beat (Rifleman0,
 // who stood between them, walks off at the mission's start) until the
 // answer of the doorway's wall replaces the one kept for him, nothing
-// after. The soldiers' minds queue the player, the
-// Germans' as their enemy.
+// after. The Germans' minds queue the player, and every mind's look for
+// enemies asks the cache about the other side's soldiers and queues those
+// it sees.
 #include "tests/launch/SampleRunFixture.h"
 #include "tests/launch/SampleMissionScriptChecks.h"
 #include "devkit/game/MindScript.h"
@@ -23,6 +24,7 @@
 #include "game/ai/mind/Mind.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/squads/Unit.h"
@@ -68,9 +70,10 @@ namespace
 		bool bEnemyIsPlayer[3] = {};
 		INT Current[3] = {};
 		// The members the German unit's controller was told surprised
-		// (its script's count), and the Germans that contacted the player.
+		// (its script's count), and the targets the Germans contacted.
 		INT Surprised = -1;
 		INT Contacted = 0;
+		bool bHasEnemy[3] = {};
 		// How far each German's yaw is from the direction to the player
 		// (rotation units, the short way), and the minds whose timers
 		// fired in this frame's level tick (their counters fell).
@@ -142,6 +145,9 @@ void FSampleSightBootTest::KeepSentryLook()
 		Minds.PlayerAt[i] = Mind->FindTargetInQueue(Own);
 		Minds.Current[i] = Mind->CurrentTargetIndex;
 		Minds.bEnemyIsPlayer[i] = Mind->Enemy == Own;
+		Minds.bHasEnemy[i] = Mind->Enemy != nullptr;
+		for (const FTargetInfo& Record : Mind->TargetQueue)
+			Minds.Contacted += Record.bUncontacted == 0;
 		const INT ToPlayer = (Own->Location - German->Location).ToRotator().Yaw;
 		Minds.YawOff[i] = abs((INT)(SWORD)(_WORD)(ToPlayer - German->Rotation.Yaw));
 		if (Minds.PlayerAt[i] >= 0)
@@ -150,7 +156,6 @@ void FSampleSightBootTest::KeepSentryLook()
 			Minds.Uncontacted[i] = Record.bUncontacted;
 			Minds.FirstContact[i] = Record.FirstContactTime;
 			Minds.Priority[i] = Record.Priority;
-			Minds.Contacted += Record.bUncontacted == 0;
 			Minds.bFacesLastKnown[i] = !Mind->Focus && Mind->FocalPoint == Record.LastKnownLocation;
 		}
 		UProperty* Count = FindScriptMember(AUnitController::GetClassObject(), UnitSurprisedMembersName);
@@ -219,14 +224,29 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		Cache->FindRecord(German, Own, AjexPawn::POSTURE_Standing, Record, bFound);
 		EXPECT_TRUE(bFound);
 	}
-	// The Americans' minds ask nothing about their own side's player; German1,
-	// crouched in his cover from the walk's second second on, asks for that
-	// posture too.
-	EXPECT_EQ(Cache->RecordMap->Num(), 4);
+	// The Americans' minds ask nothing about their own side's player, but
+	// their look for enemies asks about the Germans, as the Germans' asks
+	// about the riflemen.
 	auto* Rifleman = Cast<AjexPawn>(FindActor(Level, "Rifleman0"));
 	ASSERT_TRUE(Rifleman && Rifleman->Controller);
 	EXPECT_EQ(Rifleman->Controller->GetClass(), AMind::GetClassObject());
-	EXPECT_EQ(((AMind*)Rifleman->Controller)->TargetQueue.Num, 0) << "the player is no foe of theirs";
+	for (const char* Name : {"German1", "German2"})
+	{
+		SCOPED_TRACE(Name);
+		auto* German = Cast<AjexPawn>(FindActor(Level, Name));
+		FSeeAndSuppressRecord Record;
+		UBOOL bFound = 0;
+		Cache->FindRecord(Rifleman, Own, AjexPawn::POSTURE_Standing, Record, bFound);
+		EXPECT_FALSE(bFound) << "the player is no foe of theirs";
+		Cache->FindRecord(Rifleman, German, AjexPawn::POSTURE_Standing, Record, bFound);
+		EXPECT_TRUE(bFound) << "the rifleman's look asked about him";
+		Cache->FindRecord(German, Rifleman, AjexPawn::POSTURE_Standing, Record, bFound);
+		EXPECT_TRUE(bFound) << "his look asked about the rifleman";
+	}
+	AMind* RiflemansMind = (AMind*)Rifleman->Controller;
+	EXPECT_LT(RiflemansMind->FindTargetInQueue(Own), 0) << "the player is no foe of theirs";
+	for (const FTargetInfo& Record : RiflemansMind->TargetQueue)
+		EXPECT_TRUE(Record.Target && Record.Target->IsA(AInfantryGermany::GetClassObject())) << "a German";
 
 	// From its first beat on, German0 looks where the answer it was given
 	// on its latest beat says: the player when seen, the suppress point when
@@ -314,11 +334,11 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	for (INT i = 0; i < 3; i++)
 	{
 		SCOPED_TRACE(i);
-		EXPECT_EQ(Last.Queued[i], 1) << "the player alone";
-		EXPECT_EQ(Last.PlayerAt[i], 0);
+		EXPECT_GE(Last.Queued[i], 1) << "the player, and the riflemen each sees";
+		EXPECT_GE(Last.PlayerAt[i], 0);
 		EXPECT_EQ(Last.Uncontacted[i], 0);
 		EXPECT_GT(Last.FirstContact[i], 0.f);
-		EXPECT_TRUE(Last.bEnemyIsPlayer[i]);
+		EXPECT_TRUE(Last.bHasEnemy[i]) << "the player or a rifleman";
 		EXPECT_GT(Last.Priority[i], 0.f);
 		for (const FMindLook& M : MindLooks)
 			if (M.PlayerAt[i] >= 0 && M.Uncontacted[i] == 0)
@@ -339,7 +359,7 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	for (const FMindLook& M : MindLooks)
 		if (M.Surprised >= 0)
 			EXPECT_EQ(M.Surprised, M.Contacted) << "at " << M.Time;
-	EXPECT_EQ(Last.Surprised, 3) << "once per German";
+	EXPECT_GE(Last.Surprised, 3) << "once per German and target";
 
 	// The minds' timers fire one a level tick at most; each German turns to
 	// face the player within a second of first holding him as its enemy
@@ -351,7 +371,9 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		Fired += M.TimersFired;
 	}
 	EXPECT_GT(Fired, 10) << "the minds' timers ran";
-	EXPECT_TRUE(Last.bFacesLastKnown[0]) << "with the wall between, German0 faces where he saw the player last";
+	// (his enemy may be a rifleman he sees by then, whom he faces.)
+	if (Last.bEnemyIsPlayer[0])
+		EXPECT_TRUE(Last.bFacesLastKnown[0]) << "with the wall between, German0 faces where he saw the player last";
 	for (INT i = 0; i < 3; i++)
 	{
 		SCOPED_TRACE(i);

@@ -16,6 +16,7 @@
 #include "devkit/sound/SampleSound.h"
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -23,6 +24,9 @@
 #include "game/ai/firing/FiringControllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
+#include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/MountedGuns.h"
 #include "game/weapons/WeaponReport.h"
@@ -30,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -57,6 +62,53 @@ namespace
 	};
 
 	using FSampleSoldierFireBootTest = FSampleRunTest;
+
+	// One soldier after a frame, as the exchange of fire goes: his health,
+	// the rounds in his weapon's clip and in the pocket, his mind's enemy,
+	// and whether his mind holds the other soldier as a contacted target.
+	struct FExchanger
+	{
+		INT Health = 0;
+		INT Clip = 0;
+		INT Pocket = 0;
+		// A sub-machine gun's firing sequence has played its sound.
+		bool bSequenceSounded = false;
+		APawn* Enemy = nullptr;
+		bool bKnowsOther = false;
+	};
+	struct FExchange
+	{
+		INT Frame = 0;
+		// Rifleman1 as he knows German1, German1 as he knows Rifleman1, and
+		// German2 as he is known to Rifleman1.
+		FExchanger Rifleman, German, Gunner;
+		bool bRiflemanKnowsGunner = false;
+		bool bRiflemanKnowsSentry = false;
+		// German1's unit's controller remembers Rifleman1's unit.
+		bool bUnitKnows = false;
+	};
+
+	FExchanger ExchangerOf(APawn* Soldier, APawn* Other)
+	{
+		FExchanger Now;
+		if (!Soldier)
+			return Now;
+		Now.Health = Soldier->Health;
+		if (auto* Gun = Cast<AWeapon>(Soldier->Weapon))
+		{
+			Now.Clip = Gun->ClipAmt;
+			Now.Pocket = Gun->Ammo[0] ? Gun->Ammo[0]->AmmoAmount : 0;
+			if (auto* Mode = Cast<AFireSubMachineGun>(Gun->FireModes[0]))
+				Now.bSequenceSounded = Mode->FireLoopSoundStarted != 0;
+		}
+		if (auto* Mind = Cast<AMind>(Soldier->Controller))
+		{
+			Now.Enemy = Mind->Enemy;
+			const INT At = Mind->FindTargetInQueue(Other);
+			Now.bKnowsOther = At >= 0 && !Mind->TargetQueue[At].bUncontacted;
+		}
+		return Now;
+	}
 }
 
 TEST_F(FSampleSoldierFireBootTest, GermanTwoFiresAtThePlayerMissingFromAfarAndWoundingHimNear)
@@ -240,4 +292,130 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 	EXPECT_LT((Burst.PlayerAt - Landed.Location).Size(), SampleGrenadeBlastRadius);
 	EXPECT_EQ(Landed.Health, Watch.Seen.front().Health);
 	EXPECT_LT(Burst.Health, Landed.Health) << "the blast wounded him";
+}
+
+// No computer soldier is shown another by the engine's sight (it shows the
+// players only): each mind looks for the enemy soldiers itself on its beat,
+// and a soldier shot at learns of the shooter. On the fire walk Rifleman1
+// learns of the sentry German0 in room A; the player having shot German0,
+// Rifleman1 is placed in room B by the ramp (nothing on the sample moves
+// the riflemen out of room A yet): his look finds German2 standing at his
+// gun, he takes him as his enemy and fires the Thompson's bursts at him,
+// a clip of 20 and a reload, and wounds him; German1, behind the ramp, sees
+// him, queues him, and his StG44's bursts wound Rifleman1; German1's unit
+// remembers Rifleman1's. With QOR_AUDIO_WAV set the Thompson's tone sounds
+// once a burst.
+TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLearnOfEachOtherAndExchangeBursts)
+{
+	constexpr INT Frames = 660;
+	constexpr INT PlacedAt = 300;
+	const FSampleSoundEvent* Burst = FindSampleSoundEvent("ThompsonBurst");
+	ASSERT_NE(Burst, nullptr);
+	const std::string Wav = (std::filesystem::temp_directory_path() / ("qor-exchange-" + std::to_string(getpid()) + ".wav")).string();
+	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
+	struct FExchangeWatch : FRunFrameWatch
+	{
+		std::vector<FExchange> Seen;
+		void AfterFrame(INT Frame) override
+		{
+			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+			auto* Rifleman = Level ? Cast<APawn>(FindActor(Level, "Rifleman1")) : nullptr;
+			auto* German = Level ? Cast<APawn>(FindActor(Level, "German1")) : nullptr;
+			auto* Gunner = Level ? Cast<APawn>(FindActor(Level, "German2")) : nullptr;
+			if (!Rifleman || !German || !Gunner)
+				return;
+			if (Frame == PlacedAt)
+				Level->TeleportActor(Rifleman, FVector(960.f, 416.f, 45.f), false, false, false);
+			FExchange Now;
+			Now.Frame = Frame;
+			Now.Rifleman = ExchangerOf(Rifleman, German);
+			Now.German = ExchangerOf(German, Rifleman);
+			Now.Gunner = ExchangerOf(Gunner, Rifleman);
+			Now.bRiflemanKnowsGunner = ExchangerOf(Rifleman, Gunner).bKnowsOther;
+			Now.bRiflemanKnowsSentry = ExchangerOf(Rifleman, Cast<APawn>(FindActor(Level, "German0"))).bKnowsOther;
+			auto* Own = Cast<AjexPawn>(German);
+			auto* Foe = Cast<AjexPawn>(Rifleman);
+			if (Own && Foe && Own->Unit && Own->Unit->UnitController)
+				for (INT i = 0; i < Own->Unit->UnitController->EnemyUnitsSeen.Num; i++)
+					Now.bUnitKnows = Now.bUnitKnows || Own->Unit->UnitController->EnemyUnitsSeen[i].Unit == Foe->Unit;
+			Seen.push_back(Now);
+		}
+	} Watch;
+	SetRunFrameWatch(&Watch);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", std::string(QOR_REPLAY_DIR) + "/M01_BEACH_fire.input", Frames);
+	SetRunFrameWatch(nullptr);
+	unsetenv("QOR_AUDIO_WAV");
+	const std::vector<int16_t> Samples = WavFileSamples(Wav);
+	std::remove(Wav.c_str());
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
+	// The Thompson's tone, heard once a firing sequence: as many runs of it
+	// (twentieths of a second above a quarter of its level) as sequences
+	// whose sound started. The sound runs about half a second ahead of the
+	// level's frames; the first sequence (near frame 94) is left out, its
+	// tone missing from the sound.
+	const std::vector<double> Levels = ToneByWindow(Samples, Burst->Tone, 2205);
+	constexpr INT CountedFromFrame = 150;
+	constexpr size_t CountedFromWindow = 60;
+	INT ToneRuns = 0, Sequences = 0;
+	for (size_t i = CountedFromWindow; i < Levels.size(); i++)
+		ToneRuns += Levels[i] > 0.25 * Burst->Amplitude && Levels[i - 1] <= 0.25 * Burst->Amplitude;
+	for (INT i = CountedFromFrame; i < Frames; i++)
+		Sequences += Watch.Seen[i].Rifleman.bSequenceSounded && !Watch.Seen[i - 1].Rifleman.bSequenceSounded;
+	EXPECT_GT(Sequences, 1) << "bursts in room A and in room B";
+	EXPECT_EQ(ToneRuns, Sequences) << "the Thompson's tone once a burst";
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	APawn* Rifleman = Cast<APawn>(FindActor(Level, "Rifleman1"));
+	APawn* Sentry = Cast<APawn>(FindActor(Level, "German0"));
+	APawn* German = Cast<APawn>(FindActor(Level, "German1"));
+	APawn* Gunner = Cast<APawn>(FindActor(Level, "German2"));
+	ASSERT_TRUE(Rifleman && Sentry && German && Gunner);
+
+	// In room A he sees the sentry, holds him as his enemy and fires at him
+	// until the player's shots kill him.
+	bool bSentryFoe = false;
+	INT LeastClip = 20;
+	for (INT i = 0; i < PlacedAt; i++)
+	{
+		const FExchange& Now = Watch.Seen[i];
+		bSentryFoe = bSentryFoe || (Now.bRiflemanKnowsSentry && Now.Rifleman.Enemy == Sentry);
+		LeastClip = std::min(LeastClip, Now.Rifleman.Clip);
+		EXPECT_FALSE(Now.Rifleman.bKnowsOther) << "German1 is out of his sight in room A, at " << Now.Frame;
+	}
+	EXPECT_TRUE(bSentryFoe) << "Rifleman1 learned of German0 by his look";
+	EXPECT_LT(LeastClip, 20) << "and fired at him";
+	EXPECT_TRUE(Watch.Seen.front().bUnitKnows) << "German0 sees the riflemen from the start: his unit remembers theirs";
+
+	// In room B: German2's eyes over his gun are in view; German1 behind the
+	// ramp is not, but his shots tell of him.
+	const FExchange& Placed = Watch.Seen[PlacedAt];
+	INT LearnedGunner = -1, GermanFiring = -1, Reloaded = -1, LeastHealth = Placed.Rifleman.Health;
+	bool bGermanKnows = false, bFiredAt = false, bLearnedGerman = false;
+	for (INT i = PlacedAt + 1; i < Frames; i++)
+	{
+		const FExchange& Now = Watch.Seen[i];
+		const FExchange& Before = Watch.Seen[i - 1];
+		if (LearnedGunner < 0 && Now.bRiflemanKnowsGunner && Now.Rifleman.Enemy == Gunner)
+			LearnedGunner = Now.Frame;
+		bLearnedGerman = bLearnedGerman || Now.Rifleman.bKnowsOther;
+		if (Now.German.bKnowsOther && Now.German.Enemy == Rifleman)
+			bGermanKnows = true;
+		if (GermanFiring < 0 && Now.German.Clip < Placed.German.Clip)
+			GermanFiring = Now.Frame;
+		bFiredAt = bFiredAt || Now.Rifleman.Clip < Placed.Rifleman.Clip;
+		// A reload: the clip full again, the pocket the poorer.
+		if (Reloaded < 0 && Now.Rifleman.Clip > Before.Rifleman.Clip && Now.Rifleman.Pocket == Before.Rifleman.Pocket && bFiredAt)
+			Reloaded = Now.Frame;
+		LeastHealth = std::min(LeastHealth, Now.Rifleman.Health);
+	}
+	EXPECT_GE(LearnedGunner, 0) << "Rifleman1 learned of German2 by his look and took him as his enemy";
+	EXPECT_TRUE(bFiredAt) << "his Thompson's bursts";
+	EXPECT_GT(Reloaded, LearnedGunner) << "a clip emptied and reloaded";
+	EXPECT_TRUE(bLearnedGerman) << "German1's shots told Rifleman1 of him";
+	EXPECT_TRUE(bGermanKnows) << "German1 learned of Rifleman1 and took him as his enemy";
+	EXPECT_GT(GermanFiring, PlacedAt) << "German1's StG44 fired";
+	EXPECT_LT(LeastHealth, Placed.Rifleman.Health) << "and wounded Rifleman1";
+	EXPECT_TRUE(Watch.Seen[PlacedAt + 1].bUnitKnows);
 }

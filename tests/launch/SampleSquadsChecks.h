@@ -89,7 +89,9 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 				Corners += Cache[i].NavPoint && Cache[i].NavPoint->IsA(ACornerPoint::GetClassObject());
 			EXPECT_EQ(Corners, 4);
 			// The surprise at the player put the unit at 0.6 within the first
-			// tenth of a second; it recovers at 0.5 a second to 0.
+			// tenth of a second, the surprises at the riflemen on the minds'
+			// first look beat (half a second) again; it recovers at 0.5 a
+			// second to 0.
 			if (Frames >= 360)
 			{
 				EXPECT_EQ(Controller->SuppressionLevel, 0.f);
@@ -98,7 +100,7 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 			else
 			{
 				EXPECT_GT(Controller->SuppressionLevel, 0.f);
-				EXPECT_LT(Controller->SuppressionLevel, 0.6f - 0.5f * 0.8f);
+				EXPECT_LT(Controller->SuppressionLevel, 0.6f - 0.5f * 0.4f);
 			}
 		}
 		else if (Destination == "PathNodeDoor")
@@ -109,9 +111,9 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 			EXPECT_LE(Controller->WaypointQueue.Num, 1);
 		}
 		char Part[224];
-		// The Germans' minds know the player from their first look on; the
-		// Americans' know no foe.
-		const INT Targets = S.bStandsOnCentroid ? 1 : 0;
+		// The Germans' minds know the player from their first look on, and
+		// the two riflemen German0 sees in room A; the riflemen know German0.
+		const INT Targets = S.bStandsOnCentroid ? 3 : 1;
 		const FVector At = Walking.empty() ? Mean : Unit->Centroid;
 		snprintf(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s suppression %.2f cache %d", S.bStandsOnCentroid ? ", " : "",
 			S.Name, S.Count, S.Count, At.X, At.Y, At.Z, Destination.c_str(), Targets, Targets == 1 ? "" : "s",

@@ -196,6 +196,9 @@ TEST_F(MindTick, AGermanUnderBothAwarenessRulesSeesOnlyTheAwarenessRadiusUntilHe
 	ASSERT_NE(Defaults->SightRange, 0.f);
 	World.Info->LevelFlags |= ALevelInfo::bAwarenessRule1 | ALevelInfo::bAwarenessRule2;
 	World.Info->AwarenessSightRadius = 500.f;
+	// He knows no target yet (his mind's first timer may have looked at a
+	// rifleman of the mission in his view).
+	M->TargetQueue.Empty();
 	M->NativeTick(0.1f);
 	EXPECT_FLOAT_EQ(German->SightRange, 500.f);
 	EXPECT_FLOAT_EQ(German->ViewConeCos, Defaults->ViewConeCos / 10.f);
