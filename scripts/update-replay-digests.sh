@@ -65,3 +65,8 @@ echo "wrote tests/launch/replay/SkirmishHost.input, SkirmishJoin.input and Skirm
 # is empty): its test writes both modules' stored lines.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FColdStartProcessTest$'
 echo "wrote tests/launch/replay/Options.qoron.digests and Options.qoroff.digests"
+# The offline build's whole run from the title to the tank map's end, on a
+# stick whose profile has finished the beach: its test writes the stored
+# lines.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FPlayOfflineProcessTest$'
+echo "wrote tests/launch/replay/PlayOffline.qoroff.digests"

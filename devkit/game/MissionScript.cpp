@@ -4,6 +4,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/MessageScript.h"
+#include "devkit/game/SampleCrossingMission.h"
 #include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/SampleMissionMessages.h"
 #include "devkit/game/SampleMissionScript.h"
@@ -67,8 +68,10 @@ bool AddJexScriptedScript(UObject* Package)
 		}
 	// The messages the triggered scripts send and the sample mission's
 	// "Killed" message, then the sample mission's own script class and the
-	// tank map's.
-	return AddMessageScript() && AddSampleKilledMessage(Package) && AddSampleMissionScript(Package) && AddSampleCrossingScript(Package);
+	// tank map's two (its tank's path and its mission, over the sample
+	// mission's).
+	return AddMessageScript() && AddSampleKilledMessage(Package) && AddSampleMissionScript(Package) && AddSampleCrossingScript(Package) &&
+		AddSampleCrossingMission(Package);
 }
 
 UFunction* FindBlockNavPoints(UClass* Class)

@@ -6,6 +6,7 @@
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/game/SampleCrossingSoldiers.h"
 #include "devkit/game/SampleCrossingPak36.h"
+#include "devkit/game/SampleCrossingMission.h"
 #include "devkit/game/SampleCrossingScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SightScript.h"
@@ -467,6 +468,7 @@ namespace
 		PlaceSampleCrossingSoldiers(Package, Level, Info, Commander, Ours, &CrossingGroundAt);
 		PlaceSampleCrossingBazooka(Package, Level, Info, &CrossingGroundAt);
 		PlaceSampleCrossingScript(Package, Level, Info, Ours, Parked);
+		PlaceSampleCrossingMission(Package, Level, Info, Parked);
 	}
 }
 

@@ -43,10 +43,15 @@ void WriteSampleMissionList(FConfigCache& Cache)
 	const TCHAR* List = MissionListSection;
 	Cache.SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);
 	Cache.SetString(List, "MenuMapName4PSP", "Menumap0", Missions);
-	Cache.SetInt(List, "NumberOfStoryMission", 1, Missions);
+	// The beach first; the tank map second, where a profile that has
+	// finished the beach goes on (the story page's Continue). Only the
+	// offline module has the tanks' classes to play it.
+	Cache.SetInt(List, "NumberOfStoryMission", 2, Missions);
 	Cache.SetString(List, "StoryMissionNameList4UMD(0)", "M01_BEACH", Missions);
 	Cache.SetString(List, "StoryMissionNameList4PSP(0)", "M01_BEACH", Missions);
 	Cache.SetString(List, "StoryMovieNameList4PSP(0)", "-FM_M01.BIK", Missions);
+	Cache.SetString(List, "StoryMissionNameList4UMD(1)", "M02_CROSSING", Missions);
+	Cache.SetString(List, "StoryMissionNameList4PSP(1)", "M02_CROSSING", Missions);
 	WriteSampleSkirmishMissions(Cache);
 
 	const TCHAR* Texts = "NewLocalize.int";
@@ -55,4 +60,8 @@ void WriteSampleMissionList(FConfigCache& Cache)
 	Cache.SetString(Story, "Briefing(0)", "Get off the beach and clear the bunker room behind the ramp.", Texts);
 	Cache.SetString(Story, "Image(0)", "M01_BEACH", Texts);
 	Cache.SetString(Story, "Date(0)", "June 6, 1944", Texts);
+	Cache.SetString(Story, "NameLong(1)", "The Crossing", Texts);
+	Cache.SetString(Story, "Briefing(1)", "Cross the field with the Sherman and destroy the Panzer IV.", Texts);
+	Cache.SetString(Story, "Image(1)", "M02_CROSSING", Texts);
+	Cache.SetString(Story, "Date(1)", "June 7, 1944", Texts);
 }

@@ -98,17 +98,18 @@ TEST(MissionTravelProcess, ChildStartsMissions)
 	FFrame Quit(Viewport->Actor, nullptr, Code);
 	APlayerController::execQuitToMainMenu(Viewport->Actor, Quit, nullptr);
 	Engine->Tick(1.f / 60.f);
-	// Story mission 0 at difficulty 2; then entry 1, which the sample does
-	// not list.
-	GameEngineLink->StartMission(0, 2, 0, 2, 0);
-	Engine->Tick(1.f / 60.f);
-	GameEngineLink->StartMission(1, 2, 0, 2, 0);
-	Engine->Tick(1.f / 60.f);
+	// Story missions 0 and 1 (the tank map, without a movie) at difficulty
+	// 2; then entry 2, which the sample does not list.
+	for (INT Index = 0; Index < 3; Index++)
+	{
+		GameEngineLink->StartMission(Index, 2, 0, 2, 0);
+		Engine->Tick(1.f / 60.f);
+	}
 
-	const std::vector<std::string> Expected = {
-		"MENUMAP0.jexmap?REBOOT?QTP=1", "M01_BEACH.jexmap?REBOOT?QTP=1?Diff=2 -FM_M01.BIK", "MENUMAP0.jexmap?REBOOT?QTP=1"};
+	const std::vector<std::string> Expected = {"MENUMAP0.jexmap?REBOOT?QTP=1", "M01_BEACH.jexmap?REBOOT?QTP=1?Diff=2 -FM_M01.BIK",
+		"M02_CROSSING.jexmap?REBOOT?QTP=1?Diff=2", "MENUMAP0.jexmap?REBOOT?QTP=1"};
 	EXPECT_EQ(Host.Switches, Expected);
-	EXPECT_GE(Menus.Saves, 3) << "the options record is saved before each";
+	EXPECT_GE(Menus.Saves, 4) << "the options record is saved before each";
 	SetGameEngineHostLink(Host.Launcher);
 	SetMenuManagerLink(nullptr);
 }

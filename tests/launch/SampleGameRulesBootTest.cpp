@@ -77,7 +77,9 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	GMissionList->GetDate(Text, 0, MK_SoloSkirmish);
 	EXPECT_STREQ(*Text, "June 6, 1944") << "left as it was";
 	GMissionList->GetLongName(Text, 1, MK_Story);
-	EXPECT_STREQ(*Text, "<?int?NewLocalize.StoryMissionListData.NameLong(1)?>");
+	EXPECT_STREQ(*Text, "The Crossing") << "the tank map, the story's second mission";
+	GMissionList->GetLongName(Text, 2, MK_Story);
+	EXPECT_STREQ(*Text, "<?int?NewLocalize.StoryMissionListData.NameLong(2)?>");
 
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
 	ASSERT_TRUE(Player && Player->Pawn);
