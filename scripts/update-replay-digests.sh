@@ -60,3 +60,7 @@ echo "wrote tests/launch/replay/M01_BEACH.join.digests"
 # is empty): its test writes both modules' stored lines.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FColdStartProcessTest$'
 echo "wrote tests/launch/replay/Options.qoron.digests and Options.qoroff.digests"
+# The main job's whole run (Play.input from the title screen, on an empty
+# stick) in both modules: its test writes both modules' stored lines.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FPlayProcessTest$'
+echo "wrote tests/launch/replay/Play.qoron.digests and Play.qoroff.digests"
