@@ -101,6 +101,15 @@ namespace
 		D.Every = 1;
 		PlatformNumberSetting("QOR_FRAME_EVERY", 1, INT_MAX, D.Every);
 		D.Window = PlatformWindowSettingOn(getenv("QOR_WINDOW"));
+		// The count the previous module of this process presented.
+		if (const char* Resume = getenv("QOR_FRAME_RESUME"))
+		{
+			char* End = nullptr;
+			const unsigned long long Count = strtoull(Resume, &End, 10);
+			if (End != Resume && *End == 0 && Resume[0] != '-')
+				D.Presents = Count;
+			unsetenv("QOR_FRAME_RESUME");
+		}
 	}
 
 	uint64_t VblankTime(uint64_t Origin, uint64_t Index)
@@ -460,6 +469,18 @@ uint64_t PlatformDisplayPresentCount()
 	FDisplay& D = Display();
 	std::lock_guard<std::mutex> Lock(D.Mutex);
 	return D.Presents;
+}
+
+void PlatformDisplayHandOver()
+{
+	FDisplay& D = Display();
+	std::lock_guard<std::mutex> Lock(D.Mutex);
+	setenv("QOR_FRAME_RESUME", std::to_string(D.Presents).c_str(), 1);
+}
+
+void PlatformDisplayTakeBack()
+{
+	unsetenv("QOR_FRAME_RESUME");
 }
 
 void PlatformDisplaySetPresentHook(FDisplayPresentHook Hook, void* Arg)

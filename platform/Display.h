@@ -105,6 +105,13 @@ void PlatformResumeInterrupts(uint32_t State);
 // Frame output. A null folder writes no files; Every below 1 counts as 1.
 void PlatformDisplaySetFrameOutput(const char* HostFolder, int Every);
 uint64_t PlatformDisplayPresentCount();
+// A module switch (an exec) hands the count of frames presented so far to
+// the next module of the process (the internal setting QOR_FRAME_RESUME),
+// whose frames count on from there: its frame files follow the last
+// module's instead of writing over them from frame 0. TakeBack forgets
+// the hand-over when the exec failed.
+void PlatformDisplayHandOver();
+void PlatformDisplayTakeBack();
 // Called after each present, outside the display's lock, on the thread
 // that presented.
 typedef void (*FDisplayPresentHook)(uint64_t Index, const FDisplayFrame& Frame, void* Arg);

@@ -1,5 +1,6 @@
 #include "platform/HostProcess.h"
 #include "platform/InputRecording.h"
+#include "platform/Display.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/FileDevices.h"
 
@@ -139,13 +140,15 @@ int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount)
 	Argv.push_back(nullptr);
 	// A replay or a recording goes on in the new module.
 	PlatformInputHandOver();
-	// So does the sound file.
+	// So do the sound file and the frames' numbers.
 	PlatformAudioHandOver();
+	PlatformDisplayHandOver();
 	fflush(nullptr);
 	execv(Path, Argv.data());
 	const int Error = errno;
 	unsetenv("QOR_INPUT_RESUME");
 	PlatformAudioTakeBack();
+	PlatformDisplayTakeBack();
 	return Error;
 }
 

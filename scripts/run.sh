@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds and runs the main job: the online module
-# "qoron". Without arguments it boots the menu map with "-autoexit", so it
-# ends by itself after start-up; any arguments replace that command line.
+# "qoron". Without arguments it starts the module as the console does (no
+# command line: the module's own, with the load stream and the memory
+# image) on an empty memory stick (build/release/run/stick, QOR_MS0) and
+# plays the stored recorded input tests/launch/replay/Play.input headless
+# from the title screen to the first story mission's complete page and the
+# profile's save, repeatably (QOR_SEED, QOR_LOCAL_TIME, the input's frames
+# as the clock); the run ends with the input's last frame (QOR_RUN_FRAMES).
+# With a display (DISPLAY set) or QOR_WINDOW=1 it opens the window with
+# sound instead and the player plays from the title screen himself; never
+# under CI=true. Any arguments replace the command line (and play live).
 # The game data is read from the folder in QOR_DISC0; when that is not set,
 # from the sample data folder of the build when there is one, else ./disc0.
 #
@@ -31,13 +39,28 @@ warnings=$(grep -c 'warning:' "$log" || true)
 if [ -z "${QOR_DISC0:-}" ] && [ -d build/release/sample/disc0 ]; then
   export QOR_DISC0="$PWD/build/release/sample/disc0"
 fi
-if [ $# -eq 0 ]; then
-  set -- Menumap0.jexmap -autoexit
-fi
-
 out=build/release/run
 rm -rf "$out"
 mkdir -p "$out"
+# Without arguments: the player's start on a fresh stick, in the window
+# with a display, else headless playing the stored walk.
+if [ $# -eq 0 ]; then
+  [ -z "${QOR_MS0+set}" ] && mkdir -p "$out/stick" && export QOR_MS0="$PWD/$out/stick"
+  window=0
+  if [ "${CI:-}" != true ] && { [ "${QOR_WINDOW:-}" = 1 ] || { [ -z "${QOR_WINDOW+set}" ] && [ -n "${DISPLAY:-}" ]; }; }; then
+    window=1
+  fi
+  if [ "$window" = 1 ]; then
+    export QOR_WINDOW=1
+  else
+    export QOR_WINDOW=
+    input=tests/launch/replay/Play.input
+    export QOR_INPUT="${QOR_INPUT:-$PWD/$input}"
+    export QOR_SEED="${QOR_SEED:-20061}" QOR_LOCAL_TIME="${QOR_LOCAL_TIME:-2006-06-01 12:00:00}"
+    export QOR_RUN_FRAMES="${QOR_RUN_FRAMES:-$(($(wc -l < "$QOR_INPUT") - 1))}"
+    export QOR_REPLAY_NO_WAIT="${QOR_REPLAY_NO_WAIT:-1}" QOR_STATE_EVERY="${QOR_STATE_EVERY:-60}"
+  fi
+fi
 if [ -z "${QOR_FRAME_DIR+set}" ]; then
   mkdir -p "$out/frames"
   export QOR_FRAME_DIR="$PWD/$out/frames" QOR_FRAME_EVERY="${QOR_FRAME_EVERY:-30}"

@@ -70,3 +70,7 @@ echo "wrote tests/launch/replay/Options.qoron.digests and Options.qoroff.digests
 # lines.
 QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FPlayOfflineProcessTest$'
 echo "wrote tests/launch/replay/PlayOffline.qoroff.digests"
+# The main job's whole run (Play.input from the title screen, on an empty
+# stick) in both modules: its test writes both modules' stored lines.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^launch_tests\.FPlayProcessTest$'
+echo "wrote tests/launch/replay/Play.qoron.digests and Play.qoroff.digests"

@@ -337,6 +337,40 @@ TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 	std::filesystem::remove_all(Dir);
 }
 
+// A module switch's exec hands the presented count to the next module,
+// whose frame files count on from it (a whole run's frames in one folder
+// in order, none written over); a count that does not read is dropped.
+TEST_F(DisplayTest, TheNextModulesFramesCountOnFromTheHandedOverCount)
+{
+	std::string Dir = testing::TempDir() + "qor_frames_resume_" + std::to_string(getpid());
+	std::filesystem::remove_all(Dir);
+	std::filesystem::create_directories(Dir);
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	PlatformDisplayHandOver();
+	ASSERT_STREQ(getenv("QOR_FRAME_RESUME"), "3");
+	// The next module: a fresh display reading the setting once.
+	PlatformDisplayReset();
+	PlatformDisplaySetFrameOutput(Dir.c_str(), 1);
+	EXPECT_EQ(getenv("QOR_FRAME_RESUME"), nullptr);
+	ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	EXPECT_TRUE(std::filesystem::exists(Dir + "/frame000003.png"));
+	EXPECT_FALSE(std::filesystem::exists(Dir + "/frame000000.png"));
+	// A failed exec takes the hand-over back.
+	PlatformDisplayHandOver();
+	PlatformDisplayTakeBack();
+	EXPECT_EQ(getenv("QOR_FRAME_RESUME"), nullptr);
+	for (const char* Bad : {"-2", "4x", ""})
+	{
+		setenv("QOR_FRAME_RESUME", Bad, 1);
+		PlatformDisplayReset();
+		PlatformDisplaySetFrameOutput(nullptr, 1);
+		EXPECT_EQ(PlatformDisplayPresentCount(), 0u) << Bad;
+		EXPECT_EQ(getenv("QOR_FRAME_RESUME"), nullptr) << Bad;
+	}
+	std::filesystem::remove_all(Dir);
+}
+
 TEST_F(DisplayTest, FramesConvertFromEveryPixelFormat)
 {
 	struct FCase
