@@ -107,17 +107,19 @@ namespace
 			return false;
 		}
 
-		// Runs xdotool on the server with Args; answers its output (its first
-		// line), empty when it failed or took more than a minute.
-		std::string RunXdotool(const std::vector<std::string>& Args)
+		// Runs xdotool on the server with Args; answers whether it succeeded
+		// within a minute, with the first line of its output in Out.
+		bool RunXdotool(const std::vector<std::string>& Args, std::string* Out = nullptr)
 		{
 			const std::string Output = Root + "/xdotool.txt";
 			FStartedProcess Run;
 			Run.Pid = SpawnWithSettings(Xdotool, Args, {"DISPLAY=" + Display}, Output);
 			if (!WaitUntil([&] { return Run.HasEnded(); }, 60) || !WIFEXITED(Run.Status) || WEXITSTATUS(Run.Status) != 0)
-				return "";
+				return false;
 			const std::string Text = ReadWholeFile(Output);
-			return Text.substr(0, Text.find('\n'));
+			if (Out)
+				*Out = Text.substr(0, Text.find('\n'));
+			return true;
 		}
 
 		// The top page of the module's last state line, and its frame.
@@ -183,7 +185,7 @@ namespace
 		// to the window.
 		void Press(const std::string& Window, const char* Key)
 		{
-			EXPECT_EQ(RunXdotool({"key", "--window", Window, Key}), "") << Key;
+			EXPECT_TRUE(RunXdotool({"key", "--window", Window, Key})) << "xdotool did not send " << Key;
 		}
 	};
 
@@ -241,7 +243,7 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 	ASSERT_TRUE(WaitForPage("P_MemoryCard"));
 	ASSERT_TRUE(WaitForFrame(0, ShowsPressStart, "the title's PRESS START"));
 	std::string Window;
-	ASSERT_TRUE(WaitUntil([&] { return !(Window = RunXdotool({"search", "--name", "^Qor$"})).empty(); }, 60))
+	ASSERT_TRUE(WaitUntil([&] { return RunXdotool({"search", "--name", "^Qor$"}, &Window) && !Window.empty(); }, 60))
 		<< "no window named Qor on the server";
 	int TitleFrame = 0;
 	EXPECT_EQ(TopPage(&TitleFrame), "P_MemoryCard") << "the title waits for Start";
