@@ -11,6 +11,7 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MissionListLink.h"
+#include "game/glue/GamePackages.h"
 #include "game/rules/MissionList.h"
 #include "game/rules/MissionReport.h"
 #include "engine/actor/InfoActors.h"
@@ -150,9 +151,10 @@ namespace
 		TCHAR Token[START_TOKEN_SIZE];
 		BuildStartURL(StartURL, Token, START_TOKEN_SIZE);
 		const TCHAR* Line = GetCommandLineText();
-		// The class registration that puts the game's mission list behind
-		// its link does not run on this boot, nor the front end's start-up.
-		InstallMissionListLink();
+		// The class registration that puts the game's answers (its mission
+		// list, weapons, player controller, HUD) behind the engine's links
+		// does not run on this boot, nor the front end's start-up.
+		InstallGameLinks();
 		InstallFrontEndHost();
 		InstallMissionEndLink();
 		RegisterFrontEnd();

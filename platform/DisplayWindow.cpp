@@ -139,6 +139,8 @@ namespace
 		std::condition_variable Signal;
 		std::vector<uint8_t> Pending;
 		bool HasPending = false;
+		// The frames shown so far.
+		uint64_t Shown = 0;
 		bool Stop = false;
 		bool Failed = false;
 		// The set-up has ended (with a window or without one), and the
@@ -194,19 +196,51 @@ namespace
 		return (uint8_t)(((int)Value + 32768) >> 8);
 	}
 
-	// The keyboard and the first game controller, joined.
-	void ReadKeyboard(const FSdlLibrary& Sdl, SDL_GameController* Pad)
+	// A key let go again before the game read the controller (a tap
+	// shorter than a frame, or one while a frame takes long) would go
+	// unseen: each key pressed counts as held until two more frames have
+	// been shown after its press was passed on. The game reads the
+	// controller in each frame's tick, before the frame is shown, so the
+	// second of them has read it down.
+	struct FKeyTaps
+	{
+		static constexpr uint64_t NotPassedOn = ~0ull;
+		uint64_t HeldUntil[SDL_NUM_SCANCODES] = {};
+		std::vector<SDL_Scancode> Fresh;
+
+		void Pressed(SDL_Scancode Key)
+		{
+			if (Key >= 0 && Key < SDL_NUM_SCANCODES)
+			{
+				HeldUntil[Key] = NotPassedOn;
+				Fresh.push_back(Key);
+			}
+		}
+		bool Holds(SDL_Scancode Key, uint64_t Shown) const { return HeldUntil[Key] > Shown; }
+		// The fresh presses have been passed on with Shown frames shown.
+		void PassedOn(uint64_t Shown)
+		{
+			for (SDL_Scancode Key : Fresh)
+				HeldUntil[Key] = Shown + 2;
+			Fresh.clear();
+		}
+	};
+
+	// The keyboard (with its taps, Shown the frames shown so far) and the
+	// first game controller, joined.
+	void ReadKeyboard(const FSdlLibrary& Sdl, SDL_GameController* Pad, const FKeyTaps& Taps, uint64_t Shown)
 	{
 		const Uint8* Keys = Sdl.SDL_GetKeyboardState(nullptr);
+		auto Down = [&](SDL_Scancode Key) { return Keys[Key] || Taps.Holds(Key, Shown); };
 		uint32_t Buttons = 0;
 		for (const FKeyButton& K : KeyButtons)
-			if (Keys[K.Key])
+			if (Down(K.Key))
 				Buttons |= K.Button;
 		uint8_t X = 128, Y = 128;
-		if (Keys[StickLeft] != Keys[StickRight])
-			X = Keys[StickLeft] ? 0 : 255;
-		if (Keys[StickUp] != Keys[StickDown])
-			Y = Keys[StickUp] ? 0 : 255;
+		if (Down(StickLeft) != Down(StickRight))
+			X = Down(StickLeft) ? 0 : 255;
+		if (Down(StickUp) != Down(StickDown))
+			Y = Down(StickUp) ? 0 : 255;
 		if (Pad)
 		{
 			for (const FPadButtonMap& B : PadButtons)
@@ -291,14 +325,18 @@ namespace
 		else if (!GivenUp)
 			std::atexit(StopWindowAtExit);
 		std::vector<uint8_t> Frame;
+		FKeyTaps Taps;
 		for (;;)
 		{
 			bool Draw = false;
+			// The frames shown before this turn's events.
+			uint64_t Shown;
 			{
 				std::unique_lock<std::mutex> Lock(W->Mutex);
 				W->Signal.wait_for(Lock, std::chrono::milliseconds(10), [W] { return W->Stop || W->HasPending; });
 				if (W->Stop || W->Failed)
 					break;
+				Shown = W->Shown;
 				if (W->HasPending)
 				{
 					Frame.swap(W->Pending);
@@ -311,6 +349,8 @@ namespace
 			{
 				if (Event.type == SDL_QUIT)
 					raise(SIGTERM);
+				else if (Event.type == SDL_KEYDOWN && !Event.key.repeat)
+					Taps.Pressed(Event.key.keysym.scancode);
 				else if (Event.type == SDL_CONTROLLERDEVICEADDED && PadSystem && !Pad)
 					Pad = OpenFirstPad(Sdl);
 				else if (Event.type == SDL_CONTROLLERDEVICEREMOVED && Pad &&
@@ -320,7 +360,12 @@ namespace
 					Pad = OpenFirstPad(Sdl);
 				}
 			}
-			ReadKeyboard(Sdl, Pad);
+			ReadKeyboard(Sdl, Pad, Taps, Shown);
+			if (!Taps.Fresh.empty())
+			{
+				std::lock_guard<std::mutex> Lock(W->Mutex);
+				Taps.PassedOn(W->Shown);
+			}
 			if (Draw)
 			{
 				Sdl.SDL_UpdateTexture(Texture, nullptr, Frame.data(), DISPLAY_WIDTH * 3);
@@ -358,6 +403,7 @@ void DisplayWindowShow(const uint8_t* Rgb)
 			return;
 		W.Pending.assign(Rgb, Rgb + (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
 		W.HasPending = true;
+		W.Shown++;
 		if (!W.Thread.joinable())
 		{
 			// The first frame waits for the set-up, so that the process

@@ -1,11 +1,15 @@
 #include "platform/VectorUnit.h"
+#include "platform/ImageSection.h"
 
 #include <cstring>
 
 namespace
 {
-	// xorshift128 state; the hardware generator's sequence is its own.
-	uint32_t S[4] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+	// xorshift128 state; the hardware generator's sequence is its own. It
+	// is in the memory image, as graphics memory is: a boot restored from
+	// an image draws on where the boot that saved it stood, and plays the
+	// same frames.
+	ENGINE_IMAGE_DATA constinit uint32_t S[4] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
 }
 
 uint32_t PlatformVfpuRandomWord()

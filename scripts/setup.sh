@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libpng-dev libbz2-dev liblua5.4-dev libosmesa6-dev
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   clang libclang-rt-14-dev clang-format
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "game/glue/JexInventoryNatives.h"
 #include "game/hud/HudEffects.h"
 #include "game/hud/HudPackage.h"
+#include "game/hud/HudSprites.h"
 #include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
 #include "game/hud/WargameHUD.h"
@@ -66,9 +67,11 @@
 namespace
 {
 	// The base package's registration answers the pawn's and the
-	// crosshair's questions through the game's player controller.
+	// crosshair's questions through the game's player controller, whose
+	// assists start without point arrays.
 	UClass* RegisterJexBaseLinks()
 	{
+		ForgetAssistPointArrays();
 		InstallPlayerControllerQueries();
 		InstallInWorldIconQueries();
 		return nullptr;
@@ -359,3 +362,13 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexScriptedPackage, &JexInventoryPackage, &JexGameplayPackage,
 	&JexHUDPackage, &JexBaseOfflinePackage, &JexAIOfflinePackage, &JexCharactersOfflinePackage, &JexInventoryOfflinePackage, &JexEffectsOfflinePackage, &JexVehiclesPackage};
+
+void InstallGameLinks()
+{
+	InstallPlayerControllerQueries();
+	InstallInWorldIconQueries();
+	InstallGameWeaponLink();
+	InstallMissionListLink();
+	InstallHUDSpriteTables();
+	InstallHudEffectLink();
+}

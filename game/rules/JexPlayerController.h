@@ -141,9 +141,9 @@ private:
 // 0.0 (also without a target or a game-pawn viewer).
 FLOAT ComputeTargetExposure(AActor* Viewer, AActor* Target);
 
-// Puts the game's player controller into the pawn's and the crosshair's
-// queries (game/pawns/PawnQueries.h, game/weapons/CrosshairQueries.h), and
-// forgets the assists' point arrays.
+// Puts the game's player controller into the pawn's, the crosshair's and
+// the wargame HUD's queries (game/pawns/PawnQueries.h,
+// game/weapons/CrosshairQueries.h, game/hud/HudQueries.h).
 void InstallPlayerControllerQueries();
 // The assists' point arrays start empty again: an engine started afresh
 // in the process (a new engine heap) must not write into the blocks the

@@ -121,5 +121,4 @@ void InstallPlayerControllerQueries()
 	SetPawnQueries(&PlayerPawnQueries);
 	SetCrosshairQueries(&PlayerCrosshairQueries);
 	SetHudPlayerQueries(&PlayerHudQueries);
-	ForgetAssistPointArrays();
 }

@@ -5,19 +5,22 @@
 // beside the data; the replay reads the lists' offsets back from the load
 // stream (its meshes drop their source data unconverted) and draws from
 // the cache file it loaded. Played with the stored input, both boots write
-// the same frames, and the last one is the stored replay frame, the
-// crates' group in view.
+// the same frames, byte for byte, and the same state line every frame;
+// those of every 60th frame are the stored ones of a plain boot's replay
+// (M01_BEACH.qoroff.digests), and the last frame is the stored replay
+// frame, the crates' group in view.
 //
 // A boot saving the started mission as a memory image ("-mdm") and one
-// restoring it ("-mdu") draw the same HUD.
+// restoring it ("-mdu") play the same frames from the first on, the HUD
+// among them, and the plain boot's state lines.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -38,7 +41,7 @@ namespace
 			const std::string Output = Frames + ".txt";
 			const pid_t Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap", "-HOST", Switch},
 				{"QOR_HOST0=" + Host, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input", "QOR_SEED=20061",
-					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(Count), "QOR_FRAME_DIR=" + Frames, "QOR_STATE_REPORT=",
+					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(Count), "QOR_FRAME_DIR=" + Frames, "QOR_STATE_EVERY=1",
 					"QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW="},
 				Output);
 			EXPECT_NE(Pid, 0);
@@ -83,6 +86,47 @@ namespace
 			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 		}
 
+		// The state lines ("Frame N, ...") of a boot's output, one a frame.
+		static std::vector<std::string> FrameLines(const std::string& Output)
+		{
+			std::vector<std::string> Lines;
+			std::istringstream In(Get(Output));
+			for (std::string Line; std::getline(In, Line);)
+				if (Line.rfind("Frame ", 0) == 0)
+					Lines.push_back(Line);
+			return Lines;
+		}
+
+		// Both boots present the same frames, byte for byte, and print the
+		// same state line every frame; the lines of every 60th frame are
+		// those a plain boot's replay stored.
+		static void ExpectSamePlay(const std::string& FirstFrames, const std::vector<std::string>& First,
+			const std::string& SecondFrames, const std::vector<std::string>& Second, INT Count)
+		{
+			ASSERT_EQ(Second, First) << "both boots present the same frames";
+			INT Differing = 0;
+			for (const std::string& Name : First)
+				if (Bytes(FirstFrames + "/" + Name) != Bytes(SecondFrames + "/" + Name) && Differing++ < 3)
+					ADD_FAILURE() << Name << " differs between the boots";
+			EXPECT_EQ(Differing, 0);
+			const std::vector<std::string> FirstLines = FrameLines(FirstFrames + ".txt"), SecondLines = FrameLines(SecondFrames + ".txt");
+			ASSERT_EQ(FirstLines.size(), (size_t)Count);
+			for (size_t i = 0; i < FirstLines.size() && i < SecondLines.size(); i++)
+				if (FirstLines[i] != SecondLines[i])
+				{
+					ADD_FAILURE() << "the boots part at frame " << i + 1 << ":\n"
+								  << FirstLines[i] << "\n"
+								  << SecondLines[i];
+					break;
+				}
+			EXPECT_EQ(SecondLines.size(), FirstLines.size());
+			std::istringstream Stored(Get(std::string(QOR_REPLAY_DIR) + "/M01_BEACH.qoroff.digests"));
+			INT Compared = 0;
+			for (std::string Line; std::getline(Stored, Line) && (Compared + 1) * 60 <= Count; Compared++)
+				EXPECT_EQ(FirstLines[(Compared + 1) * 60 - 1], Line) << "a plain boot's frame " << (Compared + 1) * 60;
+			EXPECT_EQ(Compared, Count / 60);
+		}
+
 		// The sample disc's game files as a development host's folder.
 		void MakeHost(const std::string& Host)
 		{
@@ -94,12 +138,11 @@ namespace
 		}
 	};
 
-	// The gameplay HUD's lower right panel, shown from frame 156 on: its
-	// two icons stand at its right end until frame 248 (in its middle
-	// after). The HUD sprite tables' recorded rectangles lie over its middle
-	// until each frame's flush collapses them in the cache's vertices.
-	constexpr int HudPanelLeft = 378, HudPanelTop = 232, HudPanelRight = 458, HudPanelBottom = 261;
-
+	// A frame's pixels, for the gameplay HUD's lower right panel (rows 232
+	// to 260, columns 378 to 457), shown from frame 156 on: its two icons
+	// stand at its right end until frame 248 (in its middle after). The HUD
+	// sprite tables' recorded rectangles lie over its middle until each
+	// frame's flush collapses them in the cache's vertices.
 	struct FFramePixels
 	{
 		std::vector<uint8_t> Rgb;
@@ -125,17 +168,6 @@ namespace
 		}
 	};
 
-	INT PanelPixelsApart(const FFramePixels& A, const FFramePixels& B)
-	{
-		if (A.Rgb.empty() || B.Rgb.empty())
-			return (HudPanelRight - HudPanelLeft) * (HudPanelBottom - HudPanelTop);
-		INT Apart = 0;
-		for (int Y = HudPanelTop; Y < HudPanelBottom; Y++)
-			for (int X = HudPanelLeft; X < HudPanelRight; X++)
-				Apart += memcmp(A.At(X, Y), B.At(X, Y), 3) != 0;
-		return Apart;
-	}
-
 	// A boot that saves the started mission as a memory image and one that
 	// restores it: the HUD's sprite tables live in the image with their
 	// records pointing into the display-list cache.
@@ -157,31 +189,22 @@ TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromT
 	const std::vector<std::string> Second = Boot(Host, "-ll", Replayed);
 
 	ASSERT_GT(First.size(), 40u);
-	ASSERT_EQ(Second, First) << "both boots present the same frames";
-	// Frame for frame the same scene, but for the snow's 120 flakes (a few
-	// pixels each): they fall elsewhere in a recording boot than in the
-	// replaying one.
-	INT Differing = 0;
-	for (const std::string& Name : First)
-		if (PixelsApart(Recorded + "/" + Name, Replayed + "/" + Name) > 1000 && Differing++ < 3)
-			ADD_FAILURE() << Name << " differs between the boots";
-	EXPECT_EQ(Differing, 0);
+	ExpectSamePlay(Recorded, First, Replayed, Second, 240);
 	// The scene moves on between frames (the camera, the skinned dancer).
 	EXPECT_NE(Bytes(Replayed + "/" + First[20]), Bytes(Replayed + "/" + First[40])) << "the frames move on";
 
 	// The replay's last frame is the stored one of the replay run, which
-	// shows the crates' group beside the doorway, but for the snow's 120
-	// flakes (a few pixels each): they fall elsewhere in a boot that records
-	// or replays its load than in a plain one.
-	EXPECT_LE(PixelsApart(Replayed + "/" + Second.back(), std::string(QOR_REPLAY_DIR) + "/M01_BEACH_frame240.png"), 1000)
+	// shows the crates' group beside the doorway.
+	EXPECT_EQ(PixelsApart(Replayed + "/" + Second.back(), std::string(QOR_REPLAY_DIR) + "/M01_BEACH_frame240.png"), 0)
 		<< "the replay's frame 240 is not the stored replay frame";
 }
 
-// The restored boot draws the HUD the saving boot drew: the panel with its
-// icons, pixel for pixel but for a flake of snow drifting behind it (the
-// flakes fall elsewhere in each boot), and none of the sprite tables'
-// recorded rectangles.
-TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
+// The restored boot plays the saving boot's frames from the first on: the
+// mounted guns stay on their mounts (the game's weapon link is in place
+// again), the snow falls where it fell (the vector unit's generator draws
+// on from the image), and the HUD shows the panel with its icons and none
+// of the sprite tables' recorded rectangles.
+TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionPlaysTheSavingBootsFrames)
 {
 	namespace fs = std::filesystem;
 	const std::string Host = Root + "/host";
@@ -194,21 +217,18 @@ TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
 	const std::string Output = Get(Restored + ".txt");
 	EXPECT_EQ(Output.find("refused"), std::string::npos) << Output;
 	EXPECT_EQ(Output.find("No memory image"), std::string::npos) << Output;
-	ASSERT_EQ(Second, First) << "both boots present the same frames";
 	ASSERT_GT(First.size(), 200u);
+	ExpectSamePlay(Saved, First, Restored, Second, 200);
 
-	// The panel and its icons are the same in both boots (frames 184 on,
-	// after the shots' flashes), and the middle of the restored boot's panel
-	// shows none of the sprite tables' recorded rectangles (a flake at most).
-	// The icons are the clip's and the reserve's digits in the bitmap font's
-	// letter shapes: about 36 light pixels.
-	for (size_t i = 184; i < First.size(); i++)
+	// The panel's icons (frames 184 on, after the shots' flashes) are the
+	// clip's and the reserve's digits in the bitmap font's letter shapes:
+	// about 36 light pixels; the middle of the panel shows none of the
+	// sprite tables' recorded rectangles (a flake at most).
+	for (size_t i = 184; i < Second.size(); i++)
 	{
-		SCOPED_TRACE(First[i]);
-		const FFramePixels A(Saved + "/" + First[i]), B(Restored + "/" + First[i]);
-		EXPECT_GE(A.IconPixels(433, 458), 24) << "the saving boot shows the panel's icons";
+		SCOPED_TRACE(Second[i]);
+		const FFramePixels B(Restored + "/" + Second[i]);
 		EXPECT_GE(B.IconPixels(433, 458), 24) << "the restored boot shows the panel's icons";
-		EXPECT_LE(PanelPixelsApart(A, B), 600) << "the panel differs between the boots";
 		EXPECT_LE(B.IconPixels(400, 433), 20) << "the restored boot shows the sprite tables' recorded rectangles";
 	}
 }
