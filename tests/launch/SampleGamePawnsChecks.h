@@ -223,8 +223,9 @@ inline void CheckSampleGamePawns(UGameEngine* Engine, EBuildConfig Build, INT Fr
 	// At frame 60 Rifleman0 walks the squad's walk at the mission's start,
 	// away from the player: a soldier on his way looks at nothing around
 	// him. By frame 360 he stands where he made way for the player, and his
-	// own look-around finds the player, in room B, through the doorway by
-	// his controller's line of sight.
+	// mind's look has found the sentry German0 and holds him as his enemy:
+	// a soldier with an enemy looks at nothing around him either (he aims
+	// at his enemy), the player in room B no exception.
 	auto* Beside = Cast<AInfantryUSA>(Find(Level, "Rifleman0"));
 	ASSERT_NE(Beside, nullptr);
 	if (Frames == 60)
@@ -237,7 +238,10 @@ inline void CheckSampleGamePawns(UGameEngine* Engine, EBuildConfig Build, INT Fr
 	{
 		EXPECT_GT(Player->Pawn->Location.X, 640.f) << "in the second room";
 		EXPECT_FALSE(IsSoldierOnHisWay(Beside));
-		EXPECT_EQ(Beside->PointOfInterest, Player->Pawn);
-		EXPECT_EQ(Beside->LookTarget, Player->Pawn);
+		ASSERT_NE(Beside->Controller, nullptr);
+		EXPECT_EQ(Beside->Controller->Enemy, Find(Level, "German0"));
+		EXPECT_FALSE(Beside->MayLookAround());
+		EXPECT_EQ(Beside->PointOfInterest, nullptr);
+		EXPECT_NE(Beside->LookTarget, Player->Pawn);
 	}
 }

@@ -448,7 +448,17 @@ void FSampleMissionPlayTest::TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameE
 	EXPECT_GT(Pawn->Location.X - Pawn->CollisionRadius, 640.f) << Pawn->Location.X;
 	EXPECT_GT(Pawn->Location.Y - Pawn->CollisionRadius, 0.f);
 	EXPECT_LT(Pawn->Location.Y + Pawn->CollisionRadius, 512.f);
-	EXPECT_NEAR(Pawn->Location.Z - Pawn->CollisionHeight, 2.f, 1.f);
+	// It stands on the second room's floor: on it as placed, or, once a
+	// step (on this walk, brushing a rifleman in room A) has run the
+	// walking floor probe, hovering within the probe's 2.4 units above it.
+	ASSERT_NE(Pawn->Base, nullptr);
+	EXPECT_STREQ(Pawn->Base->GetName(), "FloorB");
+	FCheckResult Floor;
+	Engine->CurrentLevel->LineCheckFirstHit(Floor, Pawn, Pawn->Location - FVector(0.f, 0.f, 100.f), Pawn->Location, TRACE_World, FVector());
+	ASSERT_LT(Floor.Time, 1.f) << "a floor under it";
+	const FLOAT Gap = Pawn->Location.Z - Pawn->CollisionHeight - Floor.Location.Z;
+	EXPECT_GE(Gap, -0.1f);
+	EXPECT_LE(Gap, 2.5f);
 }
 
 // The pawn walked through the doorway's trigger some fifty frames before

@@ -100,7 +100,10 @@ TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentry
 	ASSERT_NE(Level, nullptr);
 
 	// Every soldier's mind has a navigation controller wired to it and to
-	// his pawn.
+	// his pawn while he lives; a soldier killed on the walk (the riflemen
+	// walk off into the Germans' view and exchange fire with them) has a
+	// navigation controller that let his pawn go with his mind.
+	INT Living = 0;
 	for (const char* Name : {"German0", "German1", "German2", "Rifleman0", "Rifleman1"})
 	{
 		auto* Soldier = Cast<AjexPawn>(NavigationActorNamed(Level, Name));
@@ -111,8 +114,11 @@ TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentry
 		ASSERT_NE(Navigation, nullptr) << Name;
 		EXPECT_EQ(Navigation->Mind, Mind) << Name;
 		EXPECT_EQ(Navigation->Controller, Mind) << Name;
-		EXPECT_EQ(Navigation->Pawn, Soldier) << Name;
+		const bool bLives = Soldier->Health > 0 && Mind->Pawn == Soldier;
+		Living += bLives;
+		EXPECT_EQ(Navigation->Pawn, bLives ? Soldier : nullptr) << Name << " health " << Soldier->Health;
 	}
+	EXPECT_GE(Living, 4) << "the Germans and a rifleman at least";
 
 	size_t Entry = 0;
 	while (Entry < Watch.Frames.size() && Watch.Frames[Entry].PlayerX < SampleDoorwayX)

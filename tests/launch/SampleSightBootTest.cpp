@@ -70,10 +70,14 @@ namespace
 		bool bEnemyIsPlayer[3] = {};
 		INT Current[3] = {};
 		// The members the German unit's controller was told surprised
-		// (its script's count), and the targets the Germans contacted.
+		// (its script's count), and the targets the Germans contacted so
+		// far (a target killed leaves the queues, not this count).
 		INT Surprised = -1;
 		INT Contacted = 0;
 		bool bHasEnemy[3] = {};
+		// The last enemy each German held is dead (he drops him at once and
+		// takes the next at his next prioritisation).
+		bool bLastEnemyFell[3] = {};
 		// How far each German's yaw is from the direction to the player
 		// (rotation units, the short way), and the minds whose timers
 		// fired in this frame's level tick (their counters fell).
@@ -83,6 +87,8 @@ namespace
 	};
 	std::vector<FLOAT> MindTimerCounters;
 	std::vector<FMindLook> MindLooks;
+	std::set<std::pair<INT, APawn*>> ContactedTargets;
+	APawn* LastEnemies[3] = {};
 
 	class FSampleSightBootTest : public FSampleRunTest
 	{
@@ -146,8 +152,12 @@ void FSampleSightBootTest::KeepSentryLook()
 		Minds.Current[i] = Mind->CurrentTargetIndex;
 		Minds.bEnemyIsPlayer[i] = Mind->Enemy == Own;
 		Minds.bHasEnemy[i] = Mind->Enemy != nullptr;
+		if (Mind->Enemy)
+			LastEnemies[i] = Mind->Enemy;
+		Minds.bLastEnemyFell[i] = !Mind->Enemy && LastEnemies[i] && LastEnemies[i]->Health <= 0;
 		for (const FTargetInfo& Record : Mind->TargetQueue)
-			Minds.Contacted += Record.bUncontacted == 0;
+			if (Record.bUncontacted == 0)
+				ContactedTargets.insert({i, Record.Target});
 		const INT ToPlayer = (Own->Location - German->Location).ToRotator().Yaw;
 		Minds.YawOff[i] = abs((INT)(SWORD)(_WORD)(ToPlayer - German->Rotation.Yaw));
 		if (Minds.PlayerAt[i] >= 0)
@@ -162,6 +172,7 @@ void FSampleSightBootTest::KeepSentryLook()
 		if (Count && German->Unit && German->Unit->UnitController)
 			Minds.Surprised = *(const INT*)((const BYTE*)German->Unit->UnitController + Count->Offset);
 	}
+	Minds.Contacted = (INT)ContactedTargets.size();
 }
 
 TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
@@ -176,6 +187,9 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	SentryTimerCounter = 0.f;
 	MindLooks.clear();
 	MindTimerCounters.clear();
+	ContactedTargets.clear();
+	for (APawn*& Enemy : LastEnemies)
+		Enemy = nullptr;
 	// The sentry's look every frame (the frames are not drawn, so through the
 	// run's frame watch), and the mission's script on the same walk
 	// (tests/launch/SampleMissionScriptChecks.h).
@@ -338,7 +352,7 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		EXPECT_GE(Last.PlayerAt[i], 0);
 		EXPECT_EQ(Last.Uncontacted[i], 0);
 		EXPECT_GT(Last.FirstContact[i], 0.f);
-		EXPECT_TRUE(Last.bHasEnemy[i]) << "the player or a rifleman";
+		EXPECT_TRUE(Last.bHasEnemy[i] || Last.bLastEnemyFell[i]) << "the player or a rifleman, or the rifleman he killed in the last beats";
 		EXPECT_GT(Last.Priority[i], 0.f);
 		for (const FMindLook& M : MindLooks)
 			if (M.PlayerAt[i] >= 0 && M.Uncontacted[i] == 0)

@@ -79,11 +79,11 @@ namespace
 	struct FExchange
 	{
 		INT Frame = 0;
-		// Rifleman1 as he knows German1, German1 as he knows Rifleman1, and
-		// German2 as he is known to Rifleman1.
-		FExchanger Rifleman, German, Gunner;
+		// Rifleman1 as he knows German1, German1 as he knows Rifleman1,
+		// German2 as he is known to Rifleman1, and Rifleman0 as he knows
+		// the sentry German0.
+		FExchanger Rifleman, German, Gunner, Partner;
 		bool bRiflemanKnowsGunner = false;
-		bool bRiflemanKnowsSentry = false;
 		// German1's unit's controller remembers Rifleman1's unit.
 		bool bUnitKnows = false;
 	};
@@ -296,10 +296,11 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 
 // No computer soldier is shown another by the engine's sight (it shows the
 // players only): each mind looks for the enemy soldiers itself on its beat,
-// and a soldier shot at learns of the shooter. On the fire walk Rifleman1
-// learns of the sentry German0 in room A; the player having shot German0,
-// Rifleman1 is placed in room B by the ramp (nothing on the sample moves
-// the riflemen out of room A yet): his look finds German2 standing at his
+// and a soldier shot at learns of the shooter. On the fire walk Rifleman0,
+// at the doorway's node after the squad's walk, learns of the sentry
+// German0 in room A and fires at him; the player having shot German0,
+// Rifleman1 is placed in room B by the ramp (the squad's walk keeps him in
+// room A, out of German0's view): his look finds German2 standing at his
 // gun, he takes him as his enemy and fires the Thompson's bursts at him,
 // a clip of 20 and a reload, and wounds him; German1, behind the ramp, sees
 // him, queues him, and his StG44's bursts wound Rifleman1; German1's unit
@@ -333,7 +334,7 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 			Now.German = ExchangerOf(German, Rifleman);
 			Now.Gunner = ExchangerOf(Gunner, Rifleman);
 			Now.bRiflemanKnowsGunner = ExchangerOf(Rifleman, Gunner).bKnowsOther;
-			Now.bRiflemanKnowsSentry = ExchangerOf(Rifleman, Cast<APawn>(FindActor(Level, "German0"))).bKnowsOther;
+			Now.Partner = ExchangerOf(Cast<APawn>(FindActor(Level, "Rifleman0")), Cast<APawn>(FindActor(Level, "German0")));
 			auto* Own = Cast<AjexPawn>(German);
 			auto* Foe = Cast<AjexPawn>(Rifleman);
 			if (Own && Foe && Own->Unit && Own->Unit->UnitController)
@@ -353,8 +354,8 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 	// The Thompson's tone, heard once a firing sequence: as many runs of it
 	// (twentieths of a second above a quarter of its level) as sequences
 	// whose sound started. The sound runs about half a second ahead of the
-	// level's frames; the first sequence (near frame 94) is left out, its
-	// tone missing from the sound.
+	// level's frames; the first seconds are left out (a sequence there
+	// would miss its tone; Rifleman1 fires none before he is placed).
 	const std::vector<double> Levels = ToneByWindow(Samples, Burst->Tone, 2205);
 	constexpr INT CountedFromFrame = 150;
 	constexpr size_t CountedFromWindow = 60;
@@ -363,7 +364,7 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 		ToneRuns += Levels[i] > 0.25 * Burst->Amplitude && Levels[i - 1] <= 0.25 * Burst->Amplitude;
 	for (INT i = CountedFromFrame; i < Frames; i++)
 		Sequences += Watch.Seen[i].Rifleman.bSequenceSounded && !Watch.Seen[i - 1].Rifleman.bSequenceSounded;
-	EXPECT_GT(Sequences, 1) << "bursts in room A and in room B";
+	EXPECT_GT(Sequences, 1) << "bursts in room B";
 	EXPECT_EQ(ToneRuns, Sequences) << "the Thompson's tone once a burst";
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -373,19 +374,22 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 	APawn* Gunner = Cast<APawn>(FindActor(Level, "German2"));
 	ASSERT_TRUE(Rifleman && Sentry && German && Gunner);
 
-	// In room A he sees the sentry, holds him as his enemy and fires at him
-	// until the player's shots kill him.
+	// In room A Rifleman0, at the doorway's node after the squad's walk,
+	// sees the sentry, holds him as his enemy and fires his carbine at him
+	// until the player's shots kill him (Rifleman1 has walked on out of the
+	// sentry's view before his look's beat).
 	bool bSentryFoe = false;
-	INT LeastClip = 20;
+	const INT FullClip = Watch.Seen.front().Partner.Clip;
+	INT LeastClip = FullClip;
 	for (INT i = 0; i < PlacedAt; i++)
 	{
 		const FExchange& Now = Watch.Seen[i];
-		bSentryFoe = bSentryFoe || (Now.bRiflemanKnowsSentry && Now.Rifleman.Enemy == Sentry);
-		LeastClip = std::min(LeastClip, Now.Rifleman.Clip);
-		EXPECT_FALSE(Now.Rifleman.bKnowsOther) << "German1 is out of his sight in room A, at " << Now.Frame;
+		bSentryFoe = bSentryFoe || (Now.Partner.bKnowsOther && Now.Partner.Enemy == Sentry);
+		LeastClip = std::min(LeastClip, Now.Partner.Clip);
+		EXPECT_FALSE(Now.Rifleman.bKnowsOther) << "German1 is out of Rifleman1's sight in room A, at " << Now.Frame;
 	}
-	EXPECT_TRUE(bSentryFoe) << "Rifleman1 learned of German0 by his look";
-	EXPECT_LT(LeastClip, 20) << "and fired at him";
+	EXPECT_TRUE(bSentryFoe) << "Rifleman0 learned of German0 by his look";
+	EXPECT_LT(LeastClip, FullClip) << "and fired at him";
 	EXPECT_TRUE(Watch.Seen.front().bUnitKnows) << "German0 sees the riflemen from the start: his unit remembers theirs";
 
 	// In room B: German2's eyes over his gun are in view; German1 behind the

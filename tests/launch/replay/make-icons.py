@@ -63,8 +63,8 @@ WALK = [
     press(28, R),          # two hits (frames 450 and 470)
     stick(44, 255, CENTRE),  # the sweep back to the doorway
     idle(10),              # held on both icons (frames 520 to 530)
-    stick(20, 255, CENTRE),  # on past the squad's icon
-    idle(40),
+    stick(40, 255, CENTRE),  # on past the squad's icon
+    idle(20),
 ]
 FRAMES = 590
 
