@@ -16,6 +16,7 @@
 #include "platform/FileDevices.h"
 #include "platform/GraphicsLib.h"
 #include "platform/HostProcess.h"
+#include "launch/RepeatableRun.h"
 #include "platform/InputRecording.h"
 #include "platform/MemoryMap.h"
 
@@ -38,6 +39,9 @@ namespace
 	FPlatformThread ProgressThread;
 	// The loading bar only draws and sleeps.
 	constexpr size_t ProgressThreadStack = 1024u * 1024u;
+
+	// The display's rate, which paces the title image under a replay.
+	constexpr double TitleImageFramesPerSecond = 59.94;
 
 	double SecondsNow()
 	{
@@ -231,10 +235,16 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 	PlatformGfxGetFrameBuffers(&B);
 	if (B.Format != DISPLAY_PSM_8888)
 		SetupMovieDisplay(DISPLAY_WIDTH, 1);
+	// Under a replayed input the fade's time is the pictures shown, one a
+	// vertical blank, so that the run repeats whatever the machine's speed;
+	// a replay that does not wait for the clock (QOR_REPLAY_NO_WAIT) shows
+	// them without waiting for the blanks either.
+	const bool Paced = PlatformInputReplaying();
+	const bool NoWait = Paced && ReplayWithoutWait();
 	double Start = SecondsNow();
-	for (;;)
+	for (INT Shown = 0;; Shown++)
 	{
-		double Elapsed = SecondsNow() - Start;
+		double Elapsed = Paced ? Shown / TitleImageFramesPerSecond : SecondsNow() - Start;
 		double Level = Elapsed < 5.0 ? Elapsed / 5.0 : (Elapsed < 8.0 ? 1.0 : 1.0 - (Elapsed - 8.0) / 5.0);
 		if (Level < 0.0)
 			break;
@@ -259,7 +269,8 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 			}
 		}
 		PlatformGfxSync(0);
-		PlatformDisplayWaitVblankStart();
+		if (!NoWait)
+			PlatformDisplayWaitVblankStart();
 		PlatformGfxSwapBuffers();
 	}
 	GlobalAllocator->Free(Image);

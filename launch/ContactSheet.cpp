@@ -24,12 +24,17 @@ std::vector<uint8_t> HalveFrame(const uint8_t* Rgb)
 	return Small;
 }
 
-std::vector<size_t> ChooseSheetCells(const std::vector<INT>& Kinds, const std::vector<bool>& HasPicture)
+std::vector<size_t> ChooseSheetCells(
+	const std::vector<INT>& Kinds, const std::vector<bool>& HasPicture, const std::vector<uint64_t>& Pictures)
 {
 	std::vector<size_t> All;
-	for (size_t i = 0; i < Kinds.size() && i < HasPicture.size(); i++)
-		if (HasPicture[i])
+	std::vector<uint64_t> Shown;
+	for (size_t i = 0; i < Kinds.size() && i < HasPicture.size() && i < Pictures.size(); i++)
+		if (HasPicture[i] && std::find(Shown.begin(), Shown.end(), Pictures[i]) == Shown.end())
+		{
+			Shown.push_back(Pictures[i]);
 			All.push_back(i);
+		}
 	if (All.size() <= (size_t)SHEET_MAX_CELLS)
 		return All;
 	std::vector<size_t> First;

@@ -175,12 +175,15 @@ namespace
 		ActivateDisc();
 		GetSystemLanguage();
 		MovieVolumeLevel = ReadMovieVolume();
+		// The replayed input is known before the boot screens, which a
+		// replay paces by their pictures (a module started by a switch
+		// shows the next mission's title image).
+		PlatformInputStartFromSettings();
 		ShowBootScreens(PassArgC);
 		PollSystemCallbacks();
 
 		// A replayed input paces the sound by its frames from the engine's
 		// start on: nothing is heard while it loads.
-		PlatformInputStartFromSettings();
 		PlatformAudioPaceByFrames(PlatformInputReplaying());
 		InitEngine(PassArgC, ArgV);
 

@@ -41,6 +41,32 @@ namespace
 	}
 }
 
+namespace
+{
+	bool IsUrlBlank(TCHAR C)
+	{
+		return (BYTE)C <= ' ' || C == 127;
+	}
+}
+
+INT MovieSwitchLength(const TCHAR* Word)
+{
+	if (!Word || Word[0] != '-' || (StrCompareNoCaseN(Word + 1, "FM_", 3) != 0 && StrCompareNoCaseN(Word + 1, "EM_", 3) != 0))
+		return 0;
+	INT Len = 4;
+	while (Word[Len] && !IsUrlBlank(Word[Len]))
+	{
+		const TCHAR C = Word[Len];
+		const bool Plain = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '.';
+		if (!Plain)
+			return 0;
+		Len++;
+	}
+	if (Len < 9 || Len >= MOVIE_PATH_SIZE || StrCompareNoCaseN(Word + Len - 4, ".BIK", 4) != 0)
+		return 0;
+	return Len;
+}
+
 const TCHAR* ModuleExecutableName(UBOOL Offline)
 {
 	return ModuleExecutableNames[Offline ? 1 : 0];
@@ -70,9 +96,32 @@ void BuildModuleSwitchLine(const TCHAR* URL, INT Type, TCHAR* Out, INT OutSize)
 	Out[0] = ' ';
 	Out[1] = ' ';
 	INT Len = 2;
+	TCHAR Movies[2][MOVIE_PATH_SIZE] = {};
+	INT MovieCount = 0;
 	for (const TCHAR* P = URL ? URL : ""; *P && Len < OutSize - 1; P++)
-		Out[Len++] = ((BYTE)*P <= ' ' || *P == 127) ? '_' : *P;
+	{
+		if (IsUrlBlank(*P))
+		{
+			const TCHAR* Word = P;
+			while (IsUrlBlank(*Word))
+				Word++;
+			const INT WordLen = MovieSwitchLength(Word);
+			if (WordLen > 0 && MovieCount < 2)
+			{
+				StrCopyBounded(Movies[MovieCount++], WordLen + 1, Word);
+				P = Word + WordLen - 1;
+				continue;
+			}
+		}
+		Out[Len++] = IsUrlBlank(*P) ? '_' : *P;
+	}
 	Out[Len] = 0;
+	for (INT i = 0; i < MovieCount; i++)
+	{
+		StrCatBounded(Out, " ", OutSize);
+		StrCatBounded(Out, Movies[i], OutSize);
+		StrCatBounded(Out, " ", OutSize);
+	}
 	StrCatBounded(Out, TypeOptions(Type), OutSize);
 	if (NoSoundCarried)
 		StrCatBounded(Out, " -NOSOUND ", OutSize);

@@ -43,9 +43,16 @@ const TCHAR* DataDeviceSwitchText(INT DataDevice);
 
 // The next command line, after two blanks: the URL (blanks and control
 // characters in it become "_", so that it stays one word and carries no
-// switches), the type's options, then " -NOSOUND ", the data device's
-// switch, " -ll " (replay given) and " -mdu ", each when it applies.
+// switches), the movies the URL names as words of their own after a blank
+// (a story mission's "-FM_<name>.BIK", see MovieSwitchLength), each as a
+// switch of its own, the type's options, then " -NOSOUND ", the data
+// device's switch, " -ll " (replay given) and " -mdu ", each when it
+// applies.
 void BuildModuleSwitchLine(const TCHAR* URL, INT Type, TCHAR* Out, INT OutSize);
+// The length of the movie switch that Word begins with: "-FM_" or "-EM_"
+// (any case), letters, digits, "_" and ".", ending in ".BIK", up to the
+// next blank; 0 for any other word.
+INT MovieSwitchLength(const TCHAR* Word);
 // Whether a switch of this type boots again inside the running module.
 UBOOL SwitchStaysInModule(INT Type);
 

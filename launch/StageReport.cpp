@@ -354,13 +354,15 @@ namespace
 	{
 		std::vector<INT> Kinds;
 		std::vector<bool> Pictured;
+		std::vector<uint64_t> Pictures;
 		for (const FStage& S : R.Stages)
 		{
 			Kinds.push_back(S.Kind);
 			Pictured.push_back(S.HasPicture);
+			Pictures.push_back(S.Picture);
 		}
 		std::vector<const std::vector<uint8_t>*> Cells;
-		for (size_t i : ChooseSheetCells(Kinds, Pictured))
+		for (size_t i : ChooseSheetCells(Kinds, Pictured, Pictures))
 			Cells.push_back(&R.Stages[i].Small);
 		std::vector<uint8_t> Sheet;
 		INT Width = 0, Height = 0;

@@ -15,8 +15,8 @@
 //   the menu map, of the first start in each language and of the one story
 //   mission "M01_BEACH";
 // - the title images "FM_M01.TI1" to ".TI3" (512 x 512, 32-bit) of the
-//   mission's first movie (the line "M01_BEACH.jexmap -FM_M01.BIK" shows
-//   them; the movie itself is left out);
+//   mission's first movie and the movie "FM_M01.BIK" (the line
+//   "M01_BEACH.jexmap -FM_M01.BIK" shows them, then plays it);
 // - the logo movie "LOGO.BIK" that a start without arguments plays, with
 //   a tone in the sound track of each language;
 // - the script packages "CORE.U" and "ENGINE.U" (where the ini's
@@ -492,6 +492,13 @@ int main(int argc, char** argv)
 	Credits.Frames = 12;
 	Credits.AudioTones = {880, 880, 880, 880};
 	Ok = Ok && WriteTestMovie(Folder + "/CREDITS.BIK", Credits);
+	// The first story mission's movie, which its boot plays after the title
+	// image: two seconds of sand-tinted grey with a lower tone.
+	FTestMovieSpec Beach = Logo;
+	Beach.Cb = 112;
+	Beach.Cr = 144;
+	Beach.AudioTones = {220, 220, 220, 220};
+	Ok = Ok && WriteTestMovie(Folder + "/FM_M01.BIK", Beach);
 	Ok = Ok && WritePackagesAndMaps(Folder);
 	Ok = Ok && WriteSampleSound(Folder);
 	if (!Ok)

@@ -11,6 +11,7 @@
 #include "platform/Display.h"
 #include "platform/FileDevices.h"
 #include "platform/GraphicsLib.h"
+#include "platform/InputRecording.h"
 #include "platform/MemoryMap.h"
 
 #include <cstdio>
@@ -200,8 +201,10 @@ void SetupMovieDisplay(INT ScissorWidth, UBOOL Show)
 
 UBOOL MovieSkipCheck()
 {
+	// Under a replayed input every look reads the controller, so that what
+	// skips a movie does not hang on the host's clock.
 	DWORD Now = PlatformMicroseconds32();
-	if (SkipChecked && Now - LastSkipCheck < SkipCheckMicros)
+	if (!PlatformInputReplaying() && SkipChecked && Now - LastSkipCheck < SkipCheckMicros)
 		return 0;
 	SkipChecked = true;
 	LastSkipCheck = Now;

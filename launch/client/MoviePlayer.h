@@ -74,7 +74,8 @@ void MovieVblankHandler(int Sub, void* Arg);
 // swapped and the display switched on.
 void SetupMovieDisplay(INT ScissorWidth, UBOOL Show);
 
-// The skip check (at most every 100 ms; earlier calls answer 0).
+// The skip check (at most every 100 ms, earlier calls answering 0; under
+// a replayed input at every call).
 UBOOL MovieSkipCheck();
 // Forgets the skip check's time and buttons (tests).
 void ResetMovieSkipCheck();

@@ -31,6 +31,18 @@ TEST_F(FLaunchTest, SwitchLineCarriesTheSwitches)
 	// The URL stays one word: no switch can ride in on it.
 	ResetLaunchState();
 	EXPECT_EQ(SwitchLine("M02.jexmap?Name=a -HOST\n-sle", MODULE_SWITCH_Mission), "  M02.jexmap?Name=a_-HOST_-sle");
+	// A story mission's movie is a switch of its own; any other word, or a
+	// movie word that carries more than a name, stays glued to the URL.
+	EXPECT_EQ(SwitchLine("M01_BEACH.jexmap?REBOOT?QTP=2?Diff=1 -FM_M01.BIK", MODULE_SWITCH_Mission),
+		"  M01_BEACH.jexmap?REBOOT?QTP=2?Diff=1 -FM_M01.BIK ");
+	EXPECT_EQ(SwitchLine("M01.jexmap -FM_M01.BIK -HOST", MODULE_SWITCH_Mission), "  M01.jexmap_-HOST -FM_M01.BIK ");
+	EXPECT_EQ(SwitchLine("M01.jexmap -FM_M01.BIK?-HOST", MODULE_SWITCH_Mission), "  M01.jexmap_-FM_M01.BIK?-HOST");
+	EXPECT_EQ(SwitchLine("M01.jexmap -FM_.BIK", MODULE_SWITCH_Mission), "  M01.jexmap_-FM_.BIK");
+	// The next boot reads the movie from it, and the difficulty stays 1.
+	Setup(SwitchLine("M01_BEACH.jexmap?REBOOT?QTP=2?Diff=1 -FM_M01.BIK", MODULE_SWITCH_Mission).c_str() + 2);
+	EXPECT_EQ(MovieMode, 1);
+	EXPECT_STREQ(FirstMoviePath, "disc0:/PSP_GAME/USRDIR/SYSTEM/FM_M01");
+	ResetLaunchState();
 	// Bounded by the command line's size.
 	std::string Long(3000, 'u');
 	EXPECT_EQ(SwitchLine(Long.c_str(), MODULE_SWITCH_Mission).size(), (size_t)LAUNCH_COMMAND_LINE_SIZE + 1);

@@ -12,7 +12,15 @@
 // scripts/update-replay-digests.sh does); the online module's lines then
 // show each stage in order, and the stick holds the profile with the
 // mission's medal, read back by the profile store.
+//
+// The online run is the one run.sh shows: drawn, with the stage report,
+// the contact sheet and the sound file on. Its "Stage:" lines (the
+// sound's place aside) are compared with the stored Play.stages, its sheet
+// pixel for pixel with Play_contact_sheet.png (QOR_GOLDEN_UPDATE=1 writes
+// it), its frame folder holds each stage's frame, and its end one
+// loudness line a stage, each stage of half a second or more heard.
 #include "tests/launch/LaunchFixture.h"
+#include "tests/support/GoldenPicture.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
 #include "launch/FrontEndHostLink.h"
@@ -22,7 +30,9 @@
 #include "tests/support/FreshProcess.h"
 
 #include <sys/wait.h>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -54,34 +64,121 @@ namespace
 
 		static std::string InputPath() { return std::string(QOR_REPLAY_DIR) + "/Play.input"; }
 
+		std::string Frames() const { return Root + "/frames"; }
+		std::string Sheet() const { return Root + "/sheet.png"; }
+
 		// Module without arguments on the test's empty stick playing the
-		// whole input, its frames undrawn (the lines do not depend on the
-		// drawing); answers every 60th frame's state line.
-		std::vector<std::string> Play(const char* Module)
+		// whole input; answers every 60th frame's state line and keeps the
+		// whole output in Output. With Report the run is the one run.sh
+		// shows (drawn, the stages, their sheet and the sound file);
+		// without, its frames are not drawn (the lines do not depend on the
+		// drawing).
+		std::vector<std::string> Play(const char* Module, bool Report)
 		{
-			if (QuietDisc.Path.empty())
+			if (!Report && QuietDisc.Path.empty())
 				QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_play_disc");
-			EXPECT_FALSE(QuietDisc.Path.empty());
+			EXPECT_TRUE(Report || !QuietDisc.Path.empty());
 			std::istringstream Input(ReadWholeFile(InputPath()));
-			int Frames = -1;
+			int Count = -1;
 			for (std::string Line; std::getline(Input, Line);)
-				Frames++;
+				Count++;
 			const std::string Out = Root + "/play_" + Module + ".txt";
-			const std::vector<std::string> Settings = {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_MS0=" + MsDir, "QOR_INPUT=" + InputPath(),
-				"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_STATE_EVERY=" + std::to_string(PlayDigestEvery),
-				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_AUDIO_WAV=",
-				ReplayNoWaitSetting()};
+			std::vector<std::string> Settings = {"QOR_MS0=" + MsDir, "QOR_INPUT=" + InputPath(), "QOR_SEED=20061",
+				"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_STATE_EVERY=" + std::to_string(PlayDigestEvery),
+				"QOR_RUN_FRAMES=" + std::to_string(Count), "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW=", ReplayNoWaitSetting()};
+			if (Report)
+			{
+				std::filesystem::create_directories(Frames());
+				Settings.insert(Settings.end(), {std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_STAGE_REPORT=1", "QOR_CONTACT_SHEET=" + Sheet(), "QOR_AUDIO_WAV=" + Root + "/sound.wav", "QOR_FRAME_DIR=" + Frames(), "QOR_FRAME_EVERY=100000"});
+			}
+			else
+			{
+				Settings.insert(Settings.end(), {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_FRAME_DIR=", "QOR_AUDIO_WAV=", "QOR_STAGE_REPORT="});
+			}
 			const int Pid = SpawnModule(BuiltProgram(Module), {}, Settings, Out);
 			int Status = -1;
 			if (Pid > 0)
 				waitpid(Pid, &Status, 0);
-			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Out);
-			std::vector<std::string> States;
-			std::istringstream Lines(ReadWholeFile(Out));
-			for (std::string Line; std::getline(Lines, Line);)
-				if (Line.rfind("Frame ", 0) == 0)
-					States.push_back(Line);
-			return States;
+			Output = ReadWholeFile(Out);
+			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Output;
+			return LinesOf(Output, "Frame ");
+		}
+		std::string Output;
+
+		// The lines of Text that begin with Head.
+		static std::vector<std::string> LinesOf(const std::string& Text, const std::string& Head)
+		{
+			std::vector<std::string> Lines;
+			std::istringstream In(Text);
+			for (std::string Line; std::getline(In, Line);)
+				if (Line.rfind(Head, 0) == 0)
+					Lines.push_back(Line);
+			return Lines;
+		}
+
+		// The report of the run in Output: its stage lines against the
+		// stored ones, the sheet against the stored picture, the stages'
+		// frames and their sound.
+		void CheckStageReport()
+		{
+			// The stage lines, their sound's place aside, which never goes back.
+			std::vector<std::string> Stages;
+			uint64_t Last = 0;
+			for (std::string Line : LinesOf(Output, "Stage: "))
+			{
+				const size_t Sound = Line.rfind(" (sound at sample ");
+				ASSERT_NE(Sound, std::string::npos) << Line;
+				const uint64_t Sample = std::strtoull(Line.c_str() + Sound + 18, nullptr, 10);
+				EXPECT_GE(Sample, Last) << Line;
+				Last = Sample;
+				Stages.push_back(Line.substr(0, Sound));
+			}
+			std::string Joined;
+			for (const std::string& Line : Stages)
+				Joined += Line + "\n";
+			const std::string Stored = std::string(QOR_REPLAY_DIR) + "/Play.stages";
+			if (getenv("QOR_REPLAY_UPDATE"))
+				WriteWholeFile(Stored, Joined);
+			EXPECT_EQ(Joined, ReadWholeFile(Stored)) << Output;
+			for (const char* Kind : {"movie ", "level M01_BEACH", "page ", "objective ", "squad order at ", "killed ", "mission won", "saved as save "})
+				EXPECT_NE(Joined.find(Kind), std::string::npos) << Kind;
+
+			// The sheet: its size as told, its pixels the stored ones.
+			const std::vector<std::string> Told = LinesOf(Output, "Contact sheet: ");
+			ASSERT_EQ(Told.size(), 1u) << Output;
+			int Cells = 0, Of = 0;
+			ASSERT_EQ(sscanf(Told[0].c_str() + Told[0].find(" (") + 2, "%d of %d", &Cells, &Of), 2) << Told[0];
+			EXPECT_EQ(Of, (int)Stages.size());
+			EXPECT_GT(Cells, 6);
+			const int Columns = Cells < 4 ? Cells : 4, Rows = (Cells + 3) / 4;
+			const int Width = 4 + Columns * 244, Height = 4 + Rows * 140;
+			std::vector<uint8_t> Rgb;
+			ASSERT_TRUE(ReadGoldenPng(Sheet(), Width, Height, &Rgb)) << Sheet();
+			CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "Play_contact_sheet", Rgb, Width, Height);
+
+			// Beside frame 0 (every 100000th), the stages' frames were written.
+			size_t Written = 0;
+			for (const auto& Entry : std::filesystem::directory_iterator(Frames()))
+				Written += Entry.path().extension() == ".png";
+			EXPECT_GT(Written, 1u);
+			EXPECT_LE(Written, Stages.size() + 1);
+
+			// One loudness line a stage, in the same order; a stage that
+			// lasts half a second or more is heard.
+			const std::vector<std::string> Loudness = LinesOf(Output, "Stage sound: ");
+			ASSERT_EQ(Loudness.size(), Stages.size()) << Output;
+			for (size_t i = 0; i < Stages.size(); i++)
+			{
+				const std::string& Line = Loudness[i];
+				EXPECT_EQ(Line.rfind("Stage sound: " + Stages[i].substr(7) + ": ", 0), 0u) << Line;
+				const size_t Over = Line.rfind(" over ");
+				ASSERT_NE(Over, std::string::npos) << Line;
+				if (std::strtod(Line.c_str() + Over + 6, nullptr) < 0.5)
+					continue;
+				const size_t Level = Line.rfind(": ", Over);
+				EXPECT_GT(std::strtod(Line.c_str() + Level + 2, nullptr), -60.0) << Line;
+				EXPECT_EQ(Line.find("silent"), std::string::npos) << Line;
+			}
 		}
 
 		// The lines against the module's stored ones (or, under
@@ -126,9 +223,11 @@ namespace
 
 TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules)
 {
-	// The online module: every stage in order, each after the one before.
-	const std::vector<std::string> Online = Play("qoron");
+	// The online module as run.sh plays it: every stage in order, each
+	// after the one before, and the run's report.
+	const std::vector<std::string> Online = Play("qoron", true);
 	CheckDigests(Online, "qoron");
+	CheckStageReport();
 	const struct
 	{
 		const char* What;
@@ -186,7 +285,7 @@ TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules
 	PlatformResetSaveData();
 	std::filesystem::remove_all(MsDir);
 	std::filesystem::create_directories(MsDir);
-	const std::vector<std::string> Offline = Play("qoroff");
+	const std::vector<std::string> Offline = Play("qoroff", false);
 	CheckDigests(Offline, "qoroff");
 	From = 0;
 	for (const char* Page : {"; menu P_CreateProfile", "; menu P_MainMenu, profile BRAVO_1", "; menu P_ChaptersB", "; menu P_Difficulty"})

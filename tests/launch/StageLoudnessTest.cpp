@@ -66,19 +66,31 @@ TEST(StageLoudnessTest, EachStageIsMeasuredOverItsSpanOfTheRunsSound)
 	EXPECT_FALSE(ReadRunSound(Path.c_str(), Read));
 }
 
-// Up to the sheet's limit every stage with a picture has its cell, in run
-// order; beyond it only the first stage of each kind keeps one.
-TEST(StageLoudnessTest, TheSheetKeepsTheFirstStageOfEachKindWhenThereAreMany)
+// Up to the sheet's limit every picture has its cell, in run order, once
+// (stages of one frame share it); beyond it only the first stage of each
+// kind keeps one.
+TEST(StageLoudnessTest, TheSheetShowsEachPictureOnceAndTheFirstStageOfEachKindWhenThereAreMany)
 {
-	EXPECT_EQ(ChooseSheetCells({0, 2, 0, 5}, {true, false, true, true}), (std::vector<size_t>{0, 2, 3}));
+	EXPECT_EQ(ChooseSheetCells({0, 2, 0, 5}, {true, false, true, true}, {10, 11, 12, 13}), (std::vector<size_t>{0, 2, 3}));
+	// A level and its first page on one frame: one cell, the level's.
+	EXPECT_EQ(ChooseSheetCells({2, 0, 0, 5}, {true, true, true, true}, {10, 10, 12, 12}), (std::vector<size_t>{0, 2}));
 	std::vector<INT> Kinds;
+	std::vector<uint64_t> Pictures;
 	for (int i = 0; i < SHEET_MAX_CELLS + 1; i++)
+	{
 		Kinds.push_back(i < 3 ? 4 - i : i % 3 + 2);
+		Pictures.push_back((uint64_t)i);
+	}
 	const std::vector<bool> All(Kinds.size(), true);
-	EXPECT_EQ(ChooseSheetCells(std::vector<INT>(Kinds.begin(), Kinds.end() - 1), std::vector<bool>(All.begin(), All.end() - 1)).size(),
+	EXPECT_EQ(ChooseSheetCells(std::vector<INT>(Kinds.begin(), Kinds.end() - 1), std::vector<bool>(All.begin(), All.end() - 1),
+				  std::vector<uint64_t>(Pictures.begin(), Pictures.end() - 1))
+				  .size(),
 		(size_t)SHEET_MAX_CELLS);
 	// Kinds 4, 3, 2 first, then 2, 3, 4 again and again.
-	EXPECT_EQ(ChooseSheetCells(Kinds, All), (std::vector<size_t>{0, 1, 2}));
+	EXPECT_EQ(ChooseSheetCells(Kinds, All, Pictures), (std::vector<size_t>{0, 1, 2}));
+	// Stages sharing pictures fit where as many stages of their own would not.
+	Pictures.back() = Pictures.front();
+	EXPECT_EQ(ChooseSheetCells(Kinds, All, Pictures).size(), (size_t)SHEET_MAX_CELLS);
 }
 
 // A frame halves into the mean of each square of four pixels, and five
