@@ -7,6 +7,7 @@
 // damaged save, or a key the save was not made with, gives the warning,
 // whose Circle leads to profile creation and leaves the save as it was.
 #include "tests/launch/LaunchFixture.h"
+#include "tests/launch/StoredLines.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
 #include "launch/FrontEndHostLink.h"
@@ -434,20 +435,7 @@ TEST_F(FColdStartProcessTest, TheOptionsPagesChangeTheSoundControlsAndCrosshairA
 		std::vector<std::string> Got;
 		for (size_t Line = OptionsDigestEvery; Line <= States.size(); Line += OptionsDigestEvery)
 			Got.push_back(States[Line - 1]);
-		const std::string Digests = std::string(QOR_REPLAY_DIR) + "/Options." + Module + ".digests";
-		if (getenv("QOR_REPLAY_UPDATE"))
-		{
-			std::string Text;
-			for (const std::string& Line : Got)
-				Text += Line + "\n";
-			WriteWholeFile(Digests, Text);
-			return;
-		}
-		std::istringstream In(ReadWholeFile(Digests));
-		std::vector<std::string> Want;
-		for (std::string Line; std::getline(In, Line);)
-			Want.push_back(Line);
-		EXPECT_EQ(Got, Want) << Module;
+		EXPECT_TRUE(MatchStoredLines(std::string(QOR_REPLAY_DIR) + "/Options." + Module + ".digests", Got)) << Module;
 	};
 
 	const std::string Wav = Root + "/options.wav";

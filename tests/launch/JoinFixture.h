@@ -6,6 +6,7 @@
 // what each side holds; every wait is bounded by the modules' frame limits
 // and a deadline.
 #include "tests/launch/LaunchFixture.h"
+#include "tests/launch/StoredLines.h"
 #include "tests/support/FreshProcess.h"
 
 #include <algorithm>
@@ -90,36 +91,6 @@ namespace JoinLines
 			Text += Line;
 		}
 		WriteWholeFile(Path, Text);
-	}
-
-	// A two-console run's stored state lines: Got, the run's, against those
-	// stored at Path, line by line, each as Compared reads it (the whole
-	// line unless given); under QOR_REPLAY_UPDATE Got is written there
-	// instead (scripts/update-replay-digests.sh).
-	inline ::testing::AssertionResult MatchStoredLines(const std::filesystem::path& Path, const std::vector<std::string>& Got,
-		std::string (*Compared)(const std::string&) = nullptr)
-	{
-		if (getenv("QOR_REPLAY_UPDATE"))
-		{
-			std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-			for (const std::string& Line : Got)
-				Out << Line << "\n";
-			return Out.good() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "could not write " << Path.string();
-		}
-		std::vector<std::string> Stored;
-		std::ifstream In(Path, std::ios::binary);
-		for (std::string Line; std::getline(In, Line);)
-			Stored.push_back(Line);
-		auto As = [&](const std::vector<std::string>& Lines, size_t i) {
-			return i >= Lines.size() ? std::string("(no line)") : Compared ? Compared(Lines[i])
-																		   : Lines[i];
-		};
-		for (size_t i = 0; i < std::max(Got.size(), Stored.size()); i++)
-			if (As(Stored, i) != As(Got, i))
-				return ::testing::AssertionFailure() << "the two-console run differs from the stored one (" << Path.string() << ") at its line " << i + 1
-													 << ":\nstored: " << As(Stored, i) << "\nrun:    " << As(Got, i)
-													 << "\nwhen a change to the game moved it, scripts/update-replay-digests.sh writes it again";
-		return ::testing::AssertionSuccess();
 	}
 
 	inline bool PlaceAfter(const std::string& Line, const std::string& Key, FPlace& Out)

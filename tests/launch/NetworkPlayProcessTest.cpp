@@ -284,7 +284,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 				Got.push_back(std::string(Who) + " " + Line);
 		}
 	ASSERT_EQ(Got.size(), 20u) << Logs();
-	EXPECT_TRUE(JoinLines::MatchStoredLines(NetPlayJoinDigests, Got));
+	EXPECT_TRUE(MatchStoredLines(NetPlayJoinDigests, Got));
 }
 
 // The stored input on the host and a still client: the client's copy of

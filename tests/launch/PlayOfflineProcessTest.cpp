@@ -7,6 +7,7 @@
 // mission complete page opens. Every 60th state line is stored
 // (PlayOffline.qoroff.digests; QOR_REPLAY_UPDATE=1 writes them afresh).
 #include "tests/launch/LaunchFixture.h"
+#include "tests/launch/StoredLines.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
 #include "launch/FrontEndHostLink.h"
@@ -106,22 +107,7 @@ TEST_F(FPlayOfflineProcessTest, TheTitleLeadsIntoTheCrossingWhoseFallenPanzerOpe
 	std::vector<std::string> Got;
 	for (size_t Line = PlayOfflineDigestEvery; Line <= States.size(); Line += PlayOfflineDigestEvery)
 		Got.push_back(States[Line - 1]);
-	const std::string Digests = std::string(QOR_REPLAY_DIR) + "/PlayOffline.qoroff.digests";
-	if (getenv("QOR_REPLAY_UPDATE"))
-	{
-		std::string Text;
-		for (const std::string& Line : Got)
-			Text += Line + "\n";
-		WriteWholeFile(Digests, Text);
-	}
-	else
-	{
-		std::istringstream In(ReadWholeFile(Digests));
-		std::vector<std::string> Want;
-		for (std::string Line; std::getline(In, Line);)
-			Want.push_back(Line);
-		EXPECT_EQ(Got, Want);
-	}
+	EXPECT_TRUE(MatchStoredLines(std::string(QOR_REPLAY_DIR) + "/PlayOffline.qoroff.digests", Got));
 
 	// The pages in order, then the mission: the story's second, at the
 	// profile's difficulty.

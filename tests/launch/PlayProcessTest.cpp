@@ -20,6 +20,7 @@
 // it), its frame folder holds each stage's frame, and its end one
 // loudness line a stage, each stage of half a second or more heard.
 #include "tests/launch/LaunchFixture.h"
+#include "tests/launch/StoredLines.h"
 #include "tests/support/GoldenPicture.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
@@ -185,23 +186,7 @@ namespace
 		// QOR_REPLAY_UPDATE, written as them).
 		static void CheckDigests(const std::vector<std::string>& States, const std::string& Module)
 		{
-			const std::string Digests = std::string(QOR_REPLAY_DIR) + "/Play." + Module + ".digests";
-			if (getenv("QOR_REPLAY_UPDATE"))
-			{
-				std::string Text;
-				for (const std::string& Line : States)
-					Text += Line + "\n";
-				WriteWholeFile(Digests, Text);
-				return;
-			}
-			std::istringstream In(ReadWholeFile(Digests));
-			std::vector<std::string> Want;
-			for (std::string Line; std::getline(In, Line);)
-				Want.push_back(Line);
-			ASSERT_FALSE(Want.empty()) << "no stored lines in " << Digests << " (scripts/update-replay-digests.sh writes them)";
-			for (size_t i = 0; i < Want.size() || i < States.size(); i++)
-				ASSERT_EQ(i < States.size() ? States[i] : "(no line)", i < Want.size() ? Want[i] : "(no line)")
-					<< Module << ": line " << i + 1 << " differs from " << Digests;
+			EXPECT_TRUE(MatchStoredLines(std::string(QOR_REPLAY_DIR) + "/Play." + Module + ".digests", States)) << Module;
 		}
 
 		// The index of the first line from From on holding every one of

@@ -166,5 +166,5 @@ TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleT
 		EXPECT_EQ(FirstWith(*Lines, {"; menu P_Failed,"}), -1);
 
 	// The stored lines.
-	EXPECT_TRUE(JoinLines::MatchStoredLines(ReplayPairLines, ToStore(Host, Client), &Compared));
+	EXPECT_TRUE(MatchStoredLines(ReplayPairLines, ToStore(Host, Client), &Compared));
 }
