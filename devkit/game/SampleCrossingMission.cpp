@@ -20,7 +20,6 @@ const char SampleCrossingObjectiveText[] = "Destroy the Panzer";
 
 namespace
 {
-	constexpr BYTE ObjectiveOpen = 1, ObjectiveCompleted = 2;
 	constexpr INT MenuWon = 0;
 	constexpr FVector CrossingMissionAt(200.f, 400.f, 200.f);
 
@@ -94,15 +93,12 @@ namespace
 	// "WaitForAbsoluteTime(GetAbsoluteTime() + Seconds);"
 	void EmitWaitSeconds(FScriptAssembler& Code, const FCrossingMissionMembers& C, float Seconds)
 	{
-		Code.FinalCall(C.WaitForTime).Native(GameNative::AddFloatFloat);
-		Code.FinalCall(C.GetAbsoluteTime).EndParms();
-		Code.FloatConst(Seconds).EndParms().EndParms();
+		EmitWaitSeconds(Code, C.WaitForTime, C.GetAbsoluteTime, Seconds);
 	}
 
 	void EmitShowObjective(FScriptAssembler& Code, const FCrossingMissionMembers& C, BYTE Kind, float Duration)
 	{
-		Code.FinalCall(C.Show).StringConst(SampleCrossingObjectiveName).StringConst(SampleCrossingObjectiveText).ByteConst(Kind);
-		Code.FloatConst(Duration).EndParms();
+		EmitShowObjective(Code, C.Show, SampleCrossingObjectiveName, SampleCrossingObjectiveText, Kind, Duration);
 	}
 }
 
@@ -125,7 +121,7 @@ bool AddSampleCrossingMission(UObject* Package)
 	UFunction* PlayerStanding = AddPlayerStanding(Class, C);
 
 	FScriptAssembler Code;
-	EmitShowObjective(Code, C, ObjectiveOpen, 0.f);
+	EmitShowObjective(Code, C, SampleObjectiveOpen, 0.f);
 	const INT Watch = Code.Here();
 	EmitWaitSeconds(Code, C, SampleCrossingWatchSeconds);
 	const INT Down = Code.JumpIfNotForward();
@@ -136,7 +132,7 @@ bool AddSampleCrossingMission(UObject* Package)
 	Code.PatchHere(Alive);
 	Code.Jump(Watch);
 	Code.PatchHere(Down);
-	EmitShowObjective(Code, C, ObjectiveCompleted, SampleObjectivePanelSeconds);
+	EmitShowObjective(Code, C, SampleObjectiveCompleted, SampleObjectivePanelSeconds);
 	EmitWaitSeconds(Code, C, SampleObjectivePanelSeconds);
 	Code.FinalCall(C.SetObjective).StringConst(SampleMissionRecordName).IntConst(SampleMissionWon).EndParms();
 	Code.FinalCall(C.OpenMenu).IntConst(MenuWon).EndParms();

@@ -4,6 +4,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleBunkerBeacon.h"
+#include "devkit/game/SampleMissionScript.h"
 #include "devkit/game/SampleMissionStory.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/pawn/Pawn.h"
@@ -19,7 +20,6 @@ namespace
 	constexpr INT NATIVE_EqualEqualIntInt = 154;
 	constexpr INT NATIVE_EqualEqualStringString = 122;
 	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr BYTE ObjectiveCompleted = 2;
 
 	UClass* KilledMessageClass() { return FindObject<UClass>(UObject::CreatePackage(nullptr, "jexScripted"), SampleKilledMessageClassName); }
 
@@ -176,7 +176,7 @@ bool AddReceiveKilledMessages(UClass* Class, const FMissionListener& L, UFunctio
 	Code.FinalCall(ShowObjective)
 		.StringConst(SampleSquadObjectiveName)
 		.StringConst(SampleSquadObjectiveText)
-		.ByteConst(ObjectiveCompleted)
+		.ByteConst(SampleObjectiveCompleted)
 		.FloatConst(SampleObjectivePanelSeconds)
 		.EndParms();
 	Code.PatchHere(NotOpen);

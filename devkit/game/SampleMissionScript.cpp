@@ -286,3 +286,15 @@ void EmitMissionRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Re
 	Code.Token(Tok::DynArrayElement).Local(Index).Instance(Records);
 	Code.EndMember(Hole);
 }
+
+void EmitWaitSeconds(FScriptAssembler& Code, UFunction* WaitForTime, UFunction* GetAbsoluteTime, float Seconds)
+{
+	Code.FinalCall(WaitForTime).Native(GameNative::AddFloatFloat);
+	Code.FinalCall(GetAbsoluteTime).EndParms();
+	Code.FloatConst(Seconds).EndParms().EndParms();
+}
+
+void EmitShowObjective(FScriptAssembler& Code, UFunction* Show, const char* Record, const char* Text, unsigned char Kind, float Duration)
+{
+	Code.FinalCall(Show).StringConst(Record).StringConst(Text).ByteConst(Kind).FloatConst(Duration).EndParms();
+}

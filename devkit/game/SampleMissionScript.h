@@ -33,6 +33,14 @@ class UProperty;
 int EmitFindMissionManager(FScriptAssembler& Code, UProperty* Manager);
 void EmitMissionRecord(FScriptAssembler& Code, UProperty* Manager, UProperty* Records, UProperty* Index);
 
+class UFunction;
+// The objective panel's kinds of record, as the missions' scripts show them.
+constexpr unsigned char SampleObjectiveOpen = 1, SampleObjectiveCompleted = 2, SampleObjectiveFailed = 3;
+// "WaitForAbsoluteTime(GetAbsoluteTime() + Seconds);"
+void EmitWaitSeconds(FScriptAssembler& Code, UFunction* WaitForTime, UFunction* GetAbsoluteTime, float Seconds);
+// "ShowObjective(Record, Text, Kind, Duration);"
+void EmitShowObjective(FScriptAssembler& Code, UFunction* Show, const char* Record, const char* Text, unsigned char Kind, float Duration);
+
 // Builds the class in Package (the scripted-event package, whose
 // TriggeredScript natives are declared); false when a member is missing.
 bool AddSampleMissionScript(UObject* Package);

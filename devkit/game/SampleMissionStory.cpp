@@ -28,7 +28,6 @@ namespace
 	// The action keys' mask: Fire, and the squad's command.
 	constexpr INT FireActionKeys = 0x80;
 	constexpr INT CommandActionKeys = 0x40;
-	constexpr BYTE ObjectiveOpen = 1, ObjectiveCompleted = 2, ObjectiveFailed = 3;
 	// A completed objective's panel shows this long before the next one.
 	constexpr float CompletedPanelSeconds = SampleObjectivePanelSeconds;
 	// From the squad's end to the mission's.
@@ -176,9 +175,7 @@ namespace
 	// "WaitForAbsoluteTime(GetAbsoluteTime() + Seconds);"
 	void EmitWaitSeconds(FScriptAssembler& Code, const FStoryMembers& S, float Seconds)
 	{
-		Code.FinalCall(S.WaitForTime).Native(GameNative::AddFloatFloat);
-		Code.FinalCall(S.GetAbsoluteTime).EndParms();
-		Code.FloatConst(Seconds).EndParms().EndParms();
+		EmitWaitSeconds(Code, S.WaitForTime, S.GetAbsoluteTime, Seconds);
 	}
 
 	// "jexPawn(GetFirstActor(Soldier))"
@@ -236,11 +233,6 @@ namespace
 		Code.PatchHere(Late);
 	}
 
-	void EmitShowObjective(FScriptAssembler& Code, UFunction* Show, const TCHAR* Record, const TCHAR* Text, BYTE Kind, float Duration)
-	{
-		Code.FinalCall(Show).StringConst(Record).StringConst(Text).ByteConst(Kind).FloatConst(Duration).EndParms();
-	}
-
 	void AddMissionState(UClass* Class, const FMissionMembers& M, const FStoryMembers& S, const FMissionListener& L, UFunction* Show,
 		UFunction* Hint, UFunction* Menu, UFunction* Block, UFunction* Unblock)
 	{
@@ -254,7 +246,7 @@ namespace
 		EmitSendSoldier(Code, S, SampleSquadFirstWalk[1]);
 		EmitWaitForSoldiersUnit(Code, S, SampleSquadFirstWalk[0].Soldier);
 		EmitWaitForArrival(Code, S, SampleSquadFirstWalk[0], SampleSquadWalkSeconds);
-		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveOpen, 0.f);
+		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, SampleObjectiveOpen, 0.f);
 		EmitSendSoldier(Code, S, SampleSquadMakeWay);
 		EmitNoCover(Code, S, SampleSquadMakeWay.Soldier);
 		Code.FinalCall(Hint).StringConst(SampleCommandHintText).FloatConst(0.f).EndParms();
@@ -268,16 +260,16 @@ namespace
 		Code.FloatConst(SampleRequestStampFloor).EndParms();
 		Code.FinalCall(M.WaitForEvent).NameConst(SampleBunkerEventName).EndParms();
 		Code.FinalCall(Unblock).NameConst(SampleBunkerInsideTag).EndParms();
-		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
+		EmitShowObjective(Code, Show, SampleBunkerObjectiveName, SampleBunkerObjectiveText, SampleObjectiveCompleted, CompletedPanelSeconds);
 		EmitWaitSeconds(Code, S, CompletedPanelSeconds);
-		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveOpen, 0.f);
+		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, SampleObjectiveOpen, 0.f);
 		// The squad down before its objective opened: the handler left the
 		// objective to this.
 		const INT Standing = Code.JumpIfNotForward();
 		Code.Native(GameNative::NotBool);
 		EmitSquadStanding(Code, L, S.GetUnit);
 		Code.EndParms();
-		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, ObjectiveCompleted, CompletedPanelSeconds);
+		EmitShowObjective(Code, Show, SampleSquadObjectiveName, SampleSquadObjectiveText, SampleObjectiveCompleted, CompletedPanelSeconds);
 		Code.PatchHere(Standing);
 		// Count: while the "Killed" messages have not counted the squad,
 		// look again in half a second.
@@ -300,7 +292,7 @@ namespace
 			UFunction* F = MakeFunction(State, "BeginState", FF_Event);
 			LinkFunction(F);
 			FScriptAssembler Code;
-			Code.FinalCall(Show).Instance(S.OpenName).Instance(S.OpenText).ByteConst(ObjectiveFailed).FloatConst(0.f).EndParms();
+			Code.FinalCall(Show).Instance(S.OpenName).Instance(S.OpenText).ByteConst(SampleObjectiveFailed).FloatConst(0.f).EndParms();
 			auto OwnLevel = [&] { Code.Instance(M.Level); };
 			Code.Token(Tok::Let);
 			EmitMemberOf(Code, OwnLevel, S.FadeState);
