@@ -351,11 +351,21 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		<< Logs();
 	ASSERT_TRUE(Running(HostPid) && Running(ClientPid)) << Logs();
 	// Where the host's player rests once the walk has ended: the line of
-	// its frame 500 (resting in room B, German2's MG42 may kill him later).
+	// its frame 400 (resting in room B, German2's MG42 may kill him later),
+	// and the client's line of that frame (the two step together). Later,
+	// out of the client's view, the copy's channel closes once its relevance
+	// times out, at a frame that differs between the builds.
+	constexpr INT RestFrame = 400;
 	for (const std::string& Line : NetPlayStateLines(ReadWholeFile(HostLog)))
-		if (JoinLines::FrameOf(Line) >= Seen && Line.find("; listening") != std::string::npos)
+		if (JoinLines::FrameOf(Line) >= RestFrame && Line.find("; listening") != std::string::npos)
 		{
 			HostLine = Line;
+			break;
+		}
+	for (const std::string& Line : NetPlayStateLines(ReadWholeFile(ClientLog)))
+		if (JoinLines::FrameOf(Line) >= RestFrame && Line.find("; joined") != std::string::npos)
+		{
+			ClientLine = Line;
 			break;
 		}
 	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "player at ", Host)) << HostLine;
@@ -365,9 +375,9 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	bool Found = false;
 	for (size_t At = ClientLine.find(", other pawn "); At != std::string::npos && !Found; At = ClientLine.find(", other pawn ", At + 1))
 	{
-		const std::string Rest = ClientLine.substr(At + 13);
-		CopyName = Rest.substr(0, Rest.find(' '));
-		Found = JoinLines::PlaceAfter(Rest, CopyName + " at ", Copy) && NetPlayDistance(Copy, Host) <= NetPlayAgreement;
+		const std::string Tail = ClientLine.substr(At + 13);
+		CopyName = Tail.substr(0, Tail.find(' '));
+		Found = JoinLines::PlaceAfter(Tail, CopyName + " at ", Copy) && NetPlayDistance(Copy, Host) <= NetPlayAgreement;
 	}
 	ASSERT_TRUE(Found) << "the client's copy of the host's pawn rests where the host's does\n"
 					   << HostLine << "\n"

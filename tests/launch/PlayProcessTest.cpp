@@ -21,6 +21,7 @@
 // loudness line a stage, each stage of half a second or more heard.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/launch/StoredLines.h"
+#include "launch/ContactSheet.h"
 #include "tests/support/GoldenPicture.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
@@ -137,10 +138,7 @@ namespace
 			std::string Joined;
 			for (const std::string& Line : Stages)
 				Joined += Line + "\n";
-			const std::string Stored = std::string(QOR_REPLAY_DIR) + "/Play.stages";
-			if (getenv("QOR_REPLAY_UPDATE"))
-				WriteWholeFile(Stored, Joined);
-			EXPECT_EQ(Joined, ReadWholeFile(Stored)) << Output;
+			EXPECT_TRUE(MatchStoredLines(std::string(QOR_REPLAY_DIR) + "/Play.stages", Stages)) << Output;
 			for (const char* Kind : {"movie ", "level M01_BEACH", "page ", "objective ", "squad order at ", "killed ", "mission won", "saved as save "})
 				EXPECT_NE(Joined.find(Kind), std::string::npos) << Kind;
 
@@ -151,8 +149,8 @@ namespace
 			ASSERT_EQ(sscanf(Told[0].c_str() + Told[0].find(" (") + 2, "%d of %d", &Cells, &Of), 2) << Told[0];
 			EXPECT_EQ(Of, (int)Stages.size());
 			EXPECT_GT(Cells, 6);
-			const int Columns = Cells < 4 ? Cells : 4, Rows = (Cells + 3) / 4;
-			const int Width = 4 + Columns * 244, Height = 4 + Rows * 140;
+			const int Columns = Cells < SHEET_COLUMNS ? Cells : SHEET_COLUMNS, Rows = (Cells + SHEET_COLUMNS - 1) / SHEET_COLUMNS;
+			const int Width = SHEET_GAP + Columns * (SHEET_CELL_WIDTH + SHEET_GAP), Height = SHEET_GAP + Rows * (SHEET_CELL_HEIGHT + SHEET_GAP);
 			std::vector<uint8_t> Rgb;
 			ASSERT_TRUE(ReadGoldenPng(Sheet(), Width, Height, &Rgb)) << Sheet();
 			CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "Play_contact_sheet", Rgb, Width, Height);
