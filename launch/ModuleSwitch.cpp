@@ -7,6 +7,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/VolatileMemory.h"
 #include "core/base/CoreGlobals.h"
+#include "game/rules/MissionList.h"
 #include "core/files/DevicePaths.h"
 #include "core/files/LinearLoad.h"
 #include "core/base/PlatformTime.h"
@@ -51,20 +52,18 @@ namespace
 
 INT MovieSwitchLength(const TCHAR* Word)
 {
-	if (!Word || Word[0] != '-' || (StrCompareNoCaseN(Word + 1, "FM_", 3) != 0 && StrCompareNoCaseN(Word + 1, "EM_", 3) != 0))
+	// The word up to the next blank, as the mission list's start line
+	// holds it: a movie switch only by the list's own rule.
+	if (!Word)
 		return 0;
-	INT Len = 4;
+	INT Len = 0;
 	while (Word[Len] && !IsUrlBlank(Word[Len]))
-	{
-		const TCHAR C = Word[Len];
-		const bool Plain = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '.';
-		if (!Plain)
+		if (++Len >= MOVIE_PATH_SIZE)
 			return 0;
-		Len++;
-	}
-	if (Len < 9 || Len >= MOVIE_PATH_SIZE || StrCompareNoCaseN(Word + Len - 4, ".BIK", 4) != 0)
-		return 0;
-	return Len;
+	TCHAR Movie[MOVIE_PATH_SIZE];
+	memcpy(Movie, Word, Len);
+	Movie[Len] = 0;
+	return IsMovieSwitch(Movie) ? Len : 0;
 }
 
 const TCHAR* ModuleExecutableName(UBOOL Offline)

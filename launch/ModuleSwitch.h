@@ -49,9 +49,9 @@ const TCHAR* DataDeviceSwitchText(INT DataDevice);
 // device's switch, " -ll " (replay given) and " -mdu ", each when it
 // applies.
 void BuildModuleSwitchLine(const TCHAR* URL, INT Type, TCHAR* Out, INT OutSize);
-// The length of the movie switch that Word begins with: "-FM_" or "-EM_"
-// (any case), letters, digits, "_" and ".", ending in ".BIK", up to the
-// next blank; 0 for any other word.
+// The length of the movie switch that Word begins with, up to the next
+// blank: a word the mission list's IsMovieSwitch takes ("-FM_" or "-EM_",
+// a plain name, ".BIK"); 0 for any other word.
 INT MovieSwitchLength(const TCHAR* Word);
 // Whether a switch of this type boots again inside the running module.
 UBOOL SwitchStaysInModule(INT Type);
