@@ -33,6 +33,7 @@
 # them at the loop's pace.
 set -euo pipefail
 export LC_ALL=C
+. "$(dirname "$0")/replay-env.sh"
 
 update=0 shade_last=0
 case "${1:-}" in
@@ -74,7 +75,7 @@ replay() {
     case "$map" in *.jexmap*) args=("$map") ;; esac
   fi
   out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
-    QOR_REPLAY_NO_WAIT="${QOR_REPLAY_NO_WAIT:-1}" QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
+    QOR_REPLAY_NO_WAIT="${QOR_REPLAY_NO_WAIT:-1}" QOR_INPUT="$input" QOR_SEED="$QOR_REPLAY_SEED" QOR_LOCAL_TIME="$QOR_REPLAY_LOCAL_TIME" \
     QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" QOR_DRAW_FROM="$draw_from" QOR_MS0="$stick" \
     "$module" "${args[@]}") || status=$?
   rm -rf "$stick"

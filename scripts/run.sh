@@ -24,6 +24,7 @@
 # of what ran and where its outputs are ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/replay-env.sh
 export LC_ALL=C
 scripts/setup.sh
 # What the run needs: both modules (a module switch starts the other one)
@@ -56,7 +57,7 @@ if [ $# -eq 0 ]; then
     export QOR_WINDOW=
     input=tests/launch/replay/Play.input
     export QOR_INPUT="${QOR_INPUT:-$PWD/$input}"
-    export QOR_SEED="${QOR_SEED:-20061}" QOR_LOCAL_TIME="${QOR_LOCAL_TIME:-2006-06-01 12:00:00}"
+    export QOR_SEED="${QOR_SEED:-$QOR_REPLAY_SEED}" QOR_LOCAL_TIME="${QOR_LOCAL_TIME:-$QOR_REPLAY_LOCAL_TIME}"
     export QOR_RUN_FRAMES="${QOR_RUN_FRAMES:-$(($(wc -l < "$QOR_INPUT") - 1))}"
     export QOR_REPLAY_NO_WAIT="${QOR_REPLAY_NO_WAIT:-1}" QOR_STATE_EVERY="${QOR_STATE_EVERY:-60}"
   fi
