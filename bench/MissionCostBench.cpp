@@ -35,11 +35,8 @@
 #include "frontend/saves/ProfileStore.h"
 #include "launch/EngineStart.h"
 #include "launch/FrontEndHostLink.h"
-#include "launch/LaunchMain.h"
-#include "launch/ModuleEntry.h"
 #include "launch/RepeatableRun.h"
 #include "launch/VolatileMemory.h"
-#include "platform/Clock.h"
 #include "platform/FileDevices.h"
 #include "platform/InputRecording.h"
 #include "platform/SaveData.h"
@@ -125,16 +122,8 @@ namespace
 	// two counts of actors.
 	bool RunTickChild(double* Full, double* Idle, double* GameActors, double* EngineActors)
 	{
-		const std::string Command = std::string("env -u QOR_GRAPHICS_THREADS '") + BenchProgramPath() + "' --mission-tick-child";
-		FILE* P = popen(Command.c_str(), "r");
-		if (!P)
-			return false;
-		char Line[512];
-		bool Found = false;
-		while (fgets(Line, sizeof(Line), P))
-			if (sscanf(Line, "mission-tick %lf %lf %lf %lf", Full, Idle, GameActors, EngineActors) == 4)
-				Found = true;
-		return pclose(P) == 0 && Found;
+		const std::string Line = BenchChildLine("env -u QOR_GRAPHICS_THREADS", "--mission-tick-child", "mission-tick ");
+		return sscanf(Line.c_str(), "mission-tick %lf %lf %lf %lf", Full, Idle, GameActors, EngineActors) == 4;
 	}
 
 	void MissionTick(benchmark::State& State, bool WithGame)
@@ -312,41 +301,18 @@ namespace
 
 int MissionTickChild()
 {
-	char Folder[] = "/tmp/qor_mission_tick_XXXXXX";
-	if (!mkdtemp(Folder))
-		return 1;
-	const std::string Host = std::string(Folder) + "/host", Ms = std::string(Folder) + "/ms";
-	std::filesystem::create_directory(Host);
-	std::filesystem::create_directory(Ms);
-	setenv("QOR_DISC0", QOR_SAMPLE_DISC0, 1);
-	setenv("QOR_HOST0", Host.c_str(), 1);
-	setenv("QOR_MS0", Ms.c_str(), 1);
-	setenv("QOR_SEED", "20061", 1);
-	setenv("QOR_LOCAL_TIME", "2006-06-01 12:00:00", 1);
 	FMissionTickWatch Watch;
-	Watch.Folder = Folder;
 	if (BenchSmokeRun())
 	{
 		Watch.From = 60;
 		Watch.Ticks = 10;
 	}
-	setenv("QOR_RUN_FRAMES", std::to_string(Watch.From + 1).c_str(), 1);
-	std::string Why;
-	if (!PlatformInputStartReplay(QOR_REPLAY_INPUT, Why))
-	{
-		fprintf(stderr, "%s\n", Why.c_str());
-		std::filesystem::remove_all(Folder);
-		return 1;
-	}
-	SetRunFrameWatch(&Watch);
-	PlatformSetManualClock(true, 1000000);
-	PlatformSetManualDelays(true);
-	BuildConfig = BUILD_Online;
-	const char* Args[] = {"qoron", "M01_BEACH.jexmap"};
-	ModuleStart(2, Args, &LaunchMain);
+	RunBeachChild("qor_mission_tick", BUILD_Online, Watch.From + 1, [&](const std::string& Folder) {
+		Watch.Folder = Folder;
+		SetRunFrameWatch(&Watch);
+	});
 	// The watch ends the process; a run that never reached its frame did
 	// not tick the mission.
-	std::filesystem::remove_all(Folder);
 	_exit(1);
 }
 
