@@ -12,7 +12,8 @@
 // engine's own classes (the level's info, zones, lights, emitters, movers,
 // navigation points: the idle tick of the same map; the game's actors stay
 // in the level, passed over as its pass passes over empty slots). The time
-// is a tick's, the mean of the ticks.
+// is a tick's, the mean of the ticks. The full tick's benchmark and the
+// idle tick's report from the same children, each giving both figures.
 //
 // The whole run: the built online module itself, as a player runs it on
 // one core, plays a long stored input through the front end and the
@@ -49,8 +50,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,27 +123,81 @@ namespace
 
 	// One child's figures: a full tick's and an idle tick's seconds and the
 	// two counts of actors.
-	bool RunTickChild(double* Full, double* Idle, double* GameActors, double* EngineActors)
+	struct FTickRun
+	{
+		double Full = 0, Idle = 0, GameActors = 0, EngineActors = 0;
+	};
+
+	bool RunTickChild(FTickRun& Run)
 	{
 		const std::string Line = BenchChildLine("env -u QOR_GRAPHICS_THREADS", "--mission-tick-child", "mission-tick ");
-		return sscanf(Line.c_str(), "mission-tick %lf %lf %lf %lf", Full, Idle, GameActors, EngineActors) == 4;
+		return sscanf(Line.c_str(), "mission-tick %lf %lf %lf %lf", &Run.Full, &Run.Idle, &Run.GameActors, &Run.EngineActors) == 4;
+	}
+
+	// How many children run: each gives both benchmarks an iteration.
+	constexpr int TICK_RUNS = 3;
+	int TickRunCount()
+	{
+		return BenchIterations(TICK_RUNS);
+	}
+
+	// The children's figures. Each child ticks the level both ways, so the
+	// first of the two benchmarks to run starts them and the other reports
+	// from the same figures. Each benchmark runs in a process of its own,
+	// forked from the one that lists them (BenchMain.cpp): the figures lie
+	// in a page those processes share, mapped before the first is forked.
+	struct FTickRuns
+	{
+		bool Started;
+		int Count;
+		FTickRun Runs[TICK_RUNS];
+	};
+
+	FTickRuns& SharedTickRuns()
+	{
+		static FTickRuns* const Shared = [] {
+			void* Page = mmap(nullptr, sizeof(FTickRuns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+			return Page == MAP_FAILED ? new FTickRuns() : new (Page) FTickRuns();
+		}();
+		return *Shared;
+	}
+	// Mapped as the program starts.
+	const bool TickRunsMapped = (SharedTickRuns(), true);
+
+	// The children's figures, run on the first call in the whole program;
+	// null unless every child gave its figures.
+	const FTickRuns* TickRuns()
+	{
+		FTickRuns& Shared = SharedTickRuns();
+		if (!Shared.Started)
+		{
+			Shared.Started = true;
+			while (Shared.Count < TickRunCount() && RunTickChild(Shared.Runs[Shared.Count]))
+				Shared.Count++;
+		}
+		return Shared.Count == TickRunCount() ? &Shared : nullptr;
 	}
 
 	void MissionTick(benchmark::State& State, bool WithGame)
 	{
-		double Full = 0, Idle = 0, GameActors = 0, EngineActors = 0;
+		const FTickRuns* Runs = TickRuns();
+		if (!Runs)
+		{
+			State.SkipWithError("the mission's level did not tick");
+			return;
+		}
+		const FTickRun* Run = nullptr;
+		int Next = 0;
 		for (auto _ : State)
 		{
-			if (!RunTickChild(&Full, &Idle, &GameActors, &EngineActors))
-			{
-				State.SkipWithError("the mission's level did not tick");
-				return;
-			}
-			State.SetIterationTime(WithGame ? Full : Idle);
+			Run = &Runs->Runs[Next++ % Runs->Count];
+			State.SetIterationTime(WithGame ? Run->Full : Run->Idle);
 		}
-		State.counters["actors"] = WithGame ? GameActors + EngineActors : EngineActors;
+		if (!Run)
+			return;
+		State.counters["actors"] = WithGame ? Run->GameActors + Run->EngineActors : Run->EngineActors;
 		// A tick's share of the console's frame.
-		State.counters["of_frame"] = (WithGame ? Full : Idle) * 59.94;
+		State.counters["of_frame"] = (WithGame ? Run->Full : Run->Idle) * 59.94;
 	}
 
 	void BM_MissionLevelTick(benchmark::State& State)
@@ -316,7 +373,7 @@ int MissionTickChild()
 	_exit(1);
 }
 
-BENCHMARK(BM_MissionLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(BenchIterations(3));
-BENCHMARK(BM_MissionIdleLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(BenchIterations(3));
+BENCHMARK(BM_MissionLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(TickRunCount());
+BENCHMARK(BM_MissionIdleLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(TickRunCount());
 BENCH_RATIO(BM_MissionLevelTick, BM_MissionIdleLevelTick);
 BENCHMARK(BM_WholeRunOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
