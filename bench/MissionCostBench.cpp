@@ -49,9 +49,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -211,31 +209,12 @@ namespace
 	}
 
 	// The game time of an input's first Frames frames: their recorded steps.
-	double InputSeconds(const std::string& Path, int Frames)
+	double InputSeconds(const std::vector<FInputFrame>& Input, size_t Frames)
 	{
-		std::ifstream In(Path);
-		std::string Line;
-		std::getline(In, Line);
 		double Seconds = 0;
-		for (int i = 0; i < Frames && std::getline(In, Line); i++)
-		{
-			std::istringstream Fields(Line);
-			int Frame = 0;
-			double Step = 0;
-			if (Fields >> Frame >> Step)
-				Seconds += Step;
-		}
+		for (size_t i = 0; i < Frames && i < Input.size(); i++)
+			Seconds += Input[i].DeltaSeconds;
 		return Seconds;
-	}
-
-	int InputFrames(const std::string& Path)
-	{
-		std::ifstream In(Path);
-		std::string Line;
-		int Lines = 0;
-		while (std::getline(In, Line))
-			Lines++;
-		return Lines > 0 ? Lines - 1 : 0;
 	}
 
 	// A stick folder holding one saved profile, saved by the profile store
@@ -330,22 +309,34 @@ namespace
 			return;
 		}
 		std::filesystem::create_directories(Host);
-		double GameSeconds = 0, WallSeconds = 0;
+		// Each part's frames and their game time.
+		std::vector<int> Frames;
+		double GameSeconds = 0;
+		for (const FRunPart& Part : Run.Parts)
+		{
+			std::vector<FInputFrame> Input;
+			if (!LoadInputFile((std::string(QOR_REPLAY_DIR) + "/" + Part.Input).c_str(), Input, Why))
+			{
+				std::filesystem::remove_all(Folder);
+				State.SkipWithError((std::string(Part.Input) + ": " + Why).c_str());
+				return;
+			}
+			Frames.push_back(BenchSmokeRun() ? 60 : (int)Input.size());
+			GameSeconds += InputSeconds(Input, (size_t)Frames.back());
+		}
+		double WallSeconds = 0;
 		for (auto _ : State)
 		{
-			GameSeconds = WallSeconds = 0;
-			for (const FRunPart& Part : Run.Parts)
+			WallSeconds = 0;
+			for (size_t i = 0; i < Run.Parts.size(); i++)
 			{
-				const std::string Input = std::string(QOR_REPLAY_DIR) + "/" + Part.Input;
-				const int Frames = BenchSmokeRun() ? 60 : InputFrames(Input);
-				const double Wall = PlayPart(Part, Stick, Host, Frames);
+				const double Wall = PlayPart(Run.Parts[i], Stick, Host, Frames[i]);
 				if (Wall < 0)
 				{
 					std::filesystem::remove_all(Folder);
-					State.SkipWithError((std::string(Part.Input) + " did not play").c_str());
+					State.SkipWithError((std::string(Run.Parts[i].Input) + " did not play").c_str());
 					return;
 				}
-				GameSeconds += InputSeconds(Input, Frames);
 				WallSeconds += Wall;
 			}
 			State.SetIterationTime(WallSeconds);
