@@ -33,15 +33,11 @@
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/Level.h"
-#include "frontend/saves/ProfileStore.h"
 #include "launch/EngineStart.h"
-#include "launch/FrontEndHostLink.h"
 #include "launch/RepeatableRun.h"
-#include "launch/VolatileMemory.h"
 #include "platform/FileDevices.h"
 #include "platform/InputRecording.h"
-#include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -233,15 +229,7 @@ namespace
 			return false;
 		}
 		InstallFrontEndHost();
-		FSaveDataScript Script;
-		Script.Slot = 0;
-		PlatformSetSaveDataScript(Script);
-		FProfileStore* Store = SaveProfileManager();
-		strcpy(Store->GetRecord().ProfileName, Name);
-		Store->ListSave();
-		for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-			Store->Update();
-		const bool Saved = Store->GetStatus() == 2;
+		const bool Saved = SaveProfileToSlot(0, [&](FOptionsRecord& Record) { strcpy(Record.ProfileName, Name); }) == 2;
 		PlatformResetSaveData();
 		PlatformReleaseVolatileBlock();
 		if (!Saved)

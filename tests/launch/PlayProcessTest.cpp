@@ -25,10 +25,8 @@
 #include "tests/support/GoldenPicture.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 #include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
 #include "tests/support/FreshProcess.h"
 
 #include <sys/wait.h>
