@@ -221,17 +221,13 @@ namespace
 		std::filesystem::create_directories(Stick);
 		PlatformIoReset();
 		PlatformSetDeviceFolder(FILE_DEVICE_MS0, Stick.c_str());
-		PlatformResetSaveData();
-		PlatformReleaseVolatileBlock();
-		if (AcquireVolatileMemory(1) != 0)
+		if (!OpenProfileSaves())
 		{
 			Why = "no volatile block for the profile's save";
 			return false;
 		}
-		InstallFrontEndHost();
 		const bool Saved = SaveProfileToSlot(0, [&](FOptionsRecord& Record) { strcpy(Record.ProfileName, Name); }) == 2;
-		PlatformResetSaveData();
-		PlatformReleaseVolatileBlock();
+		CloseProfileSaves();
 		if (!Saved)
 			Why = "the profile was not saved";
 		return Saved;

@@ -37,23 +37,13 @@ namespace
 	// The frame the main menu comes at on a stick with a profile.
 	constexpr int ColdStartMainMenuFrame = 235;
 
-	class FColdStartProcessTest : public FLaunchTest
+	class FColdStartProcessTest : public TProfileSavesTest<FLaunchTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
 		void TearDown() override
 		{
-			PlatformResetSaveData();
 			unsetenv("QOR_SAVEDATA_KEY");
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
+			TProfileSavesTest::TearDown();
 		}
 
 		// A profile saved by the store into the stick's slot, as the

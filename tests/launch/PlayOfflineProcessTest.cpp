@@ -25,24 +25,9 @@ namespace
 	constexpr int PlayOfflineMissionBoot = 315;
 	constexpr const char* PlayOfflineProfile = "Tank Tess";
 
-	class FPlayOfflineProcessTest : public FLaunchTest
+	class FPlayOfflineProcessTest : public TProfileSavesTest<FLaunchTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
-		}
-
 		// The profile a player has after the beach's complete page saved
 		// it: the first story mission finished at NORMAL.
 		void SaveFinishedBeach()

@@ -42,24 +42,9 @@ namespace
 {
 	constexpr int PlayDigestEvery = 60;
 
-	class FPlayProcessTest : public FLaunchTest
+	class FPlayProcessTest : public TProfileSavesTest<FLaunchTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
-		}
-
 		FRemovedFolder QuietDisc;
 
 		static std::string InputPath() { return std::string(QOR_REPLAY_DIR) + "/Play.input"; }

@@ -169,24 +169,9 @@ namespace SkirmishPair
 
 	// A pair started from the title, each console on a memory stick of its
 	// own that holds one profile.
-	class FSkirmishPairTitleTest : public FSkirmishPairTest
+	class FSkirmishPairTitleTest : public TProfileSavesTest<FSkirmishPairTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FSkirmishPairTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FSkirmishPairTest::TearDown();
-		}
-
 		// A stick of its own in the test's folder whose save "0" holds a
 		// profile named Name, saved by the profile store as the profile
 		// pages save one.

@@ -11,6 +11,44 @@
 #include "platform/VolatileMemory.h"
 
 #include <functional>
+#include <gtest/gtest.h>
+
+// Readies the saves as the launcher has them: the host's save data fresh,
+// the volatile block that the save's dialog takes, the launcher behind the
+// front end's host. False when the volatile block cannot be had.
+inline bool OpenProfileSaves()
+{
+	PlatformResetSaveData();
+	PlatformReleaseVolatileBlock();
+	if (AcquireVolatileMemory(1) != 0)
+		return false;
+	InstallFrontEndHost();
+	return true;
+}
+
+// Gives the host's save data and the volatile block back.
+inline void CloseProfileSaves()
+{
+	PlatformResetSaveData();
+	PlatformReleaseVolatileBlock();
+}
+
+// A test fixture Base whose tests use the saves: readied before each test
+// (the test stops when they cannot be) and given back after it.
+template<class Base> class TProfileSavesTest : public Base
+{
+protected:
+	void SetUp() override
+	{
+		Base::SetUp();
+		ASSERT_TRUE(OpenProfileSaves());
+	}
+	void TearDown() override
+	{
+		CloseProfileSaves();
+		Base::TearDown();
+	}
+};
 
 // Saves the store's record into the stick's save Slot: Fill fills the
 // record, the store's list save starts and the request is advanced once a
