@@ -12,7 +12,8 @@
 // engine's own classes (the level's info, zones, lights, emitters, movers,
 // navigation points: the idle tick of the same map; the game's actors stay
 // in the level, passed over as its pass passes over empty slots). The time
-// is a tick's, the mean of the ticks.
+// is a tick's, the mean of the ticks. The full tick's benchmark and the
+// idle tick's report from the same children, each giving both figures.
 //
 // The whole run: the built online module itself, as a player runs it on
 // one core, plays a long stored input through the front end and the
@@ -32,18 +33,11 @@
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/Level.h"
-#include "frontend/saves/ProfileStore.h"
 #include "launch/EngineStart.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/LaunchMain.h"
-#include "launch/ModuleEntry.h"
 #include "launch/RepeatableRun.h"
-#include "launch/VolatileMemory.h"
-#include "platform/Clock.h"
 #include "platform/FileDevices.h"
 #include "platform/InputRecording.h"
-#include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -51,9 +45,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <new>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,35 +117,81 @@ namespace
 
 	// One child's figures: a full tick's and an idle tick's seconds and the
 	// two counts of actors.
-	bool RunTickChild(double* Full, double* Idle, double* GameActors, double* EngineActors)
+	struct FTickRun
 	{
-		const std::string Command = std::string("env -u QOR_GRAPHICS_THREADS '") + BenchProgramPath() + "' --mission-tick-child";
-		FILE* P = popen(Command.c_str(), "r");
-		if (!P)
-			return false;
-		char Line[512];
-		bool Found = false;
-		while (fgets(Line, sizeof(Line), P))
-			if (sscanf(Line, "mission-tick %lf %lf %lf %lf", Full, Idle, GameActors, EngineActors) == 4)
-				Found = true;
-		return pclose(P) == 0 && Found;
+		double Full = 0, Idle = 0, GameActors = 0, EngineActors = 0;
+	};
+
+	bool RunTickChild(FTickRun& Run)
+	{
+		const std::string Line = BenchChildLine("env -u QOR_GRAPHICS_THREADS", "--mission-tick-child", "mission-tick ");
+		return sscanf(Line.c_str(), "mission-tick %lf %lf %lf %lf", &Run.Full, &Run.Idle, &Run.GameActors, &Run.EngineActors) == 4;
+	}
+
+	// How many children run: each gives both benchmarks an iteration.
+	constexpr int TICK_RUNS = 3;
+	int TickRunCount()
+	{
+		return BenchIterations(TICK_RUNS);
+	}
+
+	// The children's figures. Each child ticks the level both ways, so the
+	// first of the two benchmarks to run starts them and the other reports
+	// from the same figures. Each benchmark runs in a process of its own,
+	// forked from the one that lists them (BenchMain.cpp): the figures lie
+	// in a page those processes share, mapped before the first is forked.
+	struct FTickRuns
+	{
+		bool Started;
+		int Count;
+		FTickRun Runs[TICK_RUNS];
+	};
+
+	FTickRuns& SharedTickRuns()
+	{
+		static FTickRuns* const Shared = [] {
+			void* Page = mmap(nullptr, sizeof(FTickRuns), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+			return Page == MAP_FAILED ? new FTickRuns() : new (Page) FTickRuns();
+		}();
+		return *Shared;
+	}
+	// Mapped as the program starts.
+	const bool TickRunsMapped = (SharedTickRuns(), true);
+
+	// The children's figures, run on the first call in the whole program;
+	// null unless every child gave its figures.
+	const FTickRuns* TickRuns()
+	{
+		FTickRuns& Shared = SharedTickRuns();
+		if (!Shared.Started)
+		{
+			Shared.Started = true;
+			while (Shared.Count < TickRunCount() && RunTickChild(Shared.Runs[Shared.Count]))
+				Shared.Count++;
+		}
+		return Shared.Count == TickRunCount() ? &Shared : nullptr;
 	}
 
 	void MissionTick(benchmark::State& State, bool WithGame)
 	{
-		double Full = 0, Idle = 0, GameActors = 0, EngineActors = 0;
+		const FTickRuns* Runs = TickRuns();
+		if (!Runs)
+		{
+			State.SkipWithError("the mission's level did not tick");
+			return;
+		}
+		const FTickRun* Run = nullptr;
+		int Next = 0;
 		for (auto _ : State)
 		{
-			if (!RunTickChild(&Full, &Idle, &GameActors, &EngineActors))
-			{
-				State.SkipWithError("the mission's level did not tick");
-				return;
-			}
-			State.SetIterationTime(WithGame ? Full : Idle);
+			Run = &Runs->Runs[Next++ % Runs->Count];
+			State.SetIterationTime(WithGame ? Run->Full : Run->Idle);
 		}
-		State.counters["actors"] = WithGame ? GameActors + EngineActors : EngineActors;
+		if (!Run)
+			return;
+		State.counters["actors"] = WithGame ? Run->GameActors + Run->EngineActors : Run->EngineActors;
 		// A tick's share of the console's frame.
-		State.counters["of_frame"] = (WithGame ? Full : Idle) * 59.94;
+		State.counters["of_frame"] = (WithGame ? Run->Full : Run->Idle) * 59.94;
 	}
 
 	void BM_MissionLevelTick(benchmark::State& State)
@@ -165,31 +205,12 @@ namespace
 	}
 
 	// The game time of an input's first Frames frames: their recorded steps.
-	double InputSeconds(const std::string& Path, int Frames)
+	double InputSeconds(const std::vector<FInputFrame>& Input, size_t Frames)
 	{
-		std::ifstream In(Path);
-		std::string Line;
-		std::getline(In, Line);
 		double Seconds = 0;
-		for (int i = 0; i < Frames && std::getline(In, Line); i++)
-		{
-			std::istringstream Fields(Line);
-			int Frame = 0;
-			double Step = 0;
-			if (Fields >> Frame >> Step)
-				Seconds += Step;
-		}
+		for (size_t i = 0; i < Frames && i < Input.size(); i++)
+			Seconds += Input[i].DeltaSeconds;
 		return Seconds;
-	}
-
-	int InputFrames(const std::string& Path)
-	{
-		std::ifstream In(Path);
-		std::string Line;
-		int Lines = 0;
-		while (std::getline(In, Line))
-			Lines++;
-		return Lines > 0 ? Lines - 1 : 0;
 	}
 
 	// A stick folder holding one saved profile, saved by the profile store
@@ -200,25 +221,13 @@ namespace
 		std::filesystem::create_directories(Stick);
 		PlatformIoReset();
 		PlatformSetDeviceFolder(FILE_DEVICE_MS0, Stick.c_str());
-		PlatformResetSaveData();
-		PlatformReleaseVolatileBlock();
-		if (AcquireVolatileMemory(1) != 0)
+		if (!OpenProfileSaves())
 		{
 			Why = "no volatile block for the profile's save";
 			return false;
 		}
-		InstallFrontEndHost();
-		FSaveDataScript Script;
-		Script.Slot = 0;
-		PlatformSetSaveDataScript(Script);
-		FProfileStore* Store = SaveProfileManager();
-		strcpy(Store->GetRecord().ProfileName, Name);
-		Store->ListSave();
-		for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-			Store->Update();
-		const bool Saved = Store->GetStatus() == 2;
-		PlatformResetSaveData();
-		PlatformReleaseVolatileBlock();
+		const bool Saved = SaveProfileToSlot(0, [&](FOptionsRecord& Record) { strcpy(Record.ProfileName, Name); }) == 2;
+		CloseProfileSaves();
 		if (!Saved)
 			Why = "the profile was not saved";
 		return Saved;
@@ -284,22 +293,34 @@ namespace
 			return;
 		}
 		std::filesystem::create_directories(Host);
-		double GameSeconds = 0, WallSeconds = 0;
+		// Each part's frames and their game time.
+		std::vector<int> Frames;
+		double GameSeconds = 0;
+		for (const FRunPart& Part : Run.Parts)
+		{
+			std::vector<FInputFrame> Input;
+			if (!LoadInputFile((std::string(QOR_REPLAY_DIR) + "/" + Part.Input).c_str(), Input, Why))
+			{
+				std::filesystem::remove_all(Folder);
+				State.SkipWithError((std::string(Part.Input) + ": " + Why).c_str());
+				return;
+			}
+			Frames.push_back(BenchSmokeRun() ? 60 : (int)Input.size());
+			GameSeconds += InputSeconds(Input, (size_t)Frames.back());
+		}
+		double WallSeconds = 0;
 		for (auto _ : State)
 		{
-			GameSeconds = WallSeconds = 0;
-			for (const FRunPart& Part : Run.Parts)
+			WallSeconds = 0;
+			for (size_t i = 0; i < Run.Parts.size(); i++)
 			{
-				const std::string Input = std::string(QOR_REPLAY_DIR) + "/" + Part.Input;
-				const int Frames = BenchSmokeRun() ? 60 : InputFrames(Input);
-				const double Wall = PlayPart(Part, Stick, Host, Frames);
+				const double Wall = PlayPart(Run.Parts[i], Stick, Host, Frames[i]);
 				if (Wall < 0)
 				{
 					std::filesystem::remove_all(Folder);
-					State.SkipWithError((std::string(Part.Input) + " did not play").c_str());
+					State.SkipWithError((std::string(Run.Parts[i].Input) + " did not play").c_str());
 					return;
 				}
-				GameSeconds += InputSeconds(Input, Frames);
 				WallSeconds += Wall;
 			}
 			State.SetIterationTime(WallSeconds);
@@ -312,45 +333,22 @@ namespace
 
 int MissionTickChild()
 {
-	char Folder[] = "/tmp/qor_mission_tick_XXXXXX";
-	if (!mkdtemp(Folder))
-		return 1;
-	const std::string Host = std::string(Folder) + "/host", Ms = std::string(Folder) + "/ms";
-	std::filesystem::create_directory(Host);
-	std::filesystem::create_directory(Ms);
-	setenv("QOR_DISC0", QOR_SAMPLE_DISC0, 1);
-	setenv("QOR_HOST0", Host.c_str(), 1);
-	setenv("QOR_MS0", Ms.c_str(), 1);
-	setenv("QOR_SEED", "20061", 1);
-	setenv("QOR_LOCAL_TIME", "2006-06-01 12:00:00", 1);
 	FMissionTickWatch Watch;
-	Watch.Folder = Folder;
 	if (BenchSmokeRun())
 	{
 		Watch.From = 60;
 		Watch.Ticks = 10;
 	}
-	setenv("QOR_RUN_FRAMES", std::to_string(Watch.From + 1).c_str(), 1);
-	std::string Why;
-	if (!PlatformInputStartReplay(QOR_REPLAY_INPUT, Why))
-	{
-		fprintf(stderr, "%s\n", Why.c_str());
-		std::filesystem::remove_all(Folder);
-		return 1;
-	}
-	SetRunFrameWatch(&Watch);
-	PlatformSetManualClock(true, 1000000);
-	PlatformSetManualDelays(true);
-	BuildConfig = BUILD_Online;
-	const char* Args[] = {"qoron", "M01_BEACH.jexmap"};
-	ModuleStart(2, Args, &LaunchMain);
+	RunBeachChild("qor_mission_tick", BUILD_Online, Watch.From + 1, [&](const std::string& Folder) {
+		Watch.Folder = Folder;
+		SetRunFrameWatch(&Watch);
+	});
 	// The watch ends the process; a run that never reached its frame did
 	// not tick the mission.
-	std::filesystem::remove_all(Folder);
 	_exit(1);
 }
 
-BENCHMARK(BM_MissionLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(BenchIterations(3));
-BENCHMARK(BM_MissionIdleLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(BenchIterations(3));
+BENCHMARK(BM_MissionLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(TickRunCount());
+BENCHMARK(BM_MissionIdleLevelTick)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(TickRunCount());
 BENCH_RATIO(BM_MissionLevelTick, BM_MissionIdleLevelTick);
 BENCHMARK(BM_WholeRunOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -14,21 +14,13 @@
 #include "bench/BenchSmoke.h"
 #include "bench/BenchRatio.h"
 #include "bench/ReplayFramesChild.h"
-#include "core/base/CoreGlobals.h"
-#include "launch/LaunchMain.h"
-#include "launch/ModuleEntry.h"
-#include "platform/Clock.h"
 #include "platform/Display.h"
-#include "platform/InputRecording.h"
 
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -57,17 +49,9 @@ namespace
 	// presents between, or nothing.
 	bool RunChild(bool OneThread, double* Seconds, double* Frames)
 	{
-		std::string Command = std::string("'") + BenchProgramPath() + "' --replay-frames-child";
-		Command = (OneThread ? "QOR_GRAPHICS_THREADS=1 " : "env -u QOR_GRAPHICS_THREADS ") + Command;
-		FILE* P = popen(Command.c_str(), "r");
-		if (!P)
-			return false;
-		char Line[512];
-		bool Found = false;
-		while (fgets(Line, sizeof(Line), P))
-			if (sscanf(Line, "replay-frames %lf %lf", Seconds, Frames) == 2)
-				Found = true;
-		return pclose(P) == 0 && Found && *Frames > 0;
+		const std::string Line = BenchChildLine(OneThread ? "QOR_GRAPHICS_THREADS=1" : "env -u QOR_GRAPHICS_THREADS",
+			"--replay-frames-child", "replay-frames ");
+		return sscanf(Line.c_str(), "replay-frames %lf %lf", Seconds, Frames) == 2 && *Frames > 0;
 	}
 
 	void Replay(benchmark::State& State, bool OneThread)
@@ -100,39 +84,15 @@ namespace
 
 int ReplayFramesChild()
 {
-	char Folder[] = "/tmp/qor_replay_bench_XXXXXX";
-	if (!mkdtemp(Folder))
-		return 1;
-	const std::string Host = std::string(Folder) + "/host", Ms = std::string(Folder) + "/ms";
-	std::filesystem::create_directory(Host);
-	std::filesystem::create_directory(Ms);
-	// The module's settings as the replay tests give them.
-	setenv("QOR_DISC0", QOR_SAMPLE_DISC0, 1);
-	setenv("QOR_HOST0", Host.c_str(), 1);
-	setenv("QOR_MS0", Ms.c_str(), 1);
-	setenv("QOR_RUN_FRAMES", std::to_string(BenchSmokeRun() ? FIRST_TIMED + 30 : FRAMES).c_str(), 1);
-	setenv("QOR_SEED", "20061", 1);
-	setenv("QOR_LOCAL_TIME", "2006-06-01 12:00:00", 1);
-	std::string Why;
-	if (!PlatformInputStartReplay(QOR_REPLAY_INPUT, Why))
-	{
-		fprintf(stderr, "%s\n", Why.c_str());
-		std::filesystem::remove_all(Folder);
-		return 1;
-	}
 	FTimes Times;
-	PlatformDisplaySetPresentHook(&NotePresent, &Times);
-	PlatformSetManualClock(true, 1000000);
-	PlatformSetManualDelays(true);
-	// As the offline module's main starts it.
-	BuildConfig = BUILD_Offline;
-	const char* Args[] = {"qoroff", "M01_BEACH.jexmap"};
-	const int Result = ModuleStart(2, Args, &LaunchMain);
+	const int Result = RunBeachChild("qor_replay_bench", BUILD_Offline, BenchSmokeRun() ? FIRST_TIMED + 30 : FRAMES,
+		[&](const std::string&) { PlatformDisplaySetPresentHook(&NotePresent, &Times); });
+	if (Result < 0)
+		return 1;
 	const uint64_t Presents = Times.Presents.load();
 	const double Seconds = std::chrono::duration<double>(Times.Last - Times.First).count();
 	printf("replay-frames %.9f %.0f\n", Seconds, Presents > FIRST_TIMED ? (double)(Presents - FIRST_TIMED) : 0.0);
 	fflush(stdout);
-	std::filesystem::remove_all(Folder);
 	// The module's threads are left as they are.
 	_exit(Result == 0 ? 0 : 1);
 }

@@ -9,11 +9,7 @@
 #include "tests/launch/LaunchFixture.h"
 #include "tests/launch/StoredLines.h"
 #include "frontend/options/OptionsRecord.h"
-#include "frontend/saves/ProfileStore.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/VolatileMemory.h"
-#include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/WavTones.h"
@@ -41,39 +37,24 @@ namespace
 	// The frame the main menu comes at on a stick with a profile.
 	constexpr int ColdStartMainMenuFrame = 235;
 
-	class FColdStartProcessTest : public FLaunchTest
+	class FColdStartProcessTest : public TProfileSavesTest<FLaunchTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
 		void TearDown() override
 		{
-			PlatformResetSaveData();
 			unsetenv("QOR_SAVEDATA_KEY");
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
+			TProfileSavesTest::TearDown();
 		}
 
 		// A profile saved by the store into the stick's slot, as the
 		// profile pages save one.
 		void SaveProfile(const char* Name, INT Slot, INT MusicVolume = OPTIONS_DEFAULT_VOLUME_LEVEL)
 		{
-			FSaveDataScript Script;
-			Script.Slot = Slot;
-			PlatformSetSaveDataScript(Script);
-			FProfileStore* Store = SaveProfileManager();
-			strcpy(Store->GetRecord().ProfileName, Name);
-			Store->GetRecord().MusicVolume = MusicVolume;
-			Store->ListSave();
-			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-				Store->Update();
-			ASSERT_EQ(Store->GetStatus(), 2) << Name;
+			const INT Status = SaveProfileToSlot(Slot, [&](FOptionsRecord& Record) {
+				strcpy(Record.ProfileName, Name);
+				Record.MusicVolume = MusicVolume;
+			});
+			ASSERT_EQ(Status, 2) << Name;
 		}
 
 		FRemovedFolder QuietDisc;

@@ -9,11 +9,7 @@
 #include "tests/launch/LaunchFixture.h"
 #include "tests/launch/StoredLines.h"
 #include "frontend/options/OptionsRecord.h"
-#include "frontend/saves/ProfileStore.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/VolatileMemory.h"
-#include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 
 #include <sys/wait.h>
 #include <cstdlib>
@@ -29,41 +25,20 @@ namespace
 	constexpr int PlayOfflineMissionBoot = 315;
 	constexpr const char* PlayOfflineProfile = "Tank Tess";
 
-	class FPlayOfflineProcessTest : public FLaunchTest
+	class FPlayOfflineProcessTest : public TProfileSavesTest<FLaunchTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
-		}
-
 		// The profile a player has after the beach's complete page saved
 		// it: the first story mission finished at NORMAL.
 		void SaveFinishedBeach()
 		{
-			FSaveDataScript Script;
-			Script.Slot = 0;
-			PlatformSetSaveDataScript(Script);
-			FProfileStore* Store = SaveProfileManager();
-			FOptionsRecord& Record = Store->GetRecord();
-			strcpy(Record.ProfileName, PlayOfflineProfile);
-			Record.Difficulty = 1;
-			Record.HighestStoryMission = 0;
-			Record.ChapterDifficulty[0] = 1;
-			Store->ListSave();
-			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-				Store->Update();
-			ASSERT_EQ(Store->GetStatus(), 2);
+			const INT Status = SaveProfileToSlot(0, [](FOptionsRecord& Record) {
+				strcpy(Record.ProfileName, PlayOfflineProfile);
+				Record.Difficulty = 1;
+				Record.HighestStoryMission = 0;
+				Record.ChapterDifficulty[0] = 1;
+			});
+			ASSERT_EQ(Status, 2);
 		}
 
 		// qoroff without arguments playing the input; every frame's line.

@@ -25,10 +25,8 @@
 #include "tests/support/GoldenPicture.h"
 #include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 #include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
 #include "tests/support/FreshProcess.h"
 
 #include <sys/wait.h>
@@ -44,24 +42,9 @@ namespace
 {
 	constexpr int PlayDigestEvery = 60;
 
-	class FPlayProcessTest : public FLaunchTest
+	class FPlayProcessTest : public TProfileSavesTest<FLaunchTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
-		}
-
 		FRemovedFolder QuietDisc;
 
 		static std::string InputPath() { return std::string(QOR_REPLAY_DIR) + "/Play.input"; }

@@ -7,11 +7,7 @@
 // instances; what each console holds is read from its state lines, one a
 // frame.
 #include "tests/launch/JoinFixture.h"
-#include "frontend/saves/ProfileStore.h"
-#include "launch/FrontEndHostLink.h"
-#include "launch/VolatileMemory.h"
-#include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,39 +169,19 @@ namespace SkirmishPair
 
 	// A pair started from the title, each console on a memory stick of its
 	// own that holds one profile.
-	class FSkirmishPairTitleTest : public FSkirmishPairTest
+	class FSkirmishPairTitleTest : public TProfileSavesTest<FSkirmishPairTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			FSkirmishPairTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			InstallFrontEndHost();
-		}
-		void TearDown() override
-		{
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FSkirmishPairTest::TearDown();
-		}
-
 		// A stick of its own in the test's folder whose save "0" holds a
 		// profile named Name, saved by the profile store as the profile
 		// pages save one.
 		std::filesystem::path StickWith(const char* Name, const char* Folder)
 		{
-			FSaveDataScript Script;
-			Script.Slot = 0;
-			PlatformSetSaveDataScript(Script);
-			FProfileStore* Store = SaveProfileManager();
-			memset(Store->GetRecord().ProfileName, 0, sizeof(Store->GetRecord().ProfileName));
-			strcpy(Store->GetRecord().ProfileName, Name);
-			Store->ListSave();
-			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-				Store->Update();
-			EXPECT_EQ(Store->GetStatus(), 2) << Name;
+			const INT Status = SaveProfileToSlot(0, [&](FOptionsRecord& Record) {
+				memset(Record.ProfileName, 0, sizeof(Record.ProfileName));
+				strcpy(Record.ProfileName, Name);
+			});
+			EXPECT_EQ(Status, 2) << Name;
 			const std::filesystem::path Stick = Dir / Folder;
 			std::filesystem::copy(MsDir, Stick, std::filesystem::copy_options::recursive);
 			return Stick;

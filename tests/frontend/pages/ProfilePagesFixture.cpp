@@ -16,6 +16,7 @@
 #include "launch/VolatileMemory.h"
 #include "platform/FileDevices.h"
 #include "platform/VolatileMemory.h"
+#include "tests/support/ProfileSaves.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/element/Element.h"
@@ -115,17 +116,12 @@ void ProfilePagesTest::Script(const FSaveDataScript& Script)
 
 void ProfilePagesTest::SaveToStick(const char* Name, INT Slot, INT MusicVolume)
 {
-	FSaveDataScript Slotted;
-	Slotted.Slot = Slot;
-	Script(Slotted);
-	FProfileStore* Store = SaveProfileManager();
-	MakeNewOptionsRecord(Store->GetRecord());
-	strcpy(Store->GetRecord().ProfileName, Name);
-	Store->GetRecord().MusicVolume = MusicVolume;
-	Store->ListSave();
-	for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
-		Store->Update();
-	ASSERT_EQ(Store->GetStatus(), 2) << Name;
+	const INT Status = SaveProfileToSlot(Slot, [&](FOptionsRecord& Record) {
+		MakeNewOptionsRecord(Record);
+		strcpy(Record.ProfileName, Name);
+		Record.MusicVolume = MusicVolume;
+	});
+	ASSERT_EQ(Status, 2) << Name;
 	Script(FSaveDataScript());
 }
 
