@@ -298,14 +298,27 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 // players only): each mind looks for the enemy soldiers itself on its beat,
 // and a soldier shot at learns of the shooter. On the fire walk Rifleman0,
 // at the doorway's node after the squad's walk, learns of the sentry
-// German0 in room A and fires at him; the player having shot German0,
-// Rifleman1 is placed in room B by the ramp (the squad's walk keeps him in
-// room A, out of German0's view): his look finds German2 standing at his
-// gun, he takes him as his enemy and fires the Thompson's bursts at him,
-// a clip of 20 and a reload, and wounds him; German1, behind the ramp, sees
-// him, queues him, and his StG44's bursts wound Rifleman1; German1's unit
-// remembers Rifleman1's. With QOR_AUDIO_WAV set the Thompson's tone sounds
-// once a burst.
+// German0 in room A and fires at him.
+//
+// Room B's half rests on one placement no executable makes: at frame 300,
+// the player having shot German0, the test moves Rifleman1 from room A's
+// far corner to (960, 416, 45) in room B by the ramp. Nothing in the game
+// brings an American into room B yet. The mission's script walks
+// Rifleman0 to the doorway's node and on to "PathNodeA5", and Rifleman1 to
+// "PathNodeA4", both in room A. The squad's order (Square) only names the
+// unit's destination: an American's mind claims his place in the
+// formation around it but does not walk there yet. On this walk the state
+// lines show "UnitUSA0" bound for "PathNodeB1" in room B from frame 90 and
+// its centroid at (396.5, 384.4) from frame 150 to the end; Play.input's
+// order sends it to "CornerB2" and the centroid holds at (396.7, 384.6).
+// And only a German runs for cover at first contact or for a better place
+// in combat.
+//
+// There his look finds German2 standing at his gun, he takes him as his
+// enemy and fires the Thompson's bursts at him, a clip of 20 and a reload,
+// and wounds him; German1, behind the ramp, sees him, queues him, and his
+// StG44's bursts wound Rifleman1; German1's unit remembers Rifleman1's.
+// With QOR_AUDIO_WAV set the Thompson's tone sounds once a burst.
 TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLearnOfEachOtherAndExchangeBursts)
 {
 	constexpr INT Frames = 660;
@@ -326,6 +339,7 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 			auto* Gunner = Level ? Cast<APawn>(FindActor(Level, "German2")) : nullptr;
 			if (!Rifleman || !German || !Gunner)
 				return;
+			// The one placement the game does not make (see above).
 			if (Frame == PlacedAt)
 				Level->TeleportActor(Rifleman, FVector(960.f, 416.f, 45.f), false, false, false);
 			FExchange Now;
