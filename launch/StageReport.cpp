@@ -26,8 +26,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,8 +55,10 @@ namespace
 		std::string Page;
 		std::string Level;
 		const void* LevelObject = nullptr;
-		std::vector<std::pair<std::string, INT>> Objectives;
-		std::vector<std::string> Living, Dead;
+		// The value of each of the mission manager's records, by index.
+		std::vector<std::optional<INT>> Objectives;
+		// Each pawn seen living: whether its death has been noted.
+		std::unordered_map<const APawn*, bool> Pawns;
 		bool Ended = false;
 		bool HasOrder = false;
 		FVector OrderAt;
@@ -75,6 +79,8 @@ namespace
 		// set at frame N + 1's look.
 		bool MarkDue = false;
 		FWatched Seen;
+		// The level's pawns of this look (kept to spare a buffer a frame).
+		std::vector<APawn*> Pawns;
 	};
 
 	FStageReport& Report()
@@ -210,11 +216,6 @@ namespace
 		return Text;
 	}
 
-	bool Contains(const std::vector<std::string>& Names, const std::string& Name)
-	{
-		return std::find(Names.begin(), Names.end(), Name) != Names.end();
-	}
-
 	void WatchPage(FStageReport& R)
 	{
 		TCHAR Top[40];
@@ -237,34 +238,31 @@ namespace
 
 	void WatchObjectives(FStageReport& R, AjexMissionMan* Manager)
 	{
+		if (Manager && (size_t)Manager->Records.Num > R.Seen.Objectives.size())
+			R.Seen.Objectives.resize((size_t)Manager->Records.Num);
 		for (INT r = 0; Manager && r < Manager->Records.Num; r++)
 		{
 			const FMissionRecord& Record = Manager->Records[r];
-			const std::string Name = Record.Name.Len() ? *Record.Name : "-";
-			auto Known = std::find_if(R.Seen.Objectives.begin(), R.Seen.Objectives.end(), [&](const auto& O) { return O.first == Name; });
-			if (Known != R.Seen.Objectives.end() && Known->second == Record.Value)
+			std::optional<INT>& Known = R.Seen.Objectives[(size_t)r];
+			if (Known == Record.Value)
 				continue;
-			if (Known == R.Seen.Objectives.end())
-				R.Seen.Objectives.emplace_back(Name, Record.Value);
-			else
-				Known->second = Record.Value;
-			Note(R, STAGE_Objective, Printed("objective %s %d", Name.c_str(), Record.Value));
+			Known = Record.Value;
+			Note(R, STAGE_Objective, Printed("objective %s %d", Record.Name.Len() ? *Record.Name : "-", Record.Value));
 		}
 	}
 
 	void WatchPawn(FStageReport& R, APawn* Pawn)
 	{
-		const std::string Name = Pawn->GetName();
 		if (Pawn->Health > 0)
 		{
-			if (!Contains(R.Seen.Living, Name))
-				R.Seen.Living.push_back(Name);
+			R.Seen.Pawns.try_emplace(Pawn, false);
 			return;
 		}
-		if (!Contains(R.Seen.Living, Name) || Contains(R.Seen.Dead, Name))
+		auto Seen = R.Seen.Pawns.find(Pawn);
+		if (Seen == R.Seen.Pawns.end() || Seen->second)
 			return;
-		R.Seen.Dead.push_back(Name);
-		Note(R, STAGE_Kill, Printed("killed %s", Name.c_str()));
+		Seen->second = true;
+		Note(R, STAGE_Kill, Printed("killed %s", Pawn->GetName()));
 	}
 
 	// The local player's order: the free order icon he owns, shown at the
@@ -287,8 +285,7 @@ namespace
 			// A new level: what was watched in the last one is gone.
 			R.Seen.LevelObject = Level;
 			R.Seen.Objectives.clear();
-			R.Seen.Living.clear();
-			R.Seen.Dead.clear();
+			R.Seen.Pawns.clear();
 			R.Seen.HasOrder = false;
 			R.Seen.Ended = false;
 			const std::string Name = Level ? Level->GetOutermost()->GetName() : "";
@@ -303,7 +300,8 @@ namespace
 		APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
 		AjexMissionMan* Manager = nullptr;
 		AInWorldOrderIconBase* Order = nullptr;
-		std::vector<APawn*> Pawns;
+		std::vector<APawn*>& Pawns = R.Pawns;
+		Pawns.clear();
 		for (INT i = 0; i < Level->Actors.Num; i++)
 		{
 			AActor* Actor = Level->Actors[i];
