@@ -46,7 +46,7 @@ namespace
 		std::string Text;
 		bool HasPicture = false;
 		uint64_t Picture = 0; // the present index of the frame
-		std::vector<uint8_t> Small;
+		size_t Small = 0;     // its half-size copy in FStageReport::Smalls
 	};
 
 	// What the watcher saw last.
@@ -70,6 +70,10 @@ namespace
 		bool Loaded = false;
 		INT LastFrame = 0;
 		std::vector<FStage> Stages;
+		// The half-size pictures, each once; stages of one frame share one.
+		std::vector<std::vector<uint8_t>> Smalls;
+		// The display's latest marked frame (its buffer kept for the next).
+		std::vector<uint8_t> Marked;
 		// Stages from here on wait for the next marked frame.
 		size_t FirstWaiting = 0;
 		// A stage of the main loop's frame N marks the frame presented
@@ -120,6 +124,10 @@ namespace
 		std::ifstream PictureIn;
 		if (Magic == "qor-stages" && Pictures != "-")
 			PictureIn.open(Pictures, std::ios::binary);
+		// Stages of one frame (one present index, one after the other)
+		// have its picture once in the file.
+		bool Shared = false;
+		uint64_t SharedIndex = 0;
 		for (std::string Line; Magic == "qor-stages" && std::getline(Lines, Line);)
 		{
 			FStage S;
@@ -130,13 +138,23 @@ namespace
 			In.get();
 			std::getline(In, S.Text);
 			S.HasSample = HasSample != 0;
-			if (HasPicture)
+			if (HasPicture && Shared && S.Picture == SharedIndex)
 			{
-				S.Small.resize(SmallPictureBytes);
-				S.HasPicture = (bool)PictureIn.read((char*)S.Small.data(), (std::streamsize)SmallPictureBytes);
-				if (!S.HasPicture)
-					S.Small.clear();
+				S.HasPicture = true;
+				S.Small = R.Smalls.size() - 1;
 			}
+			else if (HasPicture)
+			{
+				std::vector<uint8_t> Small(SmallPictureBytes);
+				S.HasPicture = (bool)PictureIn.read((char*)Small.data(), (std::streamsize)SmallPictureBytes);
+				if (S.HasPicture)
+				{
+					S.Small = R.Smalls.size();
+					R.Smalls.push_back(std::move(Small));
+				}
+			}
+			Shared = S.HasPicture;
+			SharedIndex = S.Picture;
 			R.Stages.push_back(std::move(S));
 		}
 		R.FirstWaiting = R.Stages.size();
@@ -162,16 +180,15 @@ namespace
 	{
 		if (R.FirstWaiting >= R.Stages.size())
 			return;
-		std::vector<uint8_t> Rgb((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
 		uint64_t Index = 0;
-		if (!PlatformDisplayTakeMarkedFrame(Rgb.data(), &Index))
+		if (!PlatformDisplayTakeMarkedFrame(R.Marked, &Index) || R.Marked.size() != (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3)
 			return;
-		const std::vector<uint8_t> Small = HalveFrame(Rgb.data());
+		R.Smalls.push_back(HalveFrame(R.Marked.data()));
 		for (size_t i = R.FirstWaiting; i < R.Stages.size(); i++)
 		{
 			R.Stages[i].HasPicture = true;
 			R.Stages[i].Picture = Index;
-			R.Stages[i].Small = Small;
+			R.Stages[i].Small = R.Smalls.size() - 1;
 		}
 		R.FirstWaiting = R.Stages.size();
 	}
@@ -361,7 +378,7 @@ namespace
 		}
 		std::vector<const std::vector<uint8_t>*> Cells;
 		for (size_t i : ChooseSheetCells(Kinds, Pictured, Pictures))
-			Cells.push_back(&R.Stages[i].Small);
+			Cells.push_back(&R.Smalls[R.Stages[i].Small]);
 		std::vector<uint8_t> Sheet;
 		INT Width = 0, Height = 0;
 		DrawContactSheet(Cells, Sheet, Width, Height);
@@ -431,11 +448,16 @@ void HandOverStageReport()
 	if (Sheet)
 		Pictures.open(PictureFileOf(Sheet), std::ios::binary | std::ios::trunc);
 	std::string Text = "qor-stages " + std::to_string(R.LastFrame) + " " + (Sheet && Pictures ? PictureFileOf(Sheet) : "-") + "\n";
+	// Each picture once: the taker shares it among the stages of its frame.
+	bool Written = false;
+	size_t WrittenSmall = 0;
 	for (const FStage& S : R.Stages)
 	{
-		const bool Pictured = S.HasPicture && Pictures && S.Small.size() == SmallPictureBytes;
-		if (Pictured)
-			Pictures.write((const char*)S.Small.data(), (std::streamsize)S.Small.size());
+		const bool Pictured = S.HasPicture && Pictures && R.Smalls[S.Small].size() == SmallPictureBytes;
+		if (Pictured && !(Written && WrittenSmall == S.Small))
+			Pictures.write((const char*)R.Smalls[S.Small].data(), (std::streamsize)SmallPictureBytes);
+		Written = Pictured;
+		WrittenSmall = S.Small;
 		Text += Printed("%d %d %d %" PRIu64 " %d %" PRIu64 " ", S.Kind, S.Frame, S.HasSample ? 1 : 0, S.Sample, Pictured ? 1 : 0, S.Picture) +
 			S.Text + "\n";
 	}
