@@ -390,8 +390,8 @@ namespace
 
 	void PrintLoudness(FStageReport& R, const char* Wav)
 	{
-		std::vector<int16_t> Pcm;
-		if (!ReadRunSound(Wav, Pcm))
+		FRunSound Sound;
+		if (!ReadRunSound(Wav, Sound))
 		{
 			printf("Stage sound: %s cannot be read\n", Wav);
 			return;
@@ -399,7 +399,7 @@ namespace
 		std::vector<uint64_t> Starts, Lengths;
 		for (const FStage& S : R.Stages)
 			Starts.push_back(Starts.empty() ? S.Sample : std::max(Starts.back(), S.Sample));
-		const std::vector<double> Levels = StageLoudness(Pcm, Starts, Lengths);
+		const std::vector<double> Levels = StageLoudness(Sound.Pcm, Sound.Frames, Starts, Lengths);
 		for (size_t i = 0; i < R.Stages.size(); i++)
 			printf("Stage sound: frame %d, %s: %s over %.2f s\n", R.Stages[i].Frame, R.Stages[i].Text.c_str(), LoudnessText(Levels[i]).c_str(),
 				(double)Lengths[i] / AUDIO_OUTPUT_RATE);
