@@ -470,7 +470,16 @@ void FinishStageReport()
 		return;
 	FStageReport& R = Loaded();
 	TakePicture(R);
-	if (const char* Sheet = SettingText("QOR_CONTACT_SHEET"))
+	const char* Sheet = SettingText("QOR_CONTACT_SHEET");
+	// A run that ends after handing its stages over (its module switch
+	// failed) reports them itself: the hand-over goes.
+	if (getenv("QOR_STAGE_RESUME"))
+	{
+		if (Sheet)
+			remove(PictureFileOf(Sheet).c_str());
+		unsetenv("QOR_STAGE_RESUME");
+	}
+	if (Sheet)
 		WriteSheet(R, Sheet);
 	if (const char* Wav = SettingText("QOR_AUDIO_WAV"))
 		PrintLoudness(R, Wav);

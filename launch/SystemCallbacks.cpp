@@ -115,7 +115,7 @@ INT OnExitRequest()
 	if (ImageLoading.load() || Earlier)
 	{
 		fputs("Exiting at the system's request\n", stdout);
-		PlatformExitGame(0);
+		EndRun(0);
 	}
 	return 0;
 }
@@ -163,15 +163,30 @@ void HandleExitRequest()
 {
 	if (!SystemExitRequested.load())
 		return;
-	AudioSubsystemLink->Destroy();
 	ExitAtSystemRequest();
 }
 
 void ExitAtSystemRequest()
 {
 	fputs("Exiting at the system's request\n", stdout);
+	EndRun(0);
+}
+
+void FinishRun()
+{
+	// A second end (a request on the exit thread while the main thread
+	// ends) does not do it again.
+	static std::atomic<bool> Finished{false};
+	if (Finished.exchange(true))
+		return;
+	AudioSubsystemLink->Destroy();
 	FinishStageReport();
-	PlatformExitGame(0);
+}
+
+void EndRun(INT Code)
+{
+	FinishRun();
+	PlatformExitGame(Code);
 }
 
 void RunSystemCallbacks()
