@@ -431,6 +431,16 @@ TEST(Controller, SamplesJoinBothSourcesAndTheStickNeedsAnalogMode)
 	EXPECT_EQ(S.StickY, 250);
 	EXPECT_LT(PlatformCtrlPeekBufferPositive(nullptr, 1), 0);
 	EXPECT_LT(PlatformCtrlPeekBufferPositive(&S, 0), 0);
+	// The window holds a tapped key for two reads of the live sources: a
+	// refused read or one of a latch is none of them.
+	const uint64_t Reads = PlatformCtrlLiveReads();
+	PlatformCtrlLatch(PAD_CIRCLE, 128, 128);
+	ASSERT_EQ(PlatformCtrlPeekBufferPositive(&S, 1), 1);
+	EXPECT_EQ(S.Buttons, (uint32_t)PAD_CIRCLE);
+	PlatformCtrlUnlatch();
+	EXPECT_EQ(PlatformCtrlLiveReads(), Reads);
+	ASSERT_EQ(PlatformCtrlPeekBufferPositive(&S, 1), 1);
+	EXPECT_EQ(PlatformCtrlLiveReads(), Reads + 1);
 	PlatformCtrlSetButtons(0);
 	PlatformCtrlSetKeyboardButtons(0);
 	PlatformCtrlSetStick(128, 128);
