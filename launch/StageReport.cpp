@@ -72,7 +72,7 @@ namespace
 		std::vector<FStage> Stages;
 		// The half-size pictures, each once; stages of one frame share one.
 		std::vector<std::vector<uint8_t>> Smalls;
-		// The display's latest marked frame (its buffer kept for the next).
+		// The display's latest marked frame, as it was handed over.
 		std::vector<uint8_t> Marked;
 		// Stages from here on wait for the next marked frame.
 		size_t FirstWaiting = 0;

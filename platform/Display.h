@@ -138,9 +138,9 @@ bool PlatformWindowSettingOn(const char* Value);
 // again before that present asks for the same frame.
 void PlatformDisplayMarkNextFrame();
 // The marked frame's picture (DISPLAY_WIDTH x DISPLAY_HEIGHT RGB, handed
-// over into Rgb, whose buffer the display keeps for a later mark) and its
-// present index, once it has been presented; false, Rgb untouched, while
-// none is kept. Taking it forgets it.
+// over by swapping it with Rgb: nothing is copied) and its present index,
+// once it has been presented; false, Rgb untouched, while none is kept.
+// Taking it forgets it.
 bool PlatformDisplayTakeMarkedFrame(std::vector<uint8_t>& Rgb, uint64_t* Index);
 
 // For tests: stops the vertical blank, forgets handlers, hook, counts and
