@@ -174,18 +174,17 @@ void ExitAtSystemRequest()
 
 void FinishRun()
 {
-	// A second end (a request on the exit thread while the main thread
-	// ends) does not do it again.
-	static std::atomic<bool> Finished{false};
-	if (Finished.exchange(true))
-		return;
 	AudioSubsystemLink->Destroy();
 	FinishStageReport();
 }
 
 void EndRun(INT Code)
 {
-	FinishRun();
+	// A second end (a request on the exit thread while the main thread
+	// ends the run) only exits.
+	static std::atomic<bool> Ending{false};
+	if (!Ending.exchange(true))
+		FinishRun();
 	PlatformExitGame(Code);
 }
 

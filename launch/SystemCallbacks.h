@@ -46,7 +46,7 @@ void HandleExitRequest();
 // Ends the game at the system's request, with a line on standard output
 // (does not return).
 [[noreturn]] void ExitAtSystemRequest();
-// What every end of the run does, once, before the process ends: the
+// What every end of the run does before the process ends: the
 // audio subsystem is destroyed (the sound engine's threads end and the
 // sound file gets its sizes), then the stage report is summed up.
 void FinishRun();
