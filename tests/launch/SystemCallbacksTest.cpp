@@ -115,7 +115,11 @@ namespace
 TEST_F(FCallbackTest, EveryExitStopsTheSoundBeforeTheStageReportReadsIt)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	SoundFileAudio.Path = (std::filesystem::temp_directory_path() / ("qor_exit_sound_" + std::to_string(getpid()) + ".wav")).string();
+	// The death tests' processes run this body again: they take the
+	// file's name from the environment, so that it is this process's.
+	if (!getenv("QOR_TEST_EXIT_SOUND"))
+		setenv("QOR_TEST_EXIT_SOUND", (std::filesystem::temp_directory_path() / ("qor_exit_sound_" + std::to_string(getpid()) + ".wav")).c_str(), 1);
+	SoundFileAudio.Path = getenv("QOR_TEST_EXIT_SOUND");
 	const auto Prepare = [] {
 		// The report's lines on standard output are matched too.
 		fflush(stdout);
@@ -144,6 +148,7 @@ TEST_F(FCallbackTest, EveryExitStopsTheSoundBeforeTheStageReportReadsIt)
 		},
 		testing::ExitedWithCode(0), Ended);
 	std::filesystem::remove(SoundFileAudio.Path);
+	unsetenv("QOR_TEST_EXIT_SOUND");
 }
 
 TEST_F(FCallbackTest, StandbyOnTheMenuOnlyLendsTheVolatileMemory)
