@@ -40,8 +40,9 @@ namespace
 	// The loading bar only draws and sleeps.
 	constexpr size_t ProgressThreadStack = 1024u * 1024u;
 
-	// The display's rate, which paces the title image under a replay.
-	constexpr double TitleImageFramesPerSecond = 59.94;
+	// Seconds a vertical blank lasts, which paces the title image under a
+	// replay.
+	constexpr double VblankSeconds = (double)DISPLAY_VBLANK_NUMERATOR / ((double)DISPLAY_VBLANK_DENOMINATOR * 1000000.0);
 
 	double SecondsNow()
 	{
@@ -244,7 +245,7 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 	double Start = SecondsNow();
 	for (INT Shown = 0;; Shown++)
 	{
-		double Elapsed = Paced ? Shown / TitleImageFramesPerSecond : SecondsNow() - Start;
+		double Elapsed = Paced ? Shown * VblankSeconds : SecondsNow() - Start;
 		double Level = Elapsed < 5.0 ? Elapsed / 5.0 : (Elapsed < 8.0 ? 1.0 : 1.0 - (Elapsed - 8.0) / 5.0);
 		if (Level < 0.0)
 			break;

@@ -97,7 +97,7 @@ namespace
 			printf("The load stream %s does not fit the game's files: %s (at its byte %d). Start without -ll, or "
 				   "record the stream again with -sle.\n",
 				Stream, What, Offset);
-			PlatformExitGame(EXIT_CODE_OK);
+			EndRun(EXIT_CODE_OK);
 		}
 	};
 	FBootStreamMismatch BootStreamMismatch;

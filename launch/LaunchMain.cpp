@@ -1,5 +1,4 @@
 #include "launch/LaunchMain.h"
-#include "launch/StageReport.h"
 #include "frontend/menu/FrontEnd.h"
 #include "frontend/options/OptionsRecord.h"
 #include "net/adhoc/AdhocSession.h"
@@ -402,11 +401,7 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 	{
 		if (!RunBootPass(PassArgC, ArgC, ArgV))
 		{
-			// The game ends: the sound engine stops and its threads end
-			// (the sound file gets its sizes), then the run's stages are
-			// summed up.
-			AudioSubsystemLink->Destroy();
-			FinishStageReport();
+			FinishRun();
 			return 0;
 		}
 		ShutdownForReboot();

@@ -194,7 +194,7 @@ void StartModule(UBOOL Offline, const TCHAR* CommandLine)
 			Reported = true;
 		}
 		if (SystemExitRequested.load())
-			PlatformExitGame(0);
+			EndRun(0);
 		PlatformDelayMicroseconds(RetryMicros);
 	}
 }

@@ -1,15 +1,17 @@
 #include "launch/StageLoudness.h"
+#include "engine/audio/WaveFormat.h"
 #include "platform/audio/AudioOutput.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
-	constexpr size_t WavHeaderBytes = 44;
+	// The format tag of plain PCM.
+	constexpr _WORD WaveFormatPcm = 1;
 }
 
 double SpanLoudnessDbfs(const int16_t* Pcm, uint64_t Frames, uint64_t From, uint64_t Count)
@@ -26,26 +28,33 @@ double SpanLoudnessDbfs(const int16_t* Pcm, uint64_t Frames, uint64_t From, uint
 	return 20.0 * std::log10(std::sqrt(Sum / Samples) / 32768.0);
 }
 
-bool ReadRunSound(const char* Path, std::vector<int16_t>& Pcm)
+bool ReadRunSound(const char* Path, FRunSound& Sound)
 {
-	Pcm.clear();
-	std::ifstream In(Path ? Path : "", std::ios::binary);
-	if (!In)
+	Sound = FRunSound();
+	std::ifstream In(Path ? Path : "", std::ios::binary | std::ios::ate);
+	const std::streamoff Size = In ? (std::streamoff)In.tellg() : -1;
+	if (Size < 12 || Size > INT32_MAX)
 		return false;
-	const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-	if (Bytes.size() < WavHeaderBytes || Bytes.compare(0, 4, "RIFF") != 0 || Bytes.compare(8, 4, "WAVE") != 0)
+	Sound.File.resize(((size_t)Size + 1) / sizeof(int16_t));
+	const BYTE* Bytes = (const BYTE*)Sound.File.data();
+	In.seekg(0);
+	FWaveFormat Format;
+	if (!In.read((char*)Sound.File.data(), Size) || memcmp(Bytes, "RIFF", 4) != 0 || !ParseWave(Bytes, (INT)Size, Format) ||
+		Format.FormatTag != WaveFormatPcm || Format.Channels != AUDIO_OUTPUT_CHANNELS || Format.BitsPerSample != 16)
+	{
+		Sound = FRunSound();
 		return false;
-	const size_t Frame = AUDIO_OUTPUT_CHANNELS * sizeof(int16_t);
-	const size_t Data = (Bytes.size() - WavHeaderBytes) / Frame * Frame;
-	Pcm.resize(Data / sizeof(int16_t));
-	if (Data)
-		memcpy(Pcm.data(), Bytes.data() + WavHeaderBytes, Data);
+	}
+	// Chunks lie at even offsets, so the samples are 16-bit aligned.
+	const size_t Offset = (size_t)(Format.SampleData - Bytes);
+	const uint64_t DataBytes = Format.DeclaredDataSize ? Format.SampleBytes : (uint64_t)Size - Offset;
+	Sound.Pcm = Sound.File.data() + Offset / sizeof(int16_t);
+	Sound.Frames = DataBytes / (AUDIO_OUTPUT_CHANNELS * sizeof(int16_t));
 	return true;
 }
 
-std::vector<double> StageLoudness(const std::vector<int16_t>& Pcm, const std::vector<uint64_t>& Starts, std::vector<uint64_t>& Lengths)
+std::vector<double> StageLoudness(const int16_t* Pcm, uint64_t Frames, const std::vector<uint64_t>& Starts, std::vector<uint64_t>& Lengths)
 {
-	const uint64_t Frames = Pcm.size() / AUDIO_OUTPUT_CHANNELS;
 	std::vector<double> Levels(Starts.size(), -INFINITY);
 	Lengths.assign(Starts.size(), 0);
 	for (size_t i = 0; i < Starts.size(); i++)
@@ -60,7 +69,7 @@ std::vector<double> StageLoudness(const std::vector<int16_t>& Pcm, const std::ve
 			}
 		const uint64_t From = Starts[i] < End ? Starts[i] : End;
 		Lengths[i] = End - From;
-		Levels[i] = SpanLoudnessDbfs(Pcm.data(), Frames, From, End - From);
+		Levels[i] = SpanLoudnessDbfs(Pcm, Frames, From, End - From);
 	}
 	return Levels;
 }

@@ -16,14 +16,24 @@
 // data's end.
 double SpanLoudnessDbfs(const int16_t* Pcm, uint64_t Frames, uint64_t From, uint64_t Count);
 
-// The sound data of a WAV file as the audio output writes it (a 44-byte
-// header, then the samples); false when it cannot be read or is not one.
-bool ReadRunSound(const char* Path, std::vector<int16_t>& Pcm);
+// A run's sound file, read once: its samples lie inside the file's bytes.
+struct FRunSound
+{
+	std::vector<int16_t> File; // the whole file (16-bit words keep the samples aligned)
+	const int16_t* Pcm = nullptr;
+	uint64_t Frames = 0; // stereo frames at Pcm
+};
+
+// The sound of a RIFF WAVE file of 16-bit stereo PCM, as the audio output
+// writes it; a file still being written (its sizes not yet set, 0) holds
+// its whole frames to the end. False when it cannot be read or is not
+// such a file.
+bool ReadRunSound(const char* Path, FRunSound& Sound);
 
 // The level of each stage (Starts[i]: stage i's first frame of sound, in
-// run order, never falling) over its span in Pcm, and each span's length
-// in stereo frames into Lengths.
-std::vector<double> StageLoudness(const std::vector<int16_t>& Pcm, const std::vector<uint64_t>& Starts, std::vector<uint64_t>& Lengths);
+// run order, never falling) over its span of Frames stereo frames at Pcm,
+// and each span's length in stereo frames into Lengths.
+std::vector<double> StageLoudness(const int16_t* Pcm, uint64_t Frames, const std::vector<uint64_t>& Starts, std::vector<uint64_t>& Lengths);
 
 // A level as the report prints it: "-23.4 dBFS", "silent".
 std::string LoudnessText(double Dbfs);

@@ -26,8 +26,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,7 @@ namespace
 		std::string Text;
 		bool HasPicture = false;
 		uint64_t Picture = 0; // the present index of the frame
-		std::vector<uint8_t> Small;
+		size_t Small = 0;     // its half-size copy in FStageReport::Smalls
 	};
 
 	// What the watcher saw last.
@@ -53,8 +55,10 @@ namespace
 		std::string Page;
 		std::string Level;
 		const void* LevelObject = nullptr;
-		std::vector<std::pair<std::string, INT>> Objectives;
-		std::vector<std::string> Living, Dead;
+		// The value of each of the mission manager's records, by index.
+		std::vector<std::optional<INT>> Objectives;
+		// Each pawn seen living: whether its death has been noted.
+		std::unordered_map<const APawn*, bool> Pawns;
 		bool Ended = false;
 		bool HasOrder = false;
 		FVector OrderAt;
@@ -66,6 +70,10 @@ namespace
 		bool Loaded = false;
 		INT LastFrame = 0;
 		std::vector<FStage> Stages;
+		// The half-size pictures, each once; stages of one frame share one.
+		std::vector<std::vector<uint8_t>> Smalls;
+		// The display's latest marked frame, as it was handed over.
+		std::vector<uint8_t> Marked;
 		// Stages from here on wait for the next marked frame.
 		size_t FirstWaiting = 0;
 		// A stage of the main loop's frame N marks the frame presented
@@ -75,6 +83,8 @@ namespace
 		// set at frame N + 1's look.
 		bool MarkDue = false;
 		FWatched Seen;
+		// The level's pawns of this look (kept to spare a buffer a frame).
+		std::vector<APawn*> Pawns;
 	};
 
 	FStageReport& Report()
@@ -114,6 +124,10 @@ namespace
 		std::ifstream PictureIn;
 		if (Magic == "qor-stages" && Pictures != "-")
 			PictureIn.open(Pictures, std::ios::binary);
+		// Stages of one frame (one present index, one after the other)
+		// have its picture once in the file.
+		bool Shared = false;
+		uint64_t SharedIndex = 0;
 		for (std::string Line; Magic == "qor-stages" && std::getline(Lines, Line);)
 		{
 			FStage S;
@@ -124,13 +138,23 @@ namespace
 			In.get();
 			std::getline(In, S.Text);
 			S.HasSample = HasSample != 0;
-			if (HasPicture)
+			if (HasPicture && Shared && S.Picture == SharedIndex)
 			{
-				S.Small.resize(SmallPictureBytes);
-				S.HasPicture = (bool)PictureIn.read((char*)S.Small.data(), (std::streamsize)SmallPictureBytes);
-				if (!S.HasPicture)
-					S.Small.clear();
+				S.HasPicture = true;
+				S.Small = R.Smalls.size() - 1;
 			}
+			else if (HasPicture)
+			{
+				std::vector<uint8_t> Small(SmallPictureBytes);
+				S.HasPicture = (bool)PictureIn.read((char*)Small.data(), (std::streamsize)SmallPictureBytes);
+				if (S.HasPicture)
+				{
+					S.Small = R.Smalls.size();
+					R.Smalls.push_back(std::move(Small));
+				}
+			}
+			Shared = S.HasPicture;
+			SharedIndex = S.Picture;
 			R.Stages.push_back(std::move(S));
 		}
 		R.FirstWaiting = R.Stages.size();
@@ -156,16 +180,15 @@ namespace
 	{
 		if (R.FirstWaiting >= R.Stages.size())
 			return;
-		std::vector<uint8_t> Rgb((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
 		uint64_t Index = 0;
-		if (!PlatformDisplayTakeMarkedFrame(Rgb.data(), &Index))
+		if (!PlatformDisplayTakeMarkedFrame(R.Marked, &Index) || R.Marked.size() != (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3)
 			return;
-		const std::vector<uint8_t> Small = HalveFrame(Rgb.data());
+		R.Smalls.push_back(HalveFrame(R.Marked.data()));
 		for (size_t i = R.FirstWaiting; i < R.Stages.size(); i++)
 		{
 			R.Stages[i].HasPicture = true;
 			R.Stages[i].Picture = Index;
-			R.Stages[i].Small = Small;
+			R.Stages[i].Small = R.Smalls.size() - 1;
 		}
 		R.FirstWaiting = R.Stages.size();
 	}
@@ -210,11 +233,6 @@ namespace
 		return Text;
 	}
 
-	bool Contains(const std::vector<std::string>& Names, const std::string& Name)
-	{
-		return std::find(Names.begin(), Names.end(), Name) != Names.end();
-	}
-
 	void WatchPage(FStageReport& R)
 	{
 		TCHAR Top[40];
@@ -237,34 +255,31 @@ namespace
 
 	void WatchObjectives(FStageReport& R, AjexMissionMan* Manager)
 	{
+		if (Manager && (size_t)Manager->Records.Num > R.Seen.Objectives.size())
+			R.Seen.Objectives.resize((size_t)Manager->Records.Num);
 		for (INT r = 0; Manager && r < Manager->Records.Num; r++)
 		{
 			const FMissionRecord& Record = Manager->Records[r];
-			const std::string Name = Record.Name.Len() ? *Record.Name : "-";
-			auto Known = std::find_if(R.Seen.Objectives.begin(), R.Seen.Objectives.end(), [&](const auto& O) { return O.first == Name; });
-			if (Known != R.Seen.Objectives.end() && Known->second == Record.Value)
+			std::optional<INT>& Known = R.Seen.Objectives[(size_t)r];
+			if (Known == Record.Value)
 				continue;
-			if (Known == R.Seen.Objectives.end())
-				R.Seen.Objectives.emplace_back(Name, Record.Value);
-			else
-				Known->second = Record.Value;
-			Note(R, STAGE_Objective, Printed("objective %s %d", Name.c_str(), Record.Value));
+			Known = Record.Value;
+			Note(R, STAGE_Objective, Printed("objective %s %d", Record.Name.Len() ? *Record.Name : "-", Record.Value));
 		}
 	}
 
 	void WatchPawn(FStageReport& R, APawn* Pawn)
 	{
-		const std::string Name = Pawn->GetName();
 		if (Pawn->Health > 0)
 		{
-			if (!Contains(R.Seen.Living, Name))
-				R.Seen.Living.push_back(Name);
+			R.Seen.Pawns.try_emplace(Pawn, false);
 			return;
 		}
-		if (!Contains(R.Seen.Living, Name) || Contains(R.Seen.Dead, Name))
+		auto Seen = R.Seen.Pawns.find(Pawn);
+		if (Seen == R.Seen.Pawns.end() || Seen->second)
 			return;
-		R.Seen.Dead.push_back(Name);
-		Note(R, STAGE_Kill, Printed("killed %s", Name.c_str()));
+		Seen->second = true;
+		Note(R, STAGE_Kill, Printed("killed %s", Pawn->GetName()));
 	}
 
 	// The local player's order: the free order icon he owns, shown at the
@@ -287,8 +302,7 @@ namespace
 			// A new level: what was watched in the last one is gone.
 			R.Seen.LevelObject = Level;
 			R.Seen.Objectives.clear();
-			R.Seen.Living.clear();
-			R.Seen.Dead.clear();
+			R.Seen.Pawns.clear();
 			R.Seen.HasOrder = false;
 			R.Seen.Ended = false;
 			const std::string Name = Level ? Level->GetOutermost()->GetName() : "";
@@ -303,7 +317,8 @@ namespace
 		APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
 		AjexMissionMan* Manager = nullptr;
 		AInWorldOrderIconBase* Order = nullptr;
-		std::vector<APawn*> Pawns;
+		std::vector<APawn*>& Pawns = R.Pawns;
+		Pawns.clear();
 		for (INT i = 0; i < Level->Actors.Num; i++)
 		{
 			AActor* Actor = Level->Actors[i];
@@ -363,7 +378,7 @@ namespace
 		}
 		std::vector<const std::vector<uint8_t>*> Cells;
 		for (size_t i : ChooseSheetCells(Kinds, Pictured, Pictures))
-			Cells.push_back(&R.Stages[i].Small);
+			Cells.push_back(&R.Smalls[R.Stages[i].Small]);
 		std::vector<uint8_t> Sheet;
 		INT Width = 0, Height = 0;
 		DrawContactSheet(Cells, Sheet, Width, Height);
@@ -375,8 +390,8 @@ namespace
 
 	void PrintLoudness(FStageReport& R, const char* Wav)
 	{
-		std::vector<int16_t> Pcm;
-		if (!ReadRunSound(Wav, Pcm))
+		FRunSound Sound;
+		if (!ReadRunSound(Wav, Sound))
 		{
 			printf("Stage sound: %s cannot be read\n", Wav);
 			return;
@@ -384,7 +399,7 @@ namespace
 		std::vector<uint64_t> Starts, Lengths;
 		for (const FStage& S : R.Stages)
 			Starts.push_back(Starts.empty() ? S.Sample : std::max(Starts.back(), S.Sample));
-		const std::vector<double> Levels = StageLoudness(Pcm, Starts, Lengths);
+		const std::vector<double> Levels = StageLoudness(Sound.Pcm, Sound.Frames, Starts, Lengths);
 		for (size_t i = 0; i < R.Stages.size(); i++)
 			printf("Stage sound: frame %d, %s: %s over %.2f s\n", R.Stages[i].Frame, R.Stages[i].Text.c_str(), LoudnessText(Levels[i]).c_str(),
 				(double)Lengths[i] / AUDIO_OUTPUT_RATE);
@@ -433,11 +448,16 @@ void HandOverStageReport()
 	if (Sheet)
 		Pictures.open(PictureFileOf(Sheet), std::ios::binary | std::ios::trunc);
 	std::string Text = "qor-stages " + std::to_string(R.LastFrame) + " " + (Sheet && Pictures ? PictureFileOf(Sheet) : "-") + "\n";
+	// Each picture once: the taker shares it among the stages of its frame.
+	bool Written = false;
+	size_t WrittenSmall = 0;
 	for (const FStage& S : R.Stages)
 	{
-		const bool Pictured = S.HasPicture && Pictures && S.Small.size() == SmallPictureBytes;
-		if (Pictured)
-			Pictures.write((const char*)S.Small.data(), (std::streamsize)S.Small.size());
+		const bool Pictured = S.HasPicture && Pictures && R.Smalls[S.Small].size() == SmallPictureBytes;
+		if (Pictured && !(Written && WrittenSmall == S.Small))
+			Pictures.write((const char*)R.Smalls[S.Small].data(), (std::streamsize)SmallPictureBytes);
+		Written = Pictured;
+		WrittenSmall = S.Small;
 		Text += Printed("%d %d %d %" PRIu64 " %d %" PRIu64 " ", S.Kind, S.Frame, S.HasSample ? 1 : 0, S.Sample, Pictured ? 1 : 0, S.Picture) +
 			S.Text + "\n";
 	}
@@ -450,7 +470,16 @@ void FinishStageReport()
 		return;
 	FStageReport& R = Loaded();
 	TakePicture(R);
-	if (const char* Sheet = SettingText("QOR_CONTACT_SHEET"))
+	const char* Sheet = SettingText("QOR_CONTACT_SHEET");
+	// A run that ends after handing its stages over (its module switch
+	// failed) reports them itself: the hand-over goes.
+	if (getenv("QOR_STAGE_RESUME"))
+	{
+		if (Sheet)
+			remove(PictureFileOf(Sheet).c_str());
+		unsetenv("QOR_STAGE_RESUME");
+	}
+	if (Sheet)
 		WriteSheet(R, Sheet);
 	if (const char* Wav = SettingText("QOR_AUDIO_WAV"))
 		PrintLoudness(R, Wav);

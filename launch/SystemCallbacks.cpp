@@ -115,7 +115,7 @@ INT OnExitRequest()
 	if (ImageLoading.load() || Earlier)
 	{
 		fputs("Exiting at the system's request\n", stdout);
-		PlatformExitGame(0);
+		EndRun(0);
 	}
 	return 0;
 }
@@ -163,15 +163,29 @@ void HandleExitRequest()
 {
 	if (!SystemExitRequested.load())
 		return;
-	AudioSubsystemLink->Destroy();
 	ExitAtSystemRequest();
 }
 
 void ExitAtSystemRequest()
 {
 	fputs("Exiting at the system's request\n", stdout);
+	EndRun(0);
+}
+
+void FinishRun()
+{
+	AudioSubsystemLink->Destroy();
 	FinishStageReport();
-	PlatformExitGame(0);
+}
+
+void EndRun(INT Code)
+{
+	// A second end (a request on the exit thread while the main thread
+	// ends the run) only exits.
+	static std::atomic<bool> Ending{false};
+	if (!Ending.exchange(true))
+		FinishRun();
+	PlatformExitGame(Code);
 }
 
 void RunSystemCallbacks()

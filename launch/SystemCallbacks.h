@@ -41,12 +41,17 @@ void ExitCallbackThreadMain();
 INT OnPowerEvent(INT Count, DWORD PowerBits, void* Argument);
 INT OnExitRequest();
 
-// When the exit was requested: destroys the audio subsystem and ends the
-// game (does not return then).
+// When the exit was requested: ends the game (does not return then).
 void HandleExitRequest();
 // Ends the game at the system's request, with a line on standard output
-// (does not return). The audio subsystem is the caller's to destroy first.
+// (does not return).
 [[noreturn]] void ExitAtSystemRequest();
+// What every end of the run does before the process ends: the
+// audio subsystem is destroyed (the sound engine's threads end and the
+// sound file gets its sizes), then the stage report is summed up.
+void FinishRun();
+// FinishRun, then the process ends with Code.
+[[noreturn]] void EndRun(INT Code);
 
 // What PollSystemCallbacks runs: the pending callbacks, the exit request,
 // and in the online build, a standby outside the menu map restarts the

@@ -16,6 +16,7 @@ namespace
 	constexpr uint32_t LatchOn = 0x10000;
 	std::atomic<uint32_t> LatchedButtons{0};
 	std::atomic<uint32_t> LatchedStick{0};
+	std::atomic<uint64_t> LiveReads{0};
 }
 
 int PlatformCtrlSetSamplingMode(int Mode)
@@ -39,12 +40,18 @@ int PlatformCtrlPeekBufferPositive(FPadSample* Out, int Count)
 		uint32_t FromWindow = WindowStick.load();
 		S = FromWindow != CentredStick ? FromWindow : Stick.load();
 		Out->Buttons = HeldButtons.load() | KeyboardButtons.load();
+		LiveReads.fetch_add(1);
 	}
 	Out->TimeStamp = PlatformMicroseconds32();
 	// In digital mode the stick reads centred.
 	Out->StickX = SamplingMode.load() ? (uint8_t)(S & 0xFF) : 128;
 	Out->StickY = SamplingMode.load() ? (uint8_t)(S >> 8) : 128;
 	return 1;
+}
+
+uint64_t PlatformCtrlLiveReads()
+{
+	return LiveReads.load();
 }
 
 void PlatformCtrlSetButtons(uint32_t Buttons)

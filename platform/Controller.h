@@ -47,6 +47,10 @@ int PlatformCtrlSetSamplingMode(int Mode);
 // the number given, or a negative error when Out is null or Count below 1.
 int PlatformCtrlPeekBufferPositive(FPadSample* Out, int Count);
 
+// The reads so far (PlatformCtrlPeekBufferPositive) that saw the live
+// sources rather than a latch.
+uint64_t PlatformCtrlLiveReads();
+
 // Input sources.
 void PlatformCtrlSetButtons(uint32_t Buttons);
 void PlatformCtrlSetStick(uint8_t X, uint8_t Y);

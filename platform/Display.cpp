@@ -498,15 +498,14 @@ void PlatformDisplayMarkNextFrame()
 	D.MarkNext = true;
 }
 
-bool PlatformDisplayTakeMarkedFrame(uint8_t* Rgb, uint64_t* Index)
+bool PlatformDisplayTakeMarkedFrame(std::vector<uint8_t>& Rgb, uint64_t* Index)
 {
 	FDisplay& D = Display();
 	std::lock_guard<std::mutex> Lock(D.Mutex);
 	if (!D.HasMarked)
 		return false;
 	D.HasMarked = false;
-	if (Rgb)
-		memcpy(Rgb, D.Marked.data(), D.Marked.size());
+	Rgb.swap(D.Marked);
 	if (Index)
 		*Index = D.MarkedIndex;
 	return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // The display controller and the vertical blank.
 //
@@ -136,10 +137,11 @@ bool PlatformWindowSettingOn(const char* Value);
 // picture is kept until PlatformDisplayTakeMarkedFrame takes it. Marking
 // again before that present asks for the same frame.
 void PlatformDisplayMarkNextFrame();
-// The marked frame's picture (DISPLAY_WIDTH x DISPLAY_HEIGHT RGB into Rgb)
-// and its present index, once it has been presented; false while none is
-// kept. Taking it forgets it.
-bool PlatformDisplayTakeMarkedFrame(uint8_t* Rgb, uint64_t* Index);
+// The marked frame's picture (DISPLAY_WIDTH x DISPLAY_HEIGHT RGB, handed
+// over by swapping it with Rgb: nothing is copied) and its present index,
+// once it has been presented; false, Rgb untouched, while none is kept.
+// Taking it forgets it.
+bool PlatformDisplayTakeMarkedFrame(std::vector<uint8_t>& Rgb, uint64_t* Index);
 
 // For tests: stops the vertical blank, forgets handlers, hook, counts and
 // virtual pacing, and goes back to the settings' output.

@@ -139,8 +139,6 @@ namespace
 		std::condition_variable Signal;
 		std::vector<uint8_t> Pending;
 		bool HasPending = false;
-		// The frames shown so far.
-		uint64_t Shown = 0;
 		bool Stop = false;
 		bool Failed = false;
 		// The set-up has ended (with a window or without one), and the
@@ -197,14 +195,16 @@ namespace
 	}
 
 	// A key let go again before the game read the controller (a tap
-	// shorter than a frame, or one while a frame takes long) would go
-	// unseen: each key pressed counts as held until two more frames have
-	// been shown after its press was passed on. The game reads the
-	// controller in each frame's tick, before the frame is shown, so the
-	// second of them has read it down.
+	// shorter than a frame, one while a frame takes long, or one during a
+	// movie, whose skip check reads the controller only now and then)
+	// would go unseen: each key pressed counts as held until the
+	// controller has been read twice after its press was passed on (a read
+	// may already be under way as it is passed on: the second one has
+	// read it down).
 	struct FKeyTaps
 	{
 		static constexpr uint64_t NotPassedOn = ~0ull;
+		// The controller's live reads until which each key is held.
 		uint64_t HeldUntil[SDL_NUM_SCANCODES] = {};
 		std::vector<SDL_Scancode> Fresh;
 
@@ -216,22 +216,23 @@ namespace
 				Fresh.push_back(Key);
 			}
 		}
-		bool Holds(SDL_Scancode Key, uint64_t Shown) const { return HeldUntil[Key] > Shown; }
-		// The fresh presses have been passed on with Shown frames shown.
-		void PassedOn(uint64_t Shown)
+		bool Holds(SDL_Scancode Key, uint64_t Reads) const { return HeldUntil[Key] > Reads; }
+		// The fresh presses have been passed on with Reads live reads of
+		// the controller made.
+		void PassedOn(uint64_t Reads)
 		{
 			for (SDL_Scancode Key : Fresh)
-				HeldUntil[Key] = Shown + 2;
+				HeldUntil[Key] = Reads + 2;
 			Fresh.clear();
 		}
 	};
 
-	// The keyboard (with its taps, Shown the frames shown so far) and the
-	// first game controller, joined.
-	void ReadKeyboard(const FSdlLibrary& Sdl, SDL_GameController* Pad, const FKeyTaps& Taps, uint64_t Shown)
+	// The keyboard (with its taps, Reads the controller's live reads so
+	// far) and the first game controller, joined.
+	void ReadKeyboard(const FSdlLibrary& Sdl, SDL_GameController* Pad, const FKeyTaps& Taps, uint64_t Reads)
 	{
 		const Uint8* Keys = Sdl.SDL_GetKeyboardState(nullptr);
-		auto Down = [&](SDL_Scancode Key) { return Keys[Key] || Taps.Holds(Key, Shown); };
+		auto Down = [&](SDL_Scancode Key) { return Keys[Key] || Taps.Holds(Key, Reads); };
 		uint32_t Buttons = 0;
 		for (const FKeyButton& K : KeyButtons)
 			if (Down(K.Key))
@@ -329,14 +330,14 @@ namespace
 		for (;;)
 		{
 			bool Draw = false;
-			// The frames shown before this turn's events.
-			uint64_t Shown;
+			// The controller's live reads before this turn's events.
+			uint64_t Reads;
 			{
 				std::unique_lock<std::mutex> Lock(W->Mutex);
 				W->Signal.wait_for(Lock, std::chrono::milliseconds(10), [W] { return W->Stop || W->HasPending; });
 				if (W->Stop || W->Failed)
 					break;
-				Shown = W->Shown;
+				Reads = PlatformCtrlLiveReads();
 				if (W->HasPending)
 				{
 					Frame.swap(W->Pending);
@@ -360,12 +361,9 @@ namespace
 					Pad = OpenFirstPad(Sdl);
 				}
 			}
-			ReadKeyboard(Sdl, Pad, Taps, Shown);
+			ReadKeyboard(Sdl, Pad, Taps, Reads);
 			if (!Taps.Fresh.empty())
-			{
-				std::lock_guard<std::mutex> Lock(W->Mutex);
-				Taps.PassedOn(W->Shown);
-			}
+				Taps.PassedOn(PlatformCtrlLiveReads());
 			if (Draw)
 			{
 				Sdl.SDL_UpdateTexture(Texture, nullptr, Frame.data(), DISPLAY_WIDTH * 3);
@@ -403,7 +401,6 @@ void DisplayWindowShow(const uint8_t* Rgb)
 			return;
 		W.Pending.assign(Rgb, Rgb + (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
 		W.HasPending = true;
-		W.Shown++;
 		if (!W.Thread.joinable())
 		{
 			// The first frame waits for the set-up, so that the process

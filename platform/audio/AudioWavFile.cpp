@@ -67,6 +67,14 @@ namespace
 		return false;
 	}
 
+	// What QOR_AUDIO_WAV_RESUME tells of the file handed over: its device,
+	// inode and data bytes; false when it is not set or not such a line.
+	bool ReadResume(uint64_t& Device, uint64_t& Inode, uint64_t& Bytes)
+	{
+		const char* Resume = getenv("QOR_AUDIO_WAV_RESUME");
+		return Resume && sscanf(Resume, "%" SCNu64 " %" SCNu64 " %" SCNu64, &Device, &Inode, &Bytes) == 3;
+	}
+
 	// A RIFF size field holds 32 bits: the file stops growing before that.
 	constexpr uint64_t MaxDataBytes = 0xFFFFFFFFull - 36 - 8192;
 }
@@ -98,10 +106,10 @@ bool FAudioWavFile::Open(const char* Path)
 		return Refuse(Path, "its name is too long");
 	snprintf(OpenPath, sizeof(OpenPath), "%s", Path);
 	// The previous module of this process handed the file over.
-	if (const char* Resume = getenv("QOR_AUDIO_WAV_RESUME"))
+	if (getenv("QOR_AUDIO_WAV_RESUME"))
 	{
 		uint64_t Device = 0, Inode = 0, Bytes = 0;
-		if (sscanf(Resume, "%" SCNu64 " %" SCNu64 " %" SCNu64, &Device, &Inode, &Bytes) == 3)
+		if (ReadResume(Device, Inode, Bytes))
 		{
 			snprintf(ClosedPath, sizeof(ClosedPath), "%s", Path);
 			ClosedDevice = Device;
@@ -207,12 +215,8 @@ uint64_t FAudioWavFile::Frames() const
 {
 	uint64_t Bytes = Fd >= 0 ? DataBytes : ClosedPath[0] ? ClosedBytes
 														 : 0;
-	if (Fd < 0 && !ClosedPath[0])
-		if (const char* Resume = getenv("QOR_AUDIO_WAV_RESUME"))
-		{
-			uint64_t Device = 0, Inode = 0;
-			if (sscanf(Resume, "%" SCNu64 " %" SCNu64 " %" SCNu64, &Device, &Inode, &Bytes) != 3)
-				Bytes = 0;
-		}
+	uint64_t Device = 0, Inode = 0;
+	if (Fd < 0 && !ClosedPath[0] && !ReadResume(Device, Inode, Bytes))
+		Bytes = 0;
 	return Bytes / (AUDIO_OUTPUT_CHANNELS * sizeof(int16_t));
 }

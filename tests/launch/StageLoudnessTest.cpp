@@ -3,6 +3,7 @@
 #include "launch/ContactSheet.h"
 #include "launch/StageLoudness.h"
 #include "platform/Display.h"
+#include "platform/audio/AudioSinks.h"
 #include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,9 @@
 
 namespace
 {
-	// A WAV file as the audio output writes it: the 44-byte header, then
-	// 16-bit stereo frames.
-	std::string HandMadeWav(const std::vector<int16_t>& Pcm)
+	std::vector<int16_t> SamplesOf(const FRunSound& Sound)
 	{
-		std::string Bytes(44, '\0');
-		memcpy(Bytes.data(), "RIFF", 4);
-		memcpy(Bytes.data() + 8, "WAVEfmt ", 8);
-		memcpy(Bytes.data() + 36, "data", 4);
-		Bytes.append((const char*)Pcm.data(), Pcm.size() * sizeof(int16_t));
-		return Bytes;
+		return std::vector<int16_t>(Sound.Pcm, Sound.Pcm + Sound.Frames * 2);
 	}
 }
 
@@ -41,14 +35,32 @@ TEST(StageLoudnessTest, EachStageIsMeasuredOverItsSpanOfTheRunsSound)
 	for (int i = 0; i < 50; i++)
 		Pcm.insert(Pcm.end(), {328, -328});
 	const std::string Path = (std::filesystem::temp_directory_path() / ("qor_stage_loudness_" + std::to_string(getpid()) + ".wav")).string();
-	WriteWholeFile(Path, HandMadeWav(Pcm));
-	std::vector<int16_t> Read;
+	// The file as the audio output writes it: while it is still being
+	// written (its sizes not set yet) and once it is closed.
+	FAudioWavFile Writer;
+	ASSERT_TRUE(Writer.Open(Path.c_str()));
+	Writer.Write(Pcm.data(), (int)Pcm.size() / 2);
+	FRunSound Read;
+	ASSERT_TRUE(ReadRunSound(Path.c_str(), Read));
+	EXPECT_EQ(SamplesOf(Read), Pcm);
+	Writer.Close();
+	ASSERT_TRUE(ReadRunSound(Path.c_str(), Read));
+	EXPECT_EQ(SamplesOf(Read), Pcm);
+	// Only 16-bit stereo is such a sound: a mono or an 8-bit header is refused.
+	std::string Bytes = ReadWholeFile(Path);
+	for (const auto& [Offset, Value] : {std::pair{22, 1}, std::pair{34, 8}})
+	{
+		std::string Other = Bytes;
+		Other[Offset] = (char)Value;
+		WriteWholeFile(Path, Other);
+		EXPECT_FALSE(ReadRunSound(Path.c_str(), Read)) << "byte " << Offset << " set to " << Value;
+	}
+	WriteWholeFile(Path, Bytes);
 	ASSERT_TRUE(ReadRunSound(Path.c_str(), Read));
 	std::filesystem::remove(Path);
-	EXPECT_EQ(Read, Pcm);
 
 	std::vector<uint64_t> Lengths;
-	const std::vector<double> Levels = StageLoudness(Read, {0, 100, 300, 300}, Lengths);
+	const std::vector<double> Levels = StageLoudness(Read.Pcm, Read.Frames, {0, 100, 300, 300}, Lengths);
 	ASSERT_EQ(Levels.size(), 4u);
 	EXPECT_EQ(LoudnessText(Levels[0]), "silent");
 	EXPECT_EQ(LoudnessText(Levels[1]), "-6.0 dBFS");
@@ -56,7 +68,7 @@ TEST(StageLoudnessTest, EachStageIsMeasuredOverItsSpanOfTheRunsSound)
 	EXPECT_EQ(Levels[2], Levels[3]);
 	EXPECT_EQ(Lengths, (std::vector<uint64_t>{100, 200, 50, 50}));
 	// A stage past the sound's end has an empty span, which is silent.
-	EXPECT_EQ(LoudnessText(StageLoudness(Read, {0, 400}, Lengths)[1]), "silent");
+	EXPECT_EQ(LoudnessText(StageLoudness(Read.Pcm, Read.Frames, {0, 400}, Lengths)[1]), "silent");
 	EXPECT_EQ(Lengths[1], 0u);
 
 	// What is not such a file is refused.

@@ -2,9 +2,16 @@
 #include "sound/AudioSubsystemLink.h"
 #include "launch/VolatileMemory.h"
 #include "platform/VolatileMemory.h"
+#include "platform/audio/AudioSinks.h"
+#include "engine/game_engine/GameEngineHostLink.h"
+#include "launch/GameEngineHost.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -81,6 +88,67 @@ TEST_F(FCallbackTest, ExitDuringAnImageLoadEndsAtOnce)
 			_exit(9);
 		},
 		testing::ExitedWithCode(0), "^$");
+}
+
+namespace
+{
+	// Its destroy stands for the sound engine's end: the sound file is
+	// whole only then.
+	class FSoundFileAudio : public FAudioSubsystemLink
+	{
+	public:
+		std::string Path;
+		void Destroy() override
+		{
+			fputs("audio down\n", stderr);
+			FAudioWavFile File;
+			if (File.Open(Path.c_str()))
+				File.Close();
+		}
+	};
+	FSoundFileAudio SoundFileAudio;
+}
+
+// Every end of a reported run stops the sound before the stage report
+// reads the sound file: a second exit request, which the host does not
+// wait for, and the game engine's own end alike.
+TEST_F(FCallbackTest, EveryExitStopsTheSoundBeforeTheStageReportReadsIt)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	// The death tests' processes run this body again: they take the
+	// file's name from the environment, so that it is this process's.
+	if (!getenv("QOR_TEST_EXIT_SOUND"))
+		setenv("QOR_TEST_EXIT_SOUND", (std::filesystem::temp_directory_path() / ("qor_exit_sound_" + std::to_string(getpid()) + ".wav")).c_str(), 1);
+	SoundFileAudio.Path = getenv("QOR_TEST_EXIT_SOUND");
+	const auto Prepare = [] {
+		// The report's lines on standard output are matched too.
+		fflush(stdout);
+		dup2(2, 1);
+		setvbuf(stdout, nullptr, _IONBF, 0);
+		setenv("QOR_STAGE_REPORT", "1", 1);
+		setenv("QOR_AUDIO_WAV", SoundFileAudio.Path.c_str(), 1);
+		std::filesystem::remove(SoundFileAudio.Path);
+		SetAudioSubsystemLink(&SoundFileAudio);
+	};
+	const char* Ended = "^Exiting at the system's request\naudio down\n$";
+	EXPECT_EXIT(
+		{
+			Prepare();
+			OnExitRequest();
+			OnExitRequest();
+			_exit(9);
+		},
+		testing::ExitedWithCode(0), Ended);
+	EXPECT_EXIT(
+		{
+			Prepare();
+			InstallGameEngineHost();
+			GameEngineHostLink->ExitGame();
+			_exit(9);
+		},
+		testing::ExitedWithCode(0), Ended);
+	std::filesystem::remove(SoundFileAudio.Path);
+	unsetenv("QOR_TEST_EXIT_SOUND");
 }
 
 TEST_F(FCallbackTest, StandbyOnTheMenuOnlyLendsTheVolatileMemory)

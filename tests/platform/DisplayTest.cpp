@@ -318,10 +318,10 @@ TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 	// picture is kept until it is taken, once.
 	PlatformDisplaySetOn(true);
 	PlatformDisplaySetFrameOutput(Dir.c_str(), 2);
-	std::vector<uint8_t> Kept((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
+	std::vector<uint8_t> Kept;
 	uint64_t Index = 0;
 	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
-	EXPECT_FALSE(PlatformDisplayTakeMarkedFrame(Kept.data(), &Index)) << "nothing marked";
+	EXPECT_FALSE(PlatformDisplayTakeMarkedFrame(Kept, &Index)) << "nothing marked";
 	PlatformDisplayMarkNextFrame();
 	Fill16(0x44000, 0x07E0);
 	PlatformDisplaySetFrameBuf(EDRAM_BASE + 0x44000, 512, DISPLAY_PSM_5650);
@@ -329,11 +329,12 @@ TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
 	EXPECT_TRUE(std::filesystem::exists(Dir + "/frame000007.png"));
 	EXPECT_FALSE(std::filesystem::exists(Dir + "/frame000009.png"));
-	ASSERT_TRUE(PlatformDisplayTakeMarkedFrame(Kept.data(), &Index));
+	ASSERT_TRUE(PlatformDisplayTakeMarkedFrame(Kept, &Index));
 	EXPECT_EQ(Index, 7u);
+	ASSERT_EQ(Kept.size(), (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
 	EXPECT_EQ(Kept[0], 0);
 	EXPECT_EQ(Kept[1], 255); // green
-	EXPECT_FALSE(PlatformDisplayTakeMarkedFrame(Kept.data(), &Index));
+	EXPECT_FALSE(PlatformDisplayTakeMarkedFrame(Kept, &Index));
 	std::filesystem::remove_all(Dir);
 }
 
@@ -430,6 +431,16 @@ TEST(Controller, SamplesJoinBothSourcesAndTheStickNeedsAnalogMode)
 	EXPECT_EQ(S.StickY, 250);
 	EXPECT_LT(PlatformCtrlPeekBufferPositive(nullptr, 1), 0);
 	EXPECT_LT(PlatformCtrlPeekBufferPositive(&S, 0), 0);
+	// The window holds a tapped key for two reads of the live sources: a
+	// refused read or one of a latch is none of them.
+	const uint64_t Reads = PlatformCtrlLiveReads();
+	PlatformCtrlLatch(PAD_CIRCLE, 128, 128);
+	ASSERT_EQ(PlatformCtrlPeekBufferPositive(&S, 1), 1);
+	EXPECT_EQ(S.Buttons, (uint32_t)PAD_CIRCLE);
+	PlatformCtrlUnlatch();
+	EXPECT_EQ(PlatformCtrlLiveReads(), Reads);
+	ASSERT_EQ(PlatformCtrlPeekBufferPositive(&S, 1), 1);
+	EXPECT_EQ(PlatformCtrlLiveReads(), Reads + 1);
 	PlatformCtrlSetButtons(0);
 	PlatformCtrlSetKeyboardButtons(0);
 	PlatformCtrlSetStick(128, 128);
