@@ -3,8 +3,7 @@
 // (tests/launch/replay/make-play.py writes it) from the title screen
 // through profile creation, the main menu, the story page, the chapter
 // select and the difficulty page into the first story mission; there the
-// walk throws a grenade at the sentry (its blast also kills one of the
-// player's own riflemen beside him), kills him, orders the squad, takes
+// walk throws a grenade at the sentry, kills him, orders the squad, takes
 // the MG42's fire past the bunker trigger, kills German2 at the gun and
 // German1 behind the ramp, and on the mission complete page saves the
 // profile ("MC_SAVE"). Every 60th state line of each module is its stored
