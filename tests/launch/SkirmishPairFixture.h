@@ -129,7 +129,7 @@ namespace SkirmishPair
 		static std::string Digest(const std::map<int, std::string>& Lines, int Frame)
 		{
 			auto It = Lines.find(Frame);
-			return It == Lines.end() ? std::string() : JoinLines::WordAfter(It->second, "digest ");
+			return It == Lines.end() ? std::string() : WordAfter(It->second, "digest ");
 		}
 		// One console from the menu map on its input; Extra settings are
 		// added to (or replace) the pair's own.
