@@ -14,6 +14,7 @@
 // restoring it ("-mdu") play the same frames from the first on, the HUD
 // among them, and the plain boot's state lines.
 #include "tests/launch/LaunchFixture.h"
+#include "tests/launch/StoredLines.h"
 #include "tests/support/GoldenPicture.h"
 
 #include <algorithm>
@@ -86,17 +87,6 @@ namespace
 			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 		}
 
-		// The state lines ("Frame N, ...") of a boot's output, one a frame.
-		static std::vector<std::string> FrameLines(const std::string& Output)
-		{
-			std::vector<std::string> Lines;
-			std::istringstream In(Get(Output));
-			for (std::string Line; std::getline(In, Line);)
-				if (Line.rfind("Frame ", 0) == 0)
-					Lines.push_back(Line);
-			return Lines;
-		}
-
 		// Both boots present the same frames, byte for byte, and print the
 		// same state line every frame; the lines of every 60th frame are
 		// those a plain boot's replay stored.
@@ -109,7 +99,7 @@ namespace
 				if (Bytes(FirstFrames + "/" + Name) != Bytes(SecondFrames + "/" + Name) && Differing++ < 3)
 					ADD_FAILURE() << Name << " differs between the boots";
 			EXPECT_EQ(Differing, 0);
-			const std::vector<std::string> FirstLines = FrameLines(FirstFrames + ".txt"), SecondLines = FrameLines(SecondFrames + ".txt");
+			const std::vector<std::string> FirstLines = StateLines(Get(FirstFrames + ".txt")), SecondLines = StateLines(Get(SecondFrames + ".txt"));
 			ASSERT_EQ(FirstLines.size(), (size_t)Count);
 			for (size_t i = 0; i < FirstLines.size() && i < SecondLines.size(); i++)
 				if (FirstLines[i] != SecondLines[i])

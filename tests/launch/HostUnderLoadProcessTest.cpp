@@ -108,7 +108,7 @@ namespace
 		}
 		std::string ClientPlayer()
 		{
-			return JoinLines::WordAfter(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"), "server connection open, player ");
+			return WordAfter(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"), "server connection open, player ");
 		}
 		static double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 	};

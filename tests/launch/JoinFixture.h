@@ -58,16 +58,6 @@ namespace JoinLines
 		return sscanf(Line.c_str(), "Frame %d,", &Frame) == 1 ? Frame : -1;
 	}
 
-	// The word after Key in Line, up to a comma, semicolon or the end.
-	inline std::string WordAfter(const std::string& Line, const std::string& Key)
-	{
-		const size_t At = Line.find(Key);
-		if (At == std::string::npos)
-			return "";
-		const size_t From = At + Key.size();
-		return Line.substr(From, Line.find_first_of(",; ", From) - From);
-	}
-
 	// The number before Key in Line ("2863 objects"), -1 when there is none.
 	inline long long NumberBefore(const std::string& Line, const std::string& Key)
 	{
@@ -215,9 +205,9 @@ protected:
 				ClientLine = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection open, player ");
 				if (HostLine.empty() || ClientLine.empty() || !Running(HostPid) || !Running(ClientPid))
 					return !Running(HostPid) || !Running(ClientPid);
-				const std::string Name = JoinLines::WordAfter(HostLine, "remote player ");
+				const std::string Name = WordAfter(HostLine, "remote player ");
 				JoinLines::FPlace There, Here;
-				return JoinLines::WordAfter(ClientLine, "server connection open, player ") == Name && JoinLines::PlaceAfter(HostLine, "remote player " + Name + " at ", There) &&
+				return WordAfter(ClientLine, "server connection open, player ") == Name && JoinLines::PlaceAfter(HostLine, "remote player " + Name + " at ", There) &&
 					JoinLines::PlaceAfter(ClientLine, "player at ", Here) && std::fabs(There.X - Here.X) <= JoinLines::LocationTolerance &&
 					std::fabs(There.Y - Here.Y) <= JoinLines::LocationTolerance && std::fabs(There.Z - Here.Z) <= JoinLines::LocationTolerance;
 			},
@@ -226,7 +216,7 @@ protected:
 																	  << ReadWholeFile(HostLog) << "\nclient:\n"
 																	  << ReadWholeFile(ClientLog);
 		EXPECT_NE(HostLine.find("; listening, 1 open client connection,"), std::string::npos) << HostLine;
-		EXPECT_NE(JoinLines::WordAfter(ClientLine, "server connection open, player "), "none") << ClientLine;
+		EXPECT_NE(WordAfter(ClientLine, "server connection open, player "), "none") << ClientLine;
 		EXPECT_NE(ClientLine.find("level M01_BEACH,"), std::string::npos) << "the client loaded the host's map\n"
 																		  << ClientLine;
 	}

@@ -2,6 +2,8 @@
 #include "platform/HostProcess.h"
 #include "tests/support/FreshProcess.h"
 
+#include <sys/wait.h>
+
 
 std::string FLaunchTest::BuiltProgram(const char* Name)
 {
@@ -27,4 +29,14 @@ int FLaunchTest::SpawnModule(const std::string& Program, const std::vector<std::
 	std::vector<std::string> All{"QOR_EDRAM_FD=", "QOR_STATE_REPORT=1"};
 	All.insert(All.end(), Settings.begin(), Settings.end());
 	return SpawnWithSettings(Program, Args, All, Output);
+}
+
+bool FLaunchTest::RunModuleToEnd(const std::string& Program, const std::vector<std::string>& Args,
+	const std::vector<std::string>& Settings, const std::string& Output)
+{
+	const int Pid = SpawnModule(Program, Args, Settings, Output);
+	int Status = -1;
+	if (Pid > 0)
+		waitpid(Pid, &Status, 0);
+	return Pid > 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }

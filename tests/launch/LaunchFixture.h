@@ -81,6 +81,10 @@ protected:
 	// state line (QOR_STATE_REPORT) on. Answers the child's id, or 0.
 	static int SpawnModule(const std::string& Program, const std::vector<std::string>& Args,
 		const std::vector<std::string>& Settings, const std::string& Output);
+	// Starts Program as SpawnModule does and waits for it to end; answers
+	// whether it started and exited with 0.
+	static bool RunModuleToEnd(const std::string& Program, const std::vector<std::string>& Args,
+		const std::vector<std::string>& Settings, const std::string& Output);
 	// The setting for a started module that plays a recorded input on one
 	// console: its frames do not wait for the host's clock
 	// (QOR_REPLAY_NO_WAIT=1), unless this process's environment names the

@@ -250,7 +250,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 												   << Logs();
 
 	// The host's copy, in its last line before the client left.
-	const std::string Name = JoinLines::WordAfter(End, "server connection open, player ");
+	const std::string Name = WordAfter(End, "server connection open, player ");
 	const std::string HostLine = JoinLines::LastLineWith(ReadWholeFile(HostLog), "remote player " + Name + " at ");
 	JoinLines::FPlace There;
 	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "remote player " + Name + " at ", There)) << Logs();

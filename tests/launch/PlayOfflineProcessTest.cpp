@@ -11,10 +11,8 @@
 #include "frontend/options/OptionsRecord.h"
 #include "tests/support/ProfileSaves.h"
 
-#include <sys/wait.h>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,28 +47,10 @@ namespace
 				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/PlayOffline.input", "QOR_STATE_EVERY=1",
 				"QOR_RUN_FRAMES=" + std::to_string(PlayOfflineFrames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=",
 				"QOR_AUDIO_WAV=", "QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-07 12:00:00", ReplayNoWaitSetting()};
-			const int Pid = SpawnModule(BuiltProgram("qoroff"), {}, Settings, Out);
-			int Status = -1;
-			if (Pid > 0)
-				waitpid(Pid, &Status, 0);
-			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Out);
-			std::vector<std::string> States;
-			std::istringstream Lines(ReadWholeFile(Out));
-			for (std::string Line; std::getline(Lines, Line);)
-				if (Line.rfind("Frame ", 0) == 0)
-					States.push_back(Line);
-			return States;
+			EXPECT_TRUE(RunModuleToEnd(BuiltProgram("qoroff"), {}, Settings, Out)) << ReadWholeFile(Out);
+			return StateLines(ReadWholeFile(Out));
 		}
 	};
-
-	// The first line (from 0) at or after From holding Part, or -1.
-	int PlayOfflineFind(const std::vector<std::string>& States, const std::string& Part, int From = 0)
-	{
-		for (int i = From; i < (int)States.size(); i++)
-			if (States[i].find(Part) != std::string::npos)
-				return i;
-		return -1;
-	}
 }
 
 TEST_F(FPlayOfflineProcessTest, TheTitleLeadsIntoTheCrossingWhoseFallenPanzerOpensTheCompletePage)
@@ -87,13 +67,13 @@ TEST_F(FPlayOfflineProcessTest, TheTitleLeadsIntoTheCrossingWhoseFallenPanzerOpe
 	// The pages in order, then the mission: the story's second, at the
 	// profile's difficulty.
 	const std::string Profile = std::string(", profile ") + PlayOfflineProfile;
-	const int Main = PlayOfflineFind(States, "; menu P_MainMenu" + Profile);
-	const int Story = PlayOfflineFind(States, "; menu P_Story" + Profile, Main);
-	const int Crossing = PlayOfflineFind(States, "; level M02_CROSSING,", Story);
+	const int Main = FirstLineWith(States, 0, {"; menu P_MainMenu" + Profile});
+	const int Story = FirstLineWith(States, Main, {"; menu P_Story" + Profile});
+	const int Crossing = FirstLineWith(States, Story, {"; level M02_CROSSING,"});
 	ASSERT_GE(Main, 0);
 	ASSERT_GT(Story, Main);
 	ASSERT_GT(Crossing, Story);
-	EXPECT_EQ(PlayOfflineFind(States, "; menu P_Difficulty"), -1) << "Continue starts the mission at the profile's difficulty";
+	EXPECT_EQ(FirstLineWith(States, 0, {"; menu P_Difficulty"}), -1) << "Continue starts the mission at the profile's difficulty";
 	EXPECT_NE(States[Crossing].find("; mission story 1 M02_CROSSING difficulty 1,"), std::string::npos) << States[Crossing];
 	EXPECT_NE(States[Crossing].find("; menu none" + Profile), std::string::npos) << States[Crossing];
 	// The mission boots on the frame the input's mission part begins
@@ -104,7 +84,7 @@ TEST_F(FPlayOfflineProcessTest, TheTitleLeadsIntoTheCrossingWhoseFallenPanzerOpe
 	// have their targets: the Panzer's main gun the Sherman, its bow gun
 	// the friend, while the German on the rise and the Panzerfaust's
 	// soldier fire at the Sherman.
-	const int Open = PlayOfflineFind(States, "objective DestroyPanzer 1", Crossing);
+	const int Open = FirstLineWith(States, Crossing, {"objective DestroyPanzer 1"});
 	ASSERT_GT(Open, 0);
 	EXPECT_LT(Open, Crossing + 30);
 	const std::string& Fight = States[Open + 60];
@@ -122,15 +102,15 @@ TEST_F(FPlayOfflineProcessTest, TheTitleLeadsIntoTheCrossingWhoseFallenPanzerOpe
 			Fallen = i;
 	}
 	ASSERT_GT(Fallen, Open) << "the Panzer falls";
-	const int Done = PlayOfflineFind(States, "objective DestroyPanzer 2", Open);
+	const int Done = FirstLineWith(States, Open, {"objective DestroyPanzer 2"});
 	EXPECT_GE(Done, Fallen);
 	EXPECT_LE(Done, Fallen + 20) << "the mission looks at the Panzer four times a second";
-	const int Won = PlayOfflineFind(States, "objective Mission 2", Done);
-	const int Completed = PlayOfflineFind(States, "; menu P_Completed" + Profile, Done);
+	const int Won = FirstLineWith(States, Done, {"objective Mission 2"});
+	const int Completed = FirstLineWith(States, Done, {"; menu P_Completed" + Profile});
 	ASSERT_GT(Won, Done);
 	ASSERT_GT(Completed, Done);
 	EXPECT_GE(Won - Done, 230) << "the done objective's panel shows four seconds first";
-	EXPECT_EQ(PlayOfflineFind(States, "objective Mission 3"), -1) << "never lost";
-	EXPECT_EQ(PlayOfflineFind(States, "; menu P_Failed"), -1);
+	EXPECT_EQ(FirstLineWith(States, 0, {"objective Mission 3"}), -1) << "never lost";
+	EXPECT_EQ(FirstLineWith(States, 0, {"; menu P_Failed"}), -1);
 	EXPECT_NE(States.back().find("; menu P_Completed" + Profile), std::string::npos) << States.back();
 }

@@ -3,8 +3,7 @@
 // (tests/launch/replay/make-play.py writes it) from the title screen
 // through profile creation, the main menu, the story page, the chapter
 // select and the difficulty page into the first story mission; there the
-// walk throws a grenade at the sentry (its blast also kills one of the
-// player's own riflemen beside him), kills him, orders the squad, takes
+// walk throws a grenade at the sentry, kills him, orders the squad, takes
 // the MG42's fire past the bunker trigger, kills German2 at the gun and
 // German1 behind the ramp, and on the mission complete page saves the
 // profile ("MC_SAVE"). Every 60th state line of each module is its stored
@@ -29,7 +28,6 @@
 #include "platform/SaveData.h"
 #include "tests/support/FreshProcess.h"
 
-#include <sys/wait.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -80,26 +78,12 @@ namespace
 			{
 				Settings.insert(Settings.end(), {"QOR_DISC0=" + QuietDisc.Path.string(), "QOR_FRAME_DIR=", "QOR_AUDIO_WAV=", "QOR_STAGE_REPORT="});
 			}
-			const int Pid = SpawnModule(BuiltProgram(Module), {}, Settings, Out);
-			int Status = -1;
-			if (Pid > 0)
-				waitpid(Pid, &Status, 0);
+			const bool Exited = RunModuleToEnd(BuiltProgram(Module), {}, Settings, Out);
 			Output = ReadWholeFile(Out);
-			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Output;
-			return LinesOf(Output, "Frame ");
+			EXPECT_TRUE(Exited) << Output;
+			return StateLines(Output);
 		}
 		std::string Output;
-
-		// The lines of Text that begin with Head.
-		static std::vector<std::string> LinesOf(const std::string& Text, const std::string& Head)
-		{
-			std::vector<std::string> Lines;
-			std::istringstream In(Text);
-			for (std::string Line; std::getline(In, Line);)
-				if (Line.rfind(Head, 0) == 0)
-					Lines.push_back(Line);
-			return Lines;
-		}
 
 		// The report of the run in Output: its stage lines against the
 		// stored ones, the sheet against the stored picture, the stages'
@@ -109,7 +93,7 @@ namespace
 			// The stage lines, their sound's place aside, which never goes back.
 			std::vector<std::string> Stages;
 			uint64_t Last = 0;
-			for (std::string Line : LinesOf(Output, "Stage: "))
+			for (std::string Line : LinesStartingWith(Output, "Stage: "))
 			{
 				const size_t Sound = Line.rfind(" (sound at sample ");
 				ASSERT_NE(Sound, std::string::npos) << Line;
@@ -126,7 +110,7 @@ namespace
 				EXPECT_NE(Joined.find(Kind), std::string::npos) << Kind;
 
 			// The sheet: its size as told, its pixels the stored ones.
-			const std::vector<std::string> Told = LinesOf(Output, "Contact sheet: ");
+			const std::vector<std::string> Told = LinesStartingWith(Output, "Contact sheet: ");
 			ASSERT_EQ(Told.size(), 1u) << Output;
 			int Cells = 0, Of = 0;
 			ASSERT_EQ(sscanf(Told[0].c_str() + Told[0].find(" (") + 2, "%d of %d", &Cells, &Of), 2) << Told[0];
@@ -147,7 +131,7 @@ namespace
 
 			// One loudness line a stage, in the same order; a stage that
 			// lasts half a second or more is heard.
-			const std::vector<std::string> Loudness = LinesOf(Output, "Stage sound: ");
+			const std::vector<std::string> Loudness = LinesStartingWith(Output, "Stage sound: ");
 			ASSERT_EQ(Loudness.size(), Stages.size()) << Output;
 			for (size_t i = 0; i < Stages.size(); i++)
 			{
@@ -169,21 +153,6 @@ namespace
 		{
 			EXPECT_TRUE(MatchStoredLines(std::string(QOR_REPLAY_DIR) + "/Play." + Module + ".digests", States)) << Module;
 		}
-
-		// The index of the first line from From on holding every one of
-		// Parts, or -1.
-		static int FirstLine(const std::vector<std::string>& States, int From, std::initializer_list<const char*> Parts)
-		{
-			for (int i = std::max(From, 0); i < (int)States.size(); i++)
-			{
-				bool All = true;
-				for (const char* Part : Parts)
-					All = All && States[i].find(Part) != std::string::npos;
-				if (All)
-					return i;
-			}
-			return -1;
-		}
 	};
 }
 
@@ -197,7 +166,7 @@ TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules
 	const struct
 	{
 		const char* What;
-		std::initializer_list<const char*> Parts;
+		std::vector<std::string> Parts;
 	} Stages[] = {
 		{"the title screen", {"; menu P_MemoryCard, profile none"}},
 		{"profile creation", {"; menu P_CreateProfile"}},
@@ -219,12 +188,12 @@ TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules
 	int From = 0;
 	for (const auto& Stage : Stages)
 	{
-		const int At = FirstLine(Online, From, Stage.Parts);
+		const int At = FirstLineWith(Online, From, Stage.Parts);
 		ASSERT_GE(At, 0) << Stage.What << " after line " << From;
 		From = At;
 	}
 	// The player lives through it.
-	EXPECT_EQ(FirstLine(Online, 0, {"objective TakeSquad 3"}), -1);
+	EXPECT_EQ(FirstLineWith(Online, 0, {"objective TakeSquad 3"}), -1);
 
 	// The profile on the stick, as the profile store loads it: the name
 	// typed, NORMAL's medal for the first mission, its title.
@@ -256,9 +225,9 @@ TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules
 	From = 0;
 	for (const char* Page : {"; menu P_CreateProfile", "; menu P_MainMenu, profile BRAVO_1", "; menu P_ChaptersB", "; menu P_Difficulty"})
 	{
-		const int At = FirstLine(Offline, From, {Page});
+		const int At = FirstLineWith(Offline, From, {Page});
 		ASSERT_GE(At, 0) << Page;
 		From = At;
 	}
-	EXPECT_GE(FirstLine(Offline, From, {"level M01_BEACH", "mission story 0 M01_BEACH difficulty 1", "UnitGerman0 2/3"}), 0);
+	EXPECT_GE(FirstLineWith(Offline, From, {"level M01_BEACH", "mission story 0 M01_BEACH difficulty 1", "UnitGerman0 2/3"}), 0);
 }

@@ -24,20 +24,7 @@
 namespace
 {
 	class FSampleCrossingMissionTest : public FSampleRunTest
-	{
-	protected:
-		// The value of the mission manager's record Name, -1 without one.
-		static INT RecordOf(UGameEngine* Engine, const char* Name)
-		{
-			auto* Manager = Cast<AjexMissionMan>(FindActor(Engine->CurrentLevel, "MissionMan0"));
-			if (!Manager)
-				return -1;
-			for (INT r = 0; r < Manager->Records.Num; r++)
-				if (std::string(*Manager->Records[r].Name) == Name)
-					return Manager->Records[r].Value;
-			return -1;
-		}
-	};
+	{};
 
 	constexpr INT CrossingWalkFrames = 1080;
 }

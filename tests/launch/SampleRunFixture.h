@@ -4,8 +4,10 @@
 // recorded input, the test's clock pacing the frames.
 #include "tests/launch/LaunchFixture.h"
 #include "core/base/CoreGlobals.h"
+#include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Level.h"
+#include "game/rules/MissionManager.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "launch/RepeatableRun.h"
@@ -162,5 +164,23 @@ protected:
 			if (Level->Actors[i] && std::string(Level->Actors[i]->GetName()) == Name)
 				return Level->Actors[i];
 		return nullptr;
+	}
+
+	// The value of the record Name of the current level's mission manager,
+	// -1 without a manager or without that record.
+	static INT RecordOf(UGameEngine* Engine, const char* Name)
+	{
+		if (!Engine || !Engine->CurrentLevel)
+			return -1;
+		ULevel* Level = Engine->CurrentLevel;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (auto* Manager = Cast<AjexMissionMan>(Level->Actors[i]))
+			{
+				for (INT r = 0; r < Manager->Records.Num; r++)
+					if (std::string(*Manager->Records[r].Name) == Name)
+						return Manager->Records[r].Value;
+				return -1;
+			}
+		return -1;
 	}
 };

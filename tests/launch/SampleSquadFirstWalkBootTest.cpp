@@ -14,7 +14,6 @@
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "game/ai/navigation/NavigationController.h"
-#include "game/rules/MissionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +23,6 @@
 
 namespace
 {
-	AActor* FirstWalkActorNamed(ULevel* Level, const char* Name)
-	{
-		for (INT i = 0; i < Level->Actors.Num; i++)
-			if (Level->Actors[i] && std::string(Level->Actors[i]->GetName()) == Name)
-				return Level->Actors[i];
-		return nullptr;
-	}
-
-	INT BunkerObjective(ULevel* Level)
-	{
-		for (INT i = 0; i < Level->Actors.Num; i++)
-			if (auto* Manager = Cast<AjexMissionMan>(Level->Actors[i]))
-				for (INT r = 0; r < Manager->Records.Num; r++)
-					if (std::string(*Manager->Records[r].Name) == SampleBunkerObjectiveName)
-						return Manager->Records[r].Value;
-		return 0;
-	}
-
 	struct FFirstWalkLook
 	{
 		FVector Player = FVector(0.f, 0.f, 0.f);
@@ -50,31 +31,33 @@ namespace
 		INT Objective = 0;
 	};
 
-	struct FFirstWalkWatch : FRunFrameWatch
-	{
-		std::vector<FFirstWalkLook> Frames;
-		void AfterFrame(INT) override
-		{
-			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
-			UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
-			if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor || !Client->Viewports[0]->Actor->Pawn)
-				return;
-			FFirstWalkLook& Look = Frames.emplace_back();
-			Look.Player = Client->Viewports[0]->Actor->Pawn->Location;
-			for (INT i = 0; i < 2; i++)
-				if (auto* Soldier = Cast<APawn>(FirstWalkActorNamed(Level, SampleSquadFirstWalk[i].Soldier)))
-				{
-					Look.Rifleman[i] = Soldier->Location;
-					Look.bOnHisWay[i] = IsSoldierOnHisWay(Soldier);
-				}
-			Look.Objective = BunkerObjective(Level);
-		}
-	};
-
 	FLOAT FlatDistance(const FVector& A, const FVector& B) { return (FVector(A.X, A.Y, 0.f) - FVector(B.X, B.Y, 0.f)).Size(); }
 
 	class FSampleSquadFirstWalkBootTest : public FSampleRunTest
-	{};
+	{
+	protected:
+		struct FFirstWalkWatch : FRunFrameWatch
+		{
+			std::vector<FFirstWalkLook> Frames;
+			void AfterFrame(INT) override
+			{
+				ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+				UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
+				if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor || !Client->Viewports[0]->Actor->Pawn)
+					return;
+				FFirstWalkLook& Look = Frames.emplace_back();
+				Look.Player = Client->Viewports[0]->Actor->Pawn->Location;
+				for (INT i = 0; i < 2; i++)
+					if (auto* Soldier = Cast<APawn>(FindActor(Level, SampleSquadFirstWalk[i].Soldier)))
+					{
+						Look.Rifleman[i] = Soldier->Location;
+						Look.bOnHisWay[i] = IsSoldierOnHisWay(Soldier);
+					}
+				// No record yet counts as not open.
+				Look.Objective = std::max(RecordOf(GameEngineObject, SampleBunkerObjectiveName), 0);
+			}
+		};
+	};
 }
 
 TEST_F(FSampleSquadFirstWalkBootTest, RiflemanZeroWalksToTheDoorwayBeforeTheFirstObjectiveAndThenMakesWay)
@@ -90,8 +73,8 @@ TEST_F(FSampleSquadFirstWalkBootTest, RiflemanZeroWalksToTheDoorwayBeforeTheFirs
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
 	ASSERT_GT(Watch.Frames.size(), 300u);
-	AActor* Doorway = FirstWalkActorNamed(Level, SampleSquadFirstWalk[0].Goal);
-	AActor* MadeWay = FirstWalkActorNamed(Level, SampleSquadMakeWay.Goal);
+	AActor* Doorway = FindActor(Level, SampleSquadFirstWalk[0].Goal);
+	AActor* MadeWay = FindActor(Level, SampleSquadMakeWay.Goal);
 	ASSERT_NE(Doorway, nullptr);
 	ASSERT_NE(MadeWay, nullptr);
 	// Rifleman0 starts beside the player start, far from the doorway.

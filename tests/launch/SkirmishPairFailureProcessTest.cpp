@@ -44,7 +44,7 @@ namespace
 		// The first frame whose state line in the running module's log
 		// holds every needle; -1 once the module ended or the deadline
 		// passed without one.
-		int WaitForLine(int Pid, const std::string& Log, std::initializer_list<const char*> Needles, int From = 0)
+		int WaitForLine(int Pid, const std::string& Log, const std::vector<std::string>& Needles, int From = 0)
 		{
 			int Frame = -1;
 			WaitUntil(

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,10 +103,10 @@ namespace SkirmishPair
 		}
 		// The first frame from From on whose line holds every Needle, -1
 		// when none does.
-		static int FirstWith(const std::map<int, std::string>& Lines, std::initializer_list<const char*> Needles, int From = 0)
+		static int FirstWith(const std::map<int, std::string>& Lines, const std::vector<std::string>& Needles, int From = 0)
 		{
 			for (auto It = Lines.lower_bound(From); It != Lines.end(); ++It)
-				if (std::all_of(Needles.begin(), Needles.end(), [&](const char* N) { return It->second.find(N) != std::string::npos; }))
+				if (LineHoldsAll(It->second, Needles))
 					return It->first;
 			return -1;
 		}
@@ -126,7 +125,7 @@ namespace SkirmishPair
 		static std::string Digest(const std::map<int, std::string>& Lines, int Frame)
 		{
 			auto It = Lines.find(Frame);
-			return It == Lines.end() ? std::string() : JoinLines::WordAfter(It->second, "digest ");
+			return It == Lines.end() ? std::string() : WordAfter(It->second, "digest ");
 		}
 		// One console from the menu map on its input; Extra settings are
 		// added to (or replace) the pair's own.

@@ -164,7 +164,7 @@ TEST_F(SkirmishPairLostProcessTest, AHostThatSleptAndDiedLeavesEachConsoleOnItsF
 	ASSERT_NO_FATAL_FAILURE(SpawnPair("114", "115", HostPressesToTheGame(), ClientPresses, LostFrames));
 
 	// Once the client's game has begun.
-	auto ClientAt = [&](std::initializer_list<const char*> Needles, int From) {
+	auto ClientAt = [&](const std::vector<std::string>& Needles, int From) {
 		return FirstWith(ByFrame(ReadWholeFile(ClientLog)), Needles, From) >= 0;
 	};
 	ASSERT_TRUE(WaitUntil([&] { return !Running(ClientPid) || ClientAt({"level SKR_SAMPLE,", "; menu none,"}, LostFrom); }, JoinLines::DeadlineSeconds))

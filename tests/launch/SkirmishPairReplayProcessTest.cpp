@@ -60,7 +60,7 @@ namespace
 			std::vector<std::string> Pages;
 			for (const auto& [Frame, Line] : Lines)
 			{
-				const std::string Page = JoinLines::WordAfter(Line, "level ") + " " + JoinLines::WordAfter(Line, "; menu ");
+				const std::string Page = WordAfter(Line, "level ") + " " + WordAfter(Line, "; menu ");
 				if (Pages.empty() || Pages.back() != Page)
 					Pages.push_back(Page);
 			}

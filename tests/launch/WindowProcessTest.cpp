@@ -6,6 +6,7 @@
 // keyboard's focus. Skipped only where Xvfb or xdotool is not installed
 // (scripts/setup.sh installs both).
 #include "tests/launch/LaunchFixture.h"
+#include "tests/launch/StoredLines.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -132,13 +133,10 @@ namespace
 			if (End == std::string::npos || At == std::string::npos)
 				return "";
 			const std::string Line = Text.substr(At + 1, End - At - 1);
-			const size_t Menu = Line.rfind("; menu ");
-			if (Menu == std::string::npos)
-				return "";
-			if (Frame)
+			const std::string Top = WordAfter(Line, "; menu ");
+			if (!Top.empty() && Frame)
 				*Frame = atoi(Line.c_str() + 6);
-			const std::string Top = Line.substr(Menu + 7);
-			return Top.substr(0, Top.find(','));
+			return Top;
 		}
 
 		// Waits (generously: a loaded machine, a sanitizer build) until the

@@ -12,14 +12,7 @@
 # run
 #
 #   tests/launch/replay/make-enemy-grenade.py
-import os
-
-STEP = "0.0166666675"
-NONE, UP, RIGHT = 0x0, 0x10, 0x20
-CENTRE = 128
-
-def hold(frames, buttons):
-    return (frames, buttons, CENTRE, CENTRE)
+from replay_input import MISSION_STEP, NONE, RIGHT, UP, hold, walk, write_input
 
 WALK = [
     hold(30, NONE),
@@ -29,13 +22,4 @@ WALK = [
     hold(108, NONE),
 ]
 
-lines = ["qor-input 1"]
-frame = 0
-for frames, buttons, x, y in WALK:
-    for _ in range(frames):
-        lines.append("%d %s 0x%08x 0 %d %d" % (frame, STEP, buttons, x, y))
-        frame += 1
-path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "M01_BEACH_enemy_grenade.input")
-with open(path, "w") as out:
-    out.write("\n".join(lines) + "\n")
-print("wrote %s (%d frames)" % (path, frame))
+write_input("M01_BEACH_enemy_grenade.input", [(MISSION_STEP, walk(WALK))])

@@ -27,60 +27,32 @@
 #
 # and write the stored lines again (scripts/update-replay-digests.sh) and the
 # picture (docs/golden-pictures.md).
-import os
-
-STEP = "0.0166666675"
-NONE, LEFT, R, SQUARE = 0x0, 0x80, 0x200, 0x8000
-CENTRE = 128
-
-def idle(frames):
-    return (frames, NONE, CENTRE, CENTRE)
-
-def press(frames, buttons):
-    return (frames, buttons, CENTRE, CENTRE)
-
-def stick(frames, x, y):
-    return (frames, NONE, x, y)
+from replay_input import CENTRE, LEFT, MISSION_STEP, R, SQUARE, hold, padded, stick, walk, write_input
 
 WALK = [
-    idle(30),
-    press(8, LEFT),        # to German0 (the aim assist takes him)
-    idle(12),
-    press(4, SQUARE),      # the squad ordered: its icon shows
-    idle(90),              # the squad's walk, the objective and the checkpoint's save before the walk
+    hold(30),
+    hold(8, LEFT),        # to German0 (the aim assist takes him)
+    hold(12),
+    hold(4, SQUARE),      # the squad ordered: its icon shows
+    hold(90),              # the squad's walk, the objective and the checkpoint's save before the walk
     stick(64, 255, CENTRE),
-    idle(4),
+    hold(4),
     stick(52, CENTRE, 0),  # along room A's west side, short of its south wall
-    idle(4),
+    hold(4),
     stick(64, 0, CENTRE),
-    idle(4),
+    hold(4),
     stick(26, CENTRE, 0),  # east to the wall at about (286, 462)
-    idle(4),
+    hold(4),
     stick(60, 0, CENTRE),  # past the doorway toward German0
-    idle(4),
+    hold(4),
     stick(12, 0, CENTRE),  # German0 in the crosshair
-    idle(4),
-    press(28, R),          # two hits (frames 450 and 470)
+    hold(4),
+    hold(28, R),          # two hits (frames 450 and 470)
     stick(44, 255, CENTRE),  # the sweep back to the doorway
-    idle(10),              # held on both icons (frames 520 to 530)
+    hold(10),              # held on both icons (frames 520 to 530)
     stick(40, 255, CENTRE),  # on past the squad's icon
-    idle(20),
+    hold(20),
 ]
 FRAMES = 590
 
-def write(name, steps, total):
-    frames = sum(step[0] for step in steps)
-    assert frames <= total, "the walk is longer than its run"
-    steps = steps + [idle(total - frames)] if frames < total else steps
-    lines = ["qor-input 1"]
-    frame = 0
-    for count, buttons, x, y in steps:
-        for _ in range(count):
-            lines.append("%d %s 0x%08x 0 %d %d" % (frame, STEP, buttons, x, y))
-            frame += 1
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
-    with open(path, "w") as out:
-        out.write("\n".join(lines) + "\n")
-    print("wrote %s (%d frames)" % (path, frame))
-
-write("M01_BEACH_icons.input", WALK, FRAMES)
+write_input("M01_BEACH_icons.input", [(MISSION_STEP, padded(walk(WALK), FRAMES))])

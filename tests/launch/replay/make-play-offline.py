@@ -14,13 +14,7 @@
 #   tests/launch/replay/make-play-offline.py
 #
 # then write the stored lines again (scripts/update-replay-digests.sh).
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-MENU_STEP = "0.0333333351"
-MISSION_STEP = "0.0166666675"
-NONE, START, CROSS = 0x0, 0x8, 0x4000
-CENTRE = 128
+from replay_input import CROSS, MISSION_STEP, PAGE_STEP, START, hold, padded, read_input, write_input
 
 # The menus' keys: (frame it goes down, frames held).
 MENU_KEYS = [(120, START, 6), (270, CROSS, 3), (310, CROSS, 3)]
@@ -33,23 +27,11 @@ MISSION_FRAMES = 1200
 
 
 def main():
-    lines = ["qor-input 1"]
-    for frame in range(MISSION_BOOT):
-        buttons = NONE
-        for down, key, held in MENU_KEYS:
-            if down <= frame < down + held:
-                buttons = key
-        lines.append("%d %s 0x%08x 0 %d %d" % (frame, MENU_STEP, buttons, CENTRE, CENTRE))
-    with open(os.path.join(HERE, "M02_CROSSING.input")) as source:
-        walk = [line.split() for line in source if line.strip()][1:]
-    for at in range(MISSION_FRAMES):
-        fields = walk[at] if at < len(walk) else [str(at), MISSION_STEP, "0x00000000", "0", str(CENTRE), str(CENTRE)]
-        fields[0] = str(MISSION_BOOT + at)
-        lines.append(" ".join(fields))
-    path = os.path.join(HERE, "PlayOffline.input")
-    with open(path, "w") as out:
-        out.write("\n".join(lines) + "\n")
-    print("wrote %s (%d frames)" % (path, len(lines) - 1))
+    menus = hold(MISSION_BOOT)
+    for down, key, held in MENU_KEYS:
+        menus[down : down + held] = hold(held, key)
+    mission = padded(read_input("M02_CROSSING.input")[:MISSION_FRAMES], MISSION_FRAMES)
+    write_input("PlayOffline.input", [(PAGE_STEP, menus), (MISSION_STEP, mission)])
 
 
 main()

@@ -21,15 +21,7 @@
 #   tests/launch/replay/make-play.py
 #
 # and write the stored lines again (scripts/update-replay-digests.sh).
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-PAGE_STEP = "0.0333333351"
-MISSION_STEP = "0.0166666675"
-NONE, START, UP, DOWN = 0x0, 0x8, 0x10, 0x40
-RIGHT, LEFT, R, TRIANGLE = 0x20, 0x80, 0x200, 0x1000
-CIRCLE, CROSS, SQUARE = 0x2000, 0x4000, 0x8000
-CENTRE = 128
+from replay_input import CIRCLE, CENTRE, CROSS, DOWN, LEFT, MISSION_STEP, NONE, PAGE_STEP, R, RIGHT, SQUARE, START, TRIANGLE, hold, read_input, write_input
 
 # The frames (of the pages' clock) of the menus' keys.
 START_AT = 120          # the title screen's Start: the stick's load, then profile creation
@@ -47,25 +39,6 @@ SAVE_FRAMES = 90
 ORDER_AT, ORDER_TURN = 905, 25
 
 
-def read_steps(name, first=0, last=None):
-    """The (buttons, x, y) of each frame of a stored input, from frame first
-    to frame last (inclusive; to its end when last is None)."""
-    steps = []
-    with open(os.path.join(HERE, name)) as lines:
-        next(lines)
-        for line in lines:
-            frame, _, buttons, _, x, y = line.split()
-            frame = int(frame)
-            if frame < first or (last is not None and frame > last):
-                continue
-            steps.append((int(buttons, 16), int(x), int(y)))
-    return steps
-
-
-def hold(frames, buttons=NONE):
-    return [(buttons, CENTRE, CENTRE)] * frames
-
-
 def taps(keys, down=2, up=2):
     out = []
     for key in keys:
@@ -77,7 +50,7 @@ def taps(keys, down=2, up=2):
 # key on, each two frames down and two up, "BRAVO_1", then "DONE" (the
 # keys end where a pause longer than a key's follows).
 def keyboard():
-    steps = read_steps("ColdStart.input", 330)
+    steps = read_input("ColdStart.input", 330)
     end = 0
     while end < len(steps) and any(step[0] != NONE for step in steps[end : end + 8]):
         end += 1
@@ -105,7 +78,7 @@ def mission():
     # the Germans keep their own time, so the additions below take the
     # place of frames where the walk stands still, never add frames before
     # the last German's fall.
-    win = read_steps("M01_BEACH_win.input")
+    win = read_input("M01_BEACH_win.input")
     # The squad's order: behind the crate stack, while the rifle reloads,
     # he turns right (as the order walk, M01_BEACH_order.input, turns),
     # presses Square, the squad is sent to the path node ahead of his
@@ -128,18 +101,5 @@ def mission():
     return win + complete
 
 
-def write(name, parts):
-    lines = ["qor-input 1"]
-    frame = 0
-    for step, frames in parts:
-        for buttons, x, y in frames:
-            lines.append("%d %s 0x%08x 0 %d %d" % (frame, step, buttons, x, y))
-            frame += 1
-    path = os.path.join(HERE, name)
-    with open(path, "w") as out:
-        out.write("\n".join(lines) + "\n")
-    print("wrote %s (%d frames)" % (path, frame))
-
-
 if __name__ == "__main__":
-    write("Play.input", [(PAGE_STEP, pages()), (MISSION_STEP, mission())])
+    write_input("Play.input", [(PAGE_STEP, pages()), (MISSION_STEP, mission())])

@@ -9,52 +9,38 @@
 #   tests/launch/replay/make-win-lose.py
 #
 # then write the stored lines again (scripts/update-replay-digests.sh).
-import os
-
-STEP = "0.0166666675"
-NONE, LEFT, R, SQUARE, DOWN, TRIANGLE = 0x0, 0x80, 0x200, 0x8000, 0x40, 0x1000
-CIRCLE, CROSS = 0x2000, 0x4000
-CENTRE = 128
-
-def idle(frames):
-    return (frames, NONE, CENTRE, CENTRE)
-
-def press(frames, buttons):
-    return (frames, buttons, CENTRE, CENTRE)
-
-def stick(frames, x, y, buttons=NONE):
-    return (frames, buttons, x, y)
+from replay_input import CENTRE, CIRCLE, CROSS, DOWN, LEFT, MISSION_STEP, R, SQUARE, hold, padded, stick, walk, write_input
 
 # Both ends start alike: the player turns to the sentry German0 and presses
 # R while Fire is blocked (no shot: the clip stays full), then Square
 # orders the squad (Fire free again, the checkpoint saved while he stands
 # at the start), and R held kills the sentry.
 OPENING = [
-    idle(30),
-    press(8, LEFT),
-    idle(12),
-    press(6, R),        # blocked: no shot
-    idle(14),
-    press(4, SQUARE),   # the squad ordered; the checkpoint follows
-    idle(86),
-    press(180, R),      # German0 falls
-    idle(20),
-    press(100, R),      # the reload and the last shots
+    hold(30),
+    hold(8, LEFT),
+    hold(12),
+    hold(6, R),        # blocked: no shot
+    hold(14),
+    hold(4, SQUARE),   # the squad ordered; the checkpoint follows
+    hold(86),
+    hold(180, R),      # German0 falls
+    hold(20),
+    hold(100, R),      # the reload and the last shots
 ]
 
 # From the sentry's body to room B past the bunker trigger, the fire
 # input's walk.
 TO_BUNKER = [
     stick(12, 0, CENTRE),
-    idle(18),
+    hold(18),
     stick(75, 255, CENTRE),
-    idle(6),
+    hold(6),
     stick(24, CENTRE, 0),
-    idle(6),
+    hold(6),
     stick(67, 0, CENTRE),
-    idle(6),
+    hold(6),
     stick(99, CENTRE, 0),
-    idle(6),
+    hold(6),
 ]
 
 # From the bunker he walks north behind the crate stack, out of the MG42's
@@ -68,34 +54,34 @@ TO_BUNKER = [
 WIN = OPENING + TO_BUNKER + [
     stick(53, 255, CENTRE),
     stick(33, CENTRE, 0),
-    press(24, R),       # the clip's last rounds into the wall
-    idle(12),
-    press(4, R),        # the reload
-    idle(60),
+    hold(24, R),       # the clip's last rounds into the wall
+    hold(12),
+    hold(4, R),        # the reload
+    hold(60),
     stick(53, 0, CENTRE),
     stick(24, CENTRE, 0),
     stick(61, 0, CENTRE),
     stick(16, CENTRE, 0),
     stick(34, 255, CENTRE),
-    press(130, R),      # German2 falls; the clip emptied
-    idle(10),
-    press(4, R),        # the reload
-    idle(60),
+    hold(130, R),      # German2 falls; the clip emptied
+    hold(10),
+    hold(4, R),        # the reload
+    hold(60),
     stick(37, 0, CENTRE),
     stick(9, CENTRE, 0),
     stick(24, 255, CENTRE),
     stick(60, CENTRE, 0),  # with the corner points 40 off their cover German1 stands farther east
-    press(6, DOWN),
-    press(90, R | DOWN),  # German1 falls
+    hold(6, DOWN),
+    hold(90, R | DOWN),  # German1 falls
 ]
 
 # Back from the bunker to where German2 at the MG42 sees him, and he stays
 # in the fire.
 LOSE = OPENING + TO_BUNKER + [
     stick(67, 0, CENTRE),
-    idle(6),
+    hold(6),
     stick(14, CENTRE, 0),
-    idle(35),
+    hold(35),
     stick(33, CENTRE, 255),
 ]
 
@@ -104,37 +90,20 @@ LOSE = OPENING + TO_BUNKER + [
 # won one once its end has come.
 WIN_FRAMES, LOSE_FRAMES = 2100, 1560
 
-def padded(steps, total):
-    frames = sum(step[0] for step in steps)
-    assert frames <= total, "the walk is longer than its run"
-    return steps + [idle(total - frames)] if frames < total else steps
-
-def write(name, steps):
-    lines = ["qor-input 1"]
-    frame = 0
-    for frames, buttons, x, y in steps:
-        for _ in range(frames):
-            lines.append("%d %s 0x%08x 0 %d %d" % (frame, STEP, buttons, x, y))
-            frame += 1
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
-    with open(path, "w") as out:
-        out.write("\n".join(lines) + "\n")
-    print("wrote %s (%d frames)" % (path, frame))
-
 # The mission complete page after the won walk (Completed.input, played
 # on a story start at NORMAL): the page is up by the walk's last frame;
 # Circle takes the medal panel's QUIT, Cross YES on "POP_QUIT" and Cross
 # YES on "MC_SAVE", then the save and the menu map's boot run out the
 # frames the process test plays (CompletedRunFrames).
-COMPLETED = padded(WIN, WIN_FRAMES) + [
-    press(4, CIRCLE),
-    idle(40),
-    press(4, CROSS),
-    idle(40),
-    press(4, CROSS),
+COMPLETED = [padded(walk(WIN), WIN_FRAMES),
+    hold(4, CIRCLE),
+    hold(40),
+    hold(4, CROSS),
+    hold(40),
+    hold(4, CROSS),
 ]
 COMPLETED_FRAMES = 3000
 
-write("M01_BEACH_win.input", padded(WIN, WIN_FRAMES))
-write("M01_BEACH_lose.input", padded(LOSE, LOSE_FRAMES))
-write("Completed.input", padded(COMPLETED, COMPLETED_FRAMES))
+write_input("M01_BEACH_win.input", [(MISSION_STEP, padded(walk(WIN), WIN_FRAMES))])
+write_input("M01_BEACH_lose.input", [(MISSION_STEP, padded(walk(LOSE), LOSE_FRAMES))])
+write_input("Completed.input", [(MISSION_STEP, padded(walk(COMPLETED), COMPLETED_FRAMES))])
