@@ -39,13 +39,6 @@ SAVE_FRAMES = 90
 ORDER_AT, ORDER_TURN = 905, 25
 
 
-def taps(keys, down=2, up=2):
-    out = []
-    for key in keys:
-        out += hold(down, key) + hold(up)
-    return out
-
-
 # The keyboard's keys, taken from the cold start's input: from its first
 # key on, each two frames down and two up, "BRAVO_1", then "DONE" (the
 # keys end where a pause longer than a key's follows).
