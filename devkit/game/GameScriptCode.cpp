@@ -27,6 +27,16 @@ UProperty* AddGameReturn(UFunction* F, UClass* Kind, UClass* ObjectClass)
 	return AddGameParm(F, Kind, "ReturnValue", PF_OutParm | PF_ReturnParm, ObjectClass);
 }
 
+FSightAnswerLocals AddSightAnswerLocals(UFunction* F, UStruct* Vector)
+{
+	FSightAnswerLocals Answer;
+	Answer.SeePoint = AddStructProperty(F, "SeePoint", Vector);
+	Answer.SuppressPoint = AddStructProperty(F, "SuppressPoint", Vector);
+	Answer.BlockedPoint = AddStructProperty(F, "BlockedPoint", Vector);
+	Answer.bCanSee = AddGameLocal(F, BoolKind(), "bCanSee");
+	return Answer;
+}
+
 void AddTakeDamageParms(UFunction* F, UStruct* Vector, UProperty* (&Parms)[TakeDamageParmCount])
 {
 	Parms[0] = AddGameParm(F, IntKind(), "Damage");

@@ -30,6 +30,7 @@ namespace GameNative
 	constexpr INT MultiplyVectorFloat = 212;
 	constexpr INT AddVectorVector = 215;
 	constexpr INT SubtractVectorVector = 216;
+	constexpr INT NotEqualVectorVector = 218;
 	constexpr INT DotVectorVector = 219;
 	constexpr INT FMin = 244;
 	constexpr INT FMax = 245;
@@ -127,6 +128,26 @@ void EmitLocalArrayLength(FScriptAssembler& Code, UProperty* Local, UProperty* A
 // "PC = Level.GetLocalPlayerController();", Level the actor's member and
 // PC a local.
 void EmitLetLocalPlayerController(FScriptAssembler& Code, UProperty* Level, UProperty* PC);
+
+// The answers of the sight question "CanSeeOrSuppress(Target, out
+// SeePoint, out bCanSee, out SuppressPoint, out BlockedPoint)" as locals
+// of F, added (in the order of the fields) before F is linked.
+struct FSightAnswerLocals
+{
+	UProperty* SeePoint = nullptr;
+	UProperty* SuppressPoint = nullptr;
+	UProperty* BlockedPoint = nullptr;
+	UProperty* bCanSee = nullptr;
+};
+FSightAnswerLocals AddSightAnswerLocals(UFunction* F, UStruct* Vector);
+// "Question(Target, SeePoint, bCanSee, SuppressPoint, BlockedPoint)" as a
+// final call, Target written by EmitTarget.
+template<class FEmit> void EmitSightQuestion(FScriptAssembler& Code, UFunction* Question, const FSightAnswerLocals& Answer, FEmit&& EmitTarget)
+{
+	Code.FinalCall(Question);
+	EmitTarget();
+	Code.Local(Answer.SeePoint).Local(Answer.bCanSee).Local(Answer.SuppressPoint).Local(Answer.BlockedPoint).Token(Tok::Nothing).EndParms();
+}
 
 // "if (Local != None)": the hole of the jump past the body; IfSet the same
 // for the object expression EmitObject writes.

@@ -5,14 +5,13 @@
 #include "devkit/script/ClassBuilder.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
 
 const char SampleLookForEnemiesName[] = "SampleLookForEnemies";
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualVectorVector = 218;
-
 	struct FMindLookMembers
 	{
 		UStruct* Vector = nullptr;
@@ -70,10 +69,7 @@ bool AddMindLookScript(UClass* Mind)
 	UProperty* P = AddGameLocal(F, ObjectKind(), "P", AjexPawn::GetClassObject());
 	UProperty* Other = AddGameLocal(F, ObjectKind(), "Other", APawn::GetClassObject());
 	UProperty* i = AddGameLocal(F, IntKind(), "i");
-	UProperty* SeePoint = AddStructProperty(F, "SeePoint", M.Vector);
-	UProperty* SuppressPoint = AddStructProperty(F, "SuppressPoint", M.Vector);
-	UProperty* BlockedPoint = AddStructProperty(F, "BlockedPoint", M.Vector);
-	UProperty* bCanSee = AddGameLocal(F, BoolKind(), "bCanSee");
+	const FSightAnswerLocals Answer = AddSightAnswerLocals(F, M.Vector);
 	LinkFunction(F);
 	FScriptAssembler Code;
 	Code.Token(Tok::Let).Local(P).Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).Instance(M.ControllerPawn);
@@ -91,16 +87,15 @@ bool AddMindLookScript(UClass* Mind)
 	const INT Shown = Code.JumpForward();
 	Code.PatchHere(Player);
 	const INT Unseen = Code.JumpIfNotForward();
-	Code.FinalCall(M.CanSeeOrSuppress).Local(Other);
-	Code.Local(SeePoint).Local(bCanSee).Local(SuppressPoint).Local(BlockedPoint).Token(Tok::Nothing).EndParms();
+	EmitSightQuestion(Code, M.CanSeeOrSuppress, Answer, [&] { Code.Local(Other); });
 	// if (bCanSee) goto Seen;
 	const INT NoEyes = Code.JumpIfNotForward();
-	Code.BoolLocal(bCanSee);
+	Code.BoolLocal(Answer.bCanSee);
 	const INT Seen = Code.JumpForward();
 	Code.PatchHere(NoEyes);
 	// The shortcut's line that ends on him leaves bCanSee clear.
 	const INT OnlySuppressed = Code.JumpIfNotForward();
-	Code.Native(NATIVE_NotEqualVectorVector).Local(SeePoint).VectorConst(0.f, 0.f, 0.f).EndParms();
+	Code.Native(GameNative::NotEqualVectorVector).Local(Answer.SeePoint).VectorConst(0.f, 0.f, 0.f).EndParms();
 	Code.PatchHere(Seen);
 	Code.FinalCall(M.SeePlayer).Local(Other).EndParms();
 	for (INT Hole : {Shown, Unseen, OnlySuppressed})
@@ -123,16 +118,14 @@ bool AddShotAtLearning(UClass* Pawn)
 	UFunction* F = MakeFunction(Pawn, "IShotAtYou", FF_Event);
 	UProperty* Shooter = AddGameParm(F, ObjectKind(), "Shooter", 0, APawn::GetClassObject());
 	AddGameParm(F, BoolKind(), "bForcedMiss");
+	UProperty* M = AddGameLocal(F, ObjectKind(), "M", AMind::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
-	const INT NoController = IfSet(Code, [&] { Code.Instance(PawnController); });
-	const INT NoMind = Code.JumpIfNotForward();
+	Code.Token(Tok::Let).Local(M).Token(Tok::DynamicCast).Object(AMind::GetClassObject()).Instance(PawnController);
+	const INT NoMind = IfLocalSet(Code, M);
 	EmitCallOn(
-		Code, [&] { Code.Instance(PawnController); }, [&] { Code.Native(GameNative::IsA).NameConst("Mind"); }, (BYTE)sizeof(UBOOL));
-	EmitCallOn(
-		Code, [&] { Code.Instance(PawnController); }, [&] { Code.VirtualCall("SeePlayer").Local(Shooter); });
+		Code, [&] { Code.Local(M); }, [&] { Code.VirtualCall("SeePlayer").Local(Shooter); });
 	Code.PatchHere(NoMind);
-	Code.PatchHere(NoController);
 	FinishGameScript(Code, F);
 	return true;
 }

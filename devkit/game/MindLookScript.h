@@ -49,7 +49,9 @@ bool AddMindLookScript(UClass* Mind);
 //
 // event IShotAtYou(Pawn Shooter, bool bForcedMiss)
 // {
-//     if (Controller != None && Controller.IsA('Mind')) Controller.SeePlayer(Shooter);
+//     local Mind M;
+//     M = Mind(Controller);
+//     if (M != None) M.SeePlayer(Shooter);
 // }
 //
 // The player's soldier answers the event with his own count

@@ -251,6 +251,43 @@ UClass* AddSampleCrossingShooterClass(UObject* Package, const char* ClassName, U
 	return Class;
 }
 
+FVector SampleCrossingStandAt(UClass* Class, float X, float Y, float (*GroundAt)(float X))
+{
+	const APawn* Defaults = (const APawn*)Class->GetDefaultObject();
+	const FLOAT Height = Defaults ? Defaults->CollisionHeight : 44.f;
+	return FVector(X, Y, GroundAt(X) + Height + 1.f);
+}
+
+APawn* PlaceSampleCrossingGerman(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* Class, const char* Name, const FVector& At, int Yaw)
+{
+	auto* Soldier = (APawn*)PlaceMapActor(Class, Package, Level, Info, Name, At);
+	Soldier->Rotation = FRotator(0, Yaw, 0);
+	Soldier->PawnTeam = 2;
+	Soldier->Health = 100;
+	Soldier->SetZone(0, 1);
+	return Soldier;
+}
+
+AController* PlaceSampleCrossingController(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* Class, const char* Name, APawn* Soldier)
+{
+	auto* Controller = (AController*)PlaceMapActor(Class, Package, Level, Info, Name, Soldier->Location);
+	Controller->Rotation = Soldier->Rotation;
+	Controller->Pawn = Soldier;
+	Soldier->Controller = Controller;
+	Controller->SetZone(0, 1);
+	return Controller;
+}
+
+AController* PlaceSampleCrossingShooter(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* Class, const char* Name, APawn* Soldier, APawn* Target, float Beat)
+{
+	AController* Controller = PlaceSampleCrossingController(Package, Level, Info, Class, Name, Soldier);
+	Controller->Enemy = Target;
+	Controller->Focus = Target;
+	Controller->TimerInterval = Beat;
+	Controller->ActorFlags2 |= AActor::bLoopTimer;
+	return Controller;
+}
+
 bool AddSampleCrossingPak36Script(UObject* Inventory)
 {
 	UClass* Gun = AWeapDEPak36_::GetClassObject();
@@ -292,55 +329,22 @@ void PlaceSampleCrossingPak36(UObject* Package, ULevel* Level, ALevelInfo* Info,
 	UClass* LoaderClass = AddPakLoaderClass(Package);
 	if (!Crew || !GunnerClass || !LoaderClass)
 		return;
-	const APawn* Defaults = (const APawn*)Crew->GetDefaultObject();
-	const FLOAT Height = Defaults ? Defaults->CollisionHeight : 44.f;
-	const FVector At(SampleCrossingPakAt.X, SampleCrossingPakAt.Y, GroundAt(SampleCrossingPakAt.X) + Height + 1.f);
-	auto* Gun = (AWeapDEPak36_*)PlaceMapActor(AWeapDEPak36_::GetClassObject(), Package, Level, Info, SampleCrossingPakGunName, At);
-	auto* Mode = (AWeaponFire*)PlaceMapActor(AFireDEPak36_::GetClassObject(), Package, Level, Info, "Pak36Fire0", At);
-	auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "Pak36Rounds0", At);
+	const FVector At = SampleCrossingStandAt(Crew, SampleCrossingPakAt.X, SampleCrossingPakAt.Y, GroundAt);
+	const FSampleGun Placed = PlaceSampleGun(Package, Level, Info, AWeapDEPak36_::GetClassObject(), AFireDEPak36_::GetClassObject(),
+		{SampleCrossingPakGunName, "Pak36Fire0", "Pak36Rounds0"}, At, SampleCrossingPakRounds);
 	// The gunner behind the breech, the loader at its left, both facing
 	// along the carriage.
 	const FRotator Facing(0, SampleCrossingPakYaw, 0);
 	const FCoords Frame = GlobalMath.UnitCoords / Facing;
-	const struct
-	{
-		const char* Name;
-		FVector Offset;
-	} Posts[] = {{SampleCrossingPakGunnerName, Frame.XAxis * -40.f}, {SampleCrossingPakLoaderName, Frame.YAxis * -60.f}};
-	APawn* Soldiers[2];
-	for (INT i = 0; i < 2; i++)
-	{
-		auto* Soldier = (APawn*)PlaceMapActor(Crew, Package, Level, Info, Posts[i].Name, At + Posts[i].Offset);
-		Soldier->Rotation = Facing;
-		Soldier->PawnTeam = 2;
-		Soldier->Health = 100;
-		Soldier->SetZone(0, 1);
-		Soldiers[i] = Soldier;
-	}
-	for (AActor* Carried : {(AActor*)Gun, (AActor*)Mode, (AActor*)Rounds})
-		HideCarried(Carried, Soldiers[0]);
+	APawn* Gunner = PlaceSampleCrossingGerman(Package, Level, Info, Crew, SampleCrossingPakGunnerName, At + Frame.XAxis * -40.f, SampleCrossingPakYaw);
+	APawn* LoaderSoldier = PlaceSampleCrossingGerman(Package, Level, Info, Crew, SampleCrossingPakLoaderName, At + Frame.YAxis * -60.f, SampleCrossingPakYaw);
+	CarrySampleGun(Placed, Gunner);
+	auto* Gun = (AWeapDEPak36_*)Placed.Gun;
 	Gun->Rotation = Facing;
-	Gun->Gunner = Soldiers[0];
-	Gun->Loader = Soldiers[1];
-	Gun->FireModes[0] = Mode;
-	Gun->Ammo[0] = Rounds;
-	Mode->Weapon = Gun;
-	Rounds->AmmoAmount = SampleCrossingPakRounds;
-	Soldiers[0]->Weapon = Gun;
+	Gun->Gunner = Gunner;
+	Gun->Loader = LoaderSoldier;
 
-	auto* Aimer = (AController*)PlaceMapActor(GunnerClass, Package, Level, Info, "PakGunnerController0", Soldiers[0]->Location);
-	auto* Loader = (AController*)PlaceMapActor(LoaderClass, Package, Level, Info, "PakLoaderController0", Soldiers[1]->Location);
-	for (INT i = 0; i < 2; i++)
-	{
-		AController* C = i == 0 ? Aimer : Loader;
-		C->Rotation = Facing;
-		C->Pawn = Soldiers[i];
-		Soldiers[i]->Controller = C;
-		C->SetZone(0, 1);
-	}
-	Aimer->Enemy = Sherman;
-	Aimer->Focus = Sherman;
-	Aimer->TimerInterval = SampleCrossingPakBeat;
-	Aimer->ActorFlags2 |= AActor::bLoopTimer;
+	PlaceSampleCrossingShooter(Package, Level, Info, GunnerClass, "PakGunnerController0", Gunner, Sherman, SampleCrossingPakBeat);
+	AController* Loader = PlaceSampleCrossingController(Package, Level, Info, LoaderClass, "PakLoaderController0", LoaderSoldier);
 	SetScriptObjectMember(Loader, "Gun", Gun);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/math/Vector.h"
 
+class AController;
 class ALevelInfo;
+class APawn;
 class ATank;
 class UClass;
 class ULevel;
@@ -57,6 +59,18 @@ bool AddSampleCrossingPak36Script(UObject* Inventory);
 // turret gun (the Pak36) is turned too (its FaceRotation) and waits out
 // its reload. Null without a class or member it needs.
 UClass* AddSampleCrossingShooterClass(UObject* Package, const char* ClassName, UClass* Gun, float Range);
+
+// Where a soldier of Class stands on the ground at (X, Y): GroundAt gives
+// the ground's height at a world X.
+FVector SampleCrossingStandAt(UClass* Class, float X, float Y, float (*GroundAt)(float X));
+// A German of the crossing (team 2, full health) of Class named Name, At,
+// facing Yaw.
+APawn* PlaceSampleCrossingGerman(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* Class, const char* Name, const FVector& At, int Yaw);
+// Soldier's controller of Class named Name, at his place and facing his
+// way; PlaceSampleCrossingShooter's (of a class of
+// AddSampleCrossingShooterClass) beats every Beat seconds against Target.
+AController* PlaceSampleCrossingController(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* Class, const char* Name, APawn* Soldier);
+AController* PlaceSampleCrossingShooter(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* Class, const char* Name, APawn* Soldier, APawn* Target, float Beat);
 
 // Places the gun and its crew against Sherman; GroundAt gives the
 // ground's height at a world X. Nothing without the inventory package's

@@ -55,9 +55,7 @@ namespace
 	{
 		UClass* Gun;
 		UClass* Fire;
-		const char* GunName;
-		const char* FireName;
-		const char* RoundsName;
+		FSampleGunNames Names;
 		const char* ControllerName;
 		INT Rounds;
 		UClass* ControllerClass;
@@ -67,29 +65,10 @@ namespace
 
 	// The kit's weapon, mode and rounds carried hidden by Soldier, and his
 	// controller beating against the kit's target.
-	AWeapon* ArmCrossingSoldier(UObject* Package, ULevel* Level, ALevelInfo* Info, APawn* Soldier, const FCrossingKit& Kit)
+	void ArmCrossingSoldier(UObject* Package, ULevel* Level, ALevelInfo* Info, APawn* Soldier, const FCrossingKit& Kit)
 	{
-		auto* Gun = (AWeapon*)PlaceMapActor(Kit.Gun, Package, Level, Info, Kit.GunName, Soldier->Location);
-		auto* Mode = (AWeaponFire*)PlaceMapActor(Kit.Fire, Package, Level, Info, Kit.FireName, Soldier->Location);
-		auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, Kit.RoundsName, Soldier->Location);
-		for (AActor* Carried : {(AActor*)Gun, (AActor*)Mode, (AActor*)Rounds})
-			HideCarried(Carried, Soldier);
-		Gun->FireModes[0] = Mode;
-		Gun->Ammo[0] = Rounds;
-		Mode->Weapon = Gun;
-		Rounds->AmmoAmount = Kit.Rounds;
-		Soldier->Weapon = Gun;
-
-		auto* Controller = (AController*)PlaceMapActor(Kit.ControllerClass, Package, Level, Info, Kit.ControllerName, Soldier->Location);
-		Controller->Rotation = Soldier->Rotation;
-		Controller->Pawn = Soldier;
-		Soldier->Controller = Controller;
-		Controller->SetZone(0, 1);
-		Controller->Enemy = Kit.Target;
-		Controller->Focus = Kit.Target;
-		Controller->TimerInterval = Kit.Beat;
-		Controller->ActorFlags2 |= AActor::bLoopTimer;
-		return Gun;
+		CarrySampleGun(PlaceSampleGun(Package, Level, Info, Kit.Gun, Kit.Fire, Kit.Names, Soldier->Location, Kit.Rounds), Soldier);
+		PlaceSampleCrossingShooter(Package, Level, Info, Kit.ControllerClass, Kit.ControllerName, Soldier, Kit.Target, Kit.Beat);
 	}
 }
 
@@ -133,21 +112,15 @@ void PlaceSampleCrossingSoldiers(UObject* Package, ULevel* Level, ALevelInfo* In
 		return;
 	if (German)
 		ArmCrossingSoldier(Package, Level, Info, German,
-			{AWeapDEMP40_::GetClassObject(), AFireSubMachineGun::GetClassObject(), SampleCrossingMP40GunName, "MP40Fire0", "MP40Rounds0",
+			{AWeapDEMP40_::GetClassObject(), AFireSubMachineGun::GetClassObject(), {SampleCrossingMP40GunName, "MP40Fire0", "MP40Rounds0"},
 				"MP40Controller0", SampleCrossingMP40Rounds, Rifleman, Commander, SampleCrossingMP40Beat});
 
 	if (!Sherman)
 		return;
-	const APawn* Defaults = (const APawn*)AInfantryGermany::GetClassObject()->GetDefaultObject();
-	const FLOAT Height = Defaults ? Defaults->CollisionHeight : 44.f;
-	auto* Soldier = (APawn*)PlaceMapActor(AInfantryGermany::GetClassObject(), Package, Level, Info, SampleCrossingPanzerfaustSoldierName,
-		FVector(SampleCrossingPanzerfaustAtX, SampleCrossingPanzerfaustAtY, GroundAt(SampleCrossingPanzerfaustAtX) + Height + 1.f));
-	Soldier->PawnTeam = 2;
-	Soldier->Health = 100;
 	// Facing the route to his north.
-	Soldier->Rotation = FRotator(0, 16384, 0);
-	Soldier->SetZone(0, 1);
+	APawn* Soldier = PlaceSampleCrossingGerman(Package, Level, Info, AInfantryGermany::GetClassObject(), SampleCrossingPanzerfaustSoldierName,
+		SampleCrossingStandAt(AInfantryGermany::GetClassObject(), SampleCrossingPanzerfaustAtX, SampleCrossingPanzerfaustAtY, GroundAt), 16384);
 	ArmCrossingSoldier(Package, Level, Info, Soldier,
-		{AWeapDEPanzerfaust::GetClassObject(), AFireDEPanzerfaust::GetClassObject(), SampleCrossingPanzerfaustGunName, "PanzerfaustFire0",
-			"PanzerfaustRounds0", "PanzerfaustController0", 1, Hunter, Sherman, SampleCrossingPanzerfaustBeat});
+		{AWeapDEPanzerfaust::GetClassObject(), AFireDEPanzerfaust::GetClassObject(), {SampleCrossingPanzerfaustGunName, "PanzerfaustFire0", "PanzerfaustRounds0"},
+			"PanzerfaustController0", 1, Hunter, Sherman, SampleCrossingPanzerfaustBeat});
 }

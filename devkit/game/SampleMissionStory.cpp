@@ -79,7 +79,8 @@ namespace
 			AtDestination = FindObject<UFunction>(Base, "PawnIsAtDestination");
 			SoldierUnit = FindScriptMember(AjexPawn::GetClassObject(), "Unit");
 			SoldierCover = FindScriptMember(AjexPawn::GetClassObject(), "CoverPoint");
-			return GetFirstActor && MoveToward && WaitForUnit && AtDestination && SoldierCover && SoldierUnit && FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
+			return GetFirstActor && MoveToward && WaitForUnit && AtDestination && SoldierCover && SoldierUnit &&
+				FadeState && FadeStart && FadeDuration && OpenName && OpenText && BlockKeys && UnblockKeys && ClearKeys && WaitForKeys &&
 				WaitForTime && GetUnit && GetAbsoluteTime && FindScriptMember(AUnit::GetClassObject(), "StartingMemberCount");
 		}
 	};

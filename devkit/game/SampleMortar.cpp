@@ -392,9 +392,9 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	if (!Crew || !FindObject<UClass>(Inventory, SampleMortarGunnerControllerName) || !FindObject<UFunction>(AWeapDEMortar::GetClassObject(), "FireWithoutCrew"))
 		return;
 	const FVector At = SampleMortarAt;
-	auto* Mortar = (AWeapDEMortar*)PlaceMapActor(AWeapDEMortar::GetClassObject(), Package, Level, Info, "MortarGun0", At);
-	auto* Mode = (AWeaponFire*)PlaceMapActor(AFireDEMortar::GetClassObject(), Package, Level, Info, "MortarFire0", At);
-	auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "MortarRounds0", At);
+	const FSampleGun Placed =
+		PlaceSampleGun(Package, Level, Info, AWeapDEMortar::GetClassObject(), AFireDEMortar::GetClassObject(), {"MortarGun0", "MortarFire0", "MortarRounds0"}, At, SampleMortarRounds);
+	auto* Mortar = (AWeapDEMortar*)Placed.Gun;
 	// The gunner behind the tube, a loader at each side.
 	const struct
 	{
@@ -426,17 +426,11 @@ void PlaceSampleMortar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		}
 		Soldiers[i] = Soldier;
 	}
-	for (AActor* Carried : {(AActor*)Mortar, (AActor*)Mode, (AActor*)Rounds})
-		HideCarried(Carried, Soldiers[0]);
+	CarrySampleGun(Placed, Soldiers[0]);
 	Mortar->Rotation = FRotator(SampleMortarPitch, SampleMortarYaw, 0);
 	Mortar->Gunner = Soldiers[0];
 	Mortar->Loader = Soldiers[1];
 	Mortar->SecondLoader = Soldiers[2];
-	Mortar->FireModes[0] = Mode;
-	Mortar->Ammo[0] = Rounds;
-	Mode->Weapon = Mortar;
-	Rounds->AmmoAmount = SampleMortarRounds;
-	Soldiers[0]->Weapon = Mortar;
 }
 
 void EmitLetSampleMortarCrewController(FScriptAssembler& Code, UProperty* ControllerClass)

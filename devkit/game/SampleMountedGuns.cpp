@@ -191,18 +191,13 @@ namespace
 		AActor* Mount = PlaceMapActor(AActor::GetClassObject(), Package, Level, Info, "UsableGunMount0", SampleUsableGunMountAt);
 		Mount->Rotation = FRotator(0, SampleUsableGunMountYaw, 0);
 		const FVector At = SampleUsableGunMountAt + FVector(0.f, 0.f, MG42PivotHeight);
-		auto* Gun = (AWeapUSUsableMachineGun*)PlaceMapActor(GunClass, Package, Level, Info, "UsableGun0", At);
-		auto* Mode = (AWeaponFire*)PlaceMapActor(FireClass, Package, Level, Info, "UsableGunFire0", At);
-		auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "UsableGunRounds0", At);
-		for (AActor* Carried : {Mount, (AActor*)Gun, (AActor*)Mode, (AActor*)Rounds})
-			HideCarried(Carried, nullptr);
+		const FSampleGun Placed = PlaceSampleGun(Package, Level, Info, GunClass, FireClass, {"UsableGun0", "UsableGunFire0", "UsableGunRounds0"}, At, SampleMG42Rounds);
+		HideCarried(Mount, nullptr);
+		CarrySampleGun(Placed, nullptr);
+		auto* Gun = (AWeapUSUsableMachineGun*)Placed.Gun;
 		Gun->Rotation = Gun->LastAimRotation = Mount->Rotation;
 		Gun->GunMount = Mount;
-		Gun->FireModes[0] = Mode;
-		Gun->Ammo[0] = Rounds;
-		Mode->Weapon = Gun;
-		Mode->AmmoPerShot = 1;
-		Rounds->AmmoAmount = SampleMG42Rounds;
+		Placed.Mode->AmmoPerShot = 1;
 	}
 }
 
@@ -212,6 +207,27 @@ void HideCarried(AActor* A, APawn* Holder)
 	A->Instigator = Holder;
 	A->ActorFlags2 |= AActor::bHidden;
 	A->SetZone(0, 1);
+}
+
+FSampleGun PlaceSampleGun(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* GunClass, UClass* FireClass, const FSampleGunNames& Names, const FVector& At, int Rounds)
+{
+	FSampleGun Placed;
+	Placed.Gun = (AWeapon*)PlaceMapActor(GunClass, Package, Level, Info, Names.Gun, At);
+	Placed.Mode = (AWeaponFire*)PlaceMapActor(FireClass, Package, Level, Info, Names.Fire, At);
+	Placed.Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, Names.Rounds, At);
+	Placed.Gun->FireModes[0] = Placed.Mode;
+	Placed.Gun->Ammo[0] = Placed.Rounds;
+	Placed.Mode->Weapon = Placed.Gun;
+	Placed.Rounds->AmmoAmount = Rounds;
+	return Placed;
+}
+
+void CarrySampleGun(const FSampleGun& Gun, APawn* Holder)
+{
+	for (AActor* Carried : {(AActor*)Gun.Gun, (AActor*)Gun.Mode, (AActor*)Gun.Rounds})
+		HideCarried(Carried, Holder);
+	if (Holder)
+		Holder->Weapon = Gun.Gun;
 }
 
 bool AddSampleMuzzleAtGun(UClass* Gun)
@@ -260,26 +276,21 @@ void PlaceSampleMountedGuns(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	Mount->ActorFlags2 |= AActor::bHidden;
 	Mount->SetZone(0, 1);
 
-	auto* Gun = (AWeapDEMG42_*)PlaceMapActor(GunClass, Package, Level, Info, "MG42Gun0", GetMountedGunLocation(Mount));
-	auto* Mode = (AWeaponFire*)PlaceMapActor(FireClass, Package, Level, Info, "MG42Fire0", Gun->Location);
-	auto* Rounds = (AAmmunition*)PlaceMapActor(AAmmunition::GetClassObject(), Package, Level, Info, "MG42Rounds0", Gun->Location);
+	const FSampleGun Placed =
+		PlaceSampleGun(Package, Level, Info, GunClass, FireClass, {"MG42Gun0", "MG42Fire0", "MG42Rounds0"}, GetMountedGunLocation(Mount), SampleMG42Rounds);
+	auto* Gun = (AWeapDEMG42_*)Placed.Gun;
 	// The gun's attachment names where its shots start: the muzzle, at the
 	// gun's own place along its aim (where its gunner's mind sees from),
 	// not its gunner's eye.
 	auto* Muzzle = (AjexWeaponAttachment*)PlaceMapActor(AjexWeaponAttachment::GetClassObject(), Package, Level, Info, "MG42Attachment0", Gun->Location);
 	Muzzle->ActorFlags2 |= AActor::bUseFireOriginRules;
 	Muzzle->FireOriginRule = SampleMG42FireOriginRule;
-	for (AActor* Carried : {(AActor*)Gun, (AActor*)Mode, (AActor*)Rounds, (AActor*)Muzzle})
-		HideCarried(Carried, Gunner);
+	CarrySampleGun(Placed, Gunner);
+	HideCarried(Muzzle, Gunner);
 	Gun->ThirdPersonActor = Muzzle;
 	Gun->Rotation = Gun->LastAimRotation = Mount->Rotation;
 	Gun->Gunner = Gunner;
 	Gun->Factory = Mount;
-	Gun->FireModes[0] = Mode;
-	Gun->Ammo[0] = Rounds;
-	Mode->Weapon = Gun;
-	Rounds->AmmoAmount = SampleMG42Rounds;
-	Gunner->Weapon = Gun;
 	Gunner->MountedGun = Gun;
 	// The mind's look beat finds the soldiers who fire by their tags.
 	Gunner->Tag = FName(SampleMG42GunnerName, FNAME_Add);

@@ -2,8 +2,12 @@
 #include "core/math/Vector.h"
 
 class AActor;
+class AAmmunition;
 class ALevelInfo;
 class APawn;
+class AWeapon;
+class AWeaponFire;
+class UClass;
 class ULevel;
 class UObject;
 
@@ -52,6 +56,25 @@ bool AddSampleMountedGunsScript(UObject* Inventory);
 // A (a gun, its mode or its rounds) carried by Holder (none: by nobody
 // yet): his, not drawn and in nobody's way.
 void HideCarried(AActor* A, APawn* Holder);
+
+// A gun of the map: the gun, its one mode and its rounds, placed At under
+// the names given and joined to each other (the gun's first mode and
+// ammunition, Rounds rounds); CarrySampleGun hides the three with Holder
+// (HideCarried) and makes the gun his weapon (none: nobody's yet).
+struct FSampleGunNames
+{
+	const char* Gun;
+	const char* Fire;
+	const char* Rounds;
+};
+struct FSampleGun
+{
+	AWeapon* Gun = nullptr;
+	AWeaponFire* Mode = nullptr;
+	AAmmunition* Rounds = nullptr;
+};
+FSampleGun PlaceSampleGun(UObject* Package, ULevel* Level, ALevelInfo* Info, UClass* GunClass, UClass* FireClass, const FSampleGunNames& Names, const FVector& At, int Rounds);
+void CarrySampleGun(const FSampleGun& Gun, APawn* Holder);
 
 // event vector GetMuzzleLocationWorld() { return Location; } on Gun, a
 // gun whose muzzle stands at its own place (the MG42 at its mount's pivot,

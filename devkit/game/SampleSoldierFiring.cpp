@@ -20,7 +20,6 @@ const char SampleShotAtCountName[] = "ShotAtCount";
 namespace
 {
 	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr INT NATIVE_NotEqualVectorVector = 218;
 	constexpr BYTE CAST_ByteToInt = 58;
 
 	const FScriptDefault FiringDefaults[] = {
@@ -166,10 +165,7 @@ namespace
 	{
 		UFunction* F = MakeFunction(Infantry, "Tick", FF_Event);
 		UProperty* Delta = AddGameParm(F, FloatKind(), "DeltaTime");
-		UProperty* SeePoint = AddStructProperty(F, "SeePoint", M.Vector);
-		UProperty* SuppressPoint = AddStructProperty(F, "SuppressPoint", M.Vector);
-		UProperty* BlockedPoint = AddStructProperty(F, "BlockedPoint", M.Vector);
-		UProperty* bCanSee = AddGameLocal(F, BoolKind(), "bCanSee");
+		const FSightAnswerLocals Answer = AddSightAnswerLocals(F, M.Vector);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.FinalCall(M.NativeTick).Local(Delta).EndParms();
@@ -189,17 +185,16 @@ namespace
 		const INT Unseen = Code.JumpIfNotForward();
 		Code.Token(Tok::Context).Instance(M.Mind);
 		const INT Ask = Code.BeginMember((BYTE)sizeof(UBOOL));
-		Code.FinalCall(M.CanSeeOrSuppress).Instance(M.Target);
-		Code.Local(SeePoint).Local(bCanSee).Local(SuppressPoint).Local(BlockedPoint).Token(Tok::Nothing).EndParms();
+		EmitSightQuestion(Code, M.CanSeeOrSuppress, Answer, [&] { Code.Instance(M.Target); });
 		Code.EndMember(Ask);
 		// A seen target's point is SeePoint even when bCanSee is 0 (the
 		// mind's shortcut answers a line that ends on the target so).
 		const INT SuppressOnly = Code.JumpIfNotForward();
-		Code.Native(NATIVE_NotEqualVectorVector).Local(SeePoint).VectorConst(0.f, 0.f, 0.f).EndParms();
-		Code.Token(Tok::Let).Instance(M.TargetLocation).Local(SeePoint);
+		Code.Native(GameNative::NotEqualVectorVector).Local(Answer.SeePoint).VectorConst(0.f, 0.f, 0.f).EndParms();
+		Code.Token(Tok::Let).Instance(M.TargetLocation).Local(Answer.SeePoint);
 		const INT Aimed = Code.JumpForward();
 		Code.PatchHere(SuppressOnly);
-		Code.Token(Tok::Let).Instance(M.TargetLocation).Local(SuppressPoint);
+		Code.Token(Tok::Let).Instance(M.TargetLocation).Local(Answer.SuppressPoint);
 		Code.PatchHere(Aimed);
 		EmitWeaponCall(Code, M, M.TryStartFire, (BYTE)sizeof(UBOOL));
 		Code.ReturnNothing();

@@ -10,8 +10,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_AddFloatFloat = 174;
-
 	// What the controller's look script reads and calls, found once.
 	struct FSightLookMembers
 	{
@@ -86,17 +84,14 @@ namespace
 		UFunction* F = MakeFunction(Controller, "Timer", FF_Event);
 		UProperty* P = AddGameLocal(F, ObjectKind(), "P", AjexPawn::GetClassObject());
 		UProperty* PC = AddGameLocal(F, ObjectKind(), "PC", APlayerController::GetClassObject());
-		UProperty* SeePoint = AddStructProperty(F, "SeePoint", M.Vector);
-		UProperty* SuppressPoint = AddStructProperty(F, "SuppressPoint", M.Vector);
-		UProperty* BlockedPoint = AddStructProperty(F, "BlockedPoint", M.Vector);
-		UProperty* bCanSee = AddGameLocal(F, BoolKind(), "bCanSee");
+		const FSightAnswerLocals Answer = AddSightAnswerLocals(F, M.Vector);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.Token(Tok::Let).Local(P).Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).Instance(M.ControllerPawn);
 		const INT NoPawn = IfLocalSet(Code, P);
 		Code.Token(Tok::Let);
 		EmitLocalMember(Code, P, M.NextLookAroundTime);
-		Code.Native(NATIVE_AddFloatFloat);
+		Code.Native(GameNative::AddFloatFloat);
 		EmitMemberOf(
 			Code, [&] { Code.Instance(M.Level); }, M.TimeSeconds);
 		Code.FloatConst(SightLookHoldSeconds).EndParms();
@@ -106,15 +101,13 @@ namespace
 		const INT NoPlayer = IfLocalSet(Code, PC);
 		const INT NoPlayersPawn = IfSet(Code, PlayersPawn);
 		const INT Neither = Code.JumpIfNotForward();
-		Code.FinalCall(M.CanSeeOrSuppress);
-		PlayersPawn();
-		Code.Local(SeePoint).Local(bCanSee).Local(SuppressPoint).Local(BlockedPoint).Token(Tok::Nothing).EndParms();
+		EmitSightQuestion(Code, M.CanSeeOrSuppress, Answer, PlayersPawn);
 		const INT SuppressOnly = Code.JumpIfNotForward();
-		Code.BoolLocal(bCanSee);
+		Code.BoolLocal(Answer.bCanSee);
 		EmitPawnCall(Code, P, M.LookAtTarget, PlayersPawn);
 		Code.ReturnNothing();
 		Code.PatchHere(SuppressOnly);
-		EmitPawnCall(Code, P, M.LookAtPoint, [&] { Code.Local(SuppressPoint).Token(Tok::Nothing).Token(Tok::Nothing); });
+		EmitPawnCall(Code, P, M.LookAtPoint, [&] { Code.Local(Answer.SuppressPoint).Token(Tok::Nothing).Token(Tok::Nothing); });
 		Code.ReturnNothing();
 		for (INT Hole : {NoPlayer, NoPlayersPawn, Neither})
 			Code.PatchHere(Hole);

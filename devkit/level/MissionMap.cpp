@@ -64,7 +64,9 @@ namespace
 		{"PathNodeA1", 160.f, 256.f, false},
 		{"PathNodeA2", 416.f, 256.f, false},
 		{"PathNodeA3", 256.f, 448.f, false},
-		{"PathNodeDoor", 576.f, 256.f, false, true},
+		// The points the mission's script sends the squad to at its start
+		// (tagged: it finds them by their tags).
+		{"PathNodeDoor", 576.f, 256.f, false, true, true},
 		{"PathNodeB1", 736.f, 256.f, false},
 		{"PathNodeB2", 1024.f, 128.f, false},
 		{"PathNodeB3", 960.f, 416.f, false},
@@ -75,9 +77,25 @@ namespace
 		// Room A's far corner, where Rifleman1 walks at the mission's start,
 		// and the place off the player's ways there where Rifleman0 makes
 		// way for him, a walk's end and no formation place.
-		{"PathNodeA4", 368.f, 456.f, false},
-		{"PathNodeA5", 440.f, 344.f, false, true},
+		{"PathNodeA4", 368.f, 456.f, false, false, true},
+		{"PathNodeA5", 440.f, 344.f, false, true, true},
 	};
+
+	constexpr bool SameName(const TCHAR* A, const TCHAR* B)
+	{
+		while (*A && *A == *B)
+			A++, B++;
+		return *A == *B;
+	}
+	constexpr bool IsTaggedPoint(const TCHAR* Name)
+	{
+		for (const FSampleMapPoint& P : MissionPoints)
+			if (SameName(P.Name, Name))
+				return P.bTagged;
+		return false;
+	}
+	static_assert(IsTaggedPoint(SampleSquadFirstWalk[0].Goal) && IsTaggedPoint(SampleSquadFirstWalk[1].Goal) && IsTaggedPoint(SampleSquadMakeWay.Goal),
+		"the squad's walks end on tagged points");
 
 	// The wall blocks: 16 thick along each room side, as high as the room,
 	// the sides with the doorway in two beside it.
@@ -219,10 +237,6 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	for (const TCHAR* Name : {"CornerB1", "CornerB2"})
 		if (AActor* Corner = FindObject<AActor>(Package, Name))
 			Corner->Tag = FName(SampleBunkerInsideTag, FNAME_Add);
-	// The points the mission's script sends the squad to at its start.
-	for (const FSampleSquadWalk& Walk : {SampleSquadFirstWalk[0], SampleSquadFirstWalk[1], SampleSquadMakeWay})
-		if (auto* Point = FindObject<ANavigationPoint>(Package, Walk.Goal))
-			Point->Tag = FName(Walk.Goal, FNAME_Add);
 	LinkNavigationList(Level, Info);
 	BuildLevelPaths(Level, Info);
 
@@ -373,6 +387,8 @@ void PlaceSampleMapPoints(UObject* Package, ULevel* Level, ALevelInfo* Info, con
 		// ramp and the crates) as his place: standing there he would close it.
 		if (P.bNoDestination)
 			Point->NavFlags |= ANavigationPoint::bNoDestination;
+		if (P.bTagged)
+			Point->Tag = FName(P.Name, FNAME_Add);
 		Level->Actors.AddItem(Point);
 		Point->SetZone(0, 1);
 	}

@@ -99,13 +99,15 @@ void SetSampleRoomGravity(ALevelInfo* Info);
 
 // A navigation point of the rooms' maps: a player start or a path node,
 // standing on the floor at (X, Y); a way through is no soldier's
-// destination.
+// destination; a tagged one carries its own name as its Tag (a mission's
+// script finds it so).
 struct FSampleMapPoint
 {
 	const TCHAR* Name;
 	FLOAT X, Y;
 	bool bPlayerStart;
 	bool bNoDestination = false;
+	bool bTagged = false;
 };
 // Places Count points in Level (in zone 1, based on the level info); the
 // navigation list and the paths are the caller's to build.
