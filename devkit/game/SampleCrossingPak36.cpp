@@ -28,7 +28,6 @@ namespace
 	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr INT NATIVE_SetRotation = 299;
 	constexpr INT NATIVE_VSize = 225;
-	// Object's Warn: a line in the log.
 	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE CAST_VectorToRotator = 80;
@@ -95,7 +94,7 @@ namespace
 	//     SetTimer(SampleCrossingPakReloadSeconds, false);
 	// }
 	// event Timer() { if (Gun != None) Gun.FinishReload(); }
-	// event NotifyReloadFinished() { ReloadsFinished++; Warn("NotifyReloadFinished"); }
+	// event NotifyReloadFinished() { ReloadsFinished++; }
 	UClass* AddPakLoaderClass(UObject* Package)
 	{
 		UProperty* Pawn = FindScriptMember(AController::GetClassObject(), "Pawn");

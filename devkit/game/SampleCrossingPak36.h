@@ -27,8 +27,7 @@ class UObject;
 // ("PakLoaderController0", of SampleCrossingPakLoader) "ReloadTurret": the
 // loader queues "pak_loader_reload" and, SampleCrossingPakReloadSeconds
 // later, his script ends the reload (the gun's FinishReload), which
-// answers him "NotifyReloadFinished" (counted, ReloadsFinished, and
-// logged).
+// answers him "NotifyReloadFinished" (counted, ReloadsFinished).
 constexpr FVector SampleCrossingPakAt(1500.f, 250.f, 0.f);
 constexpr int SampleCrossingPakYaw = 16384;
 constexpr float SampleCrossingPakBeat = 1.5f;

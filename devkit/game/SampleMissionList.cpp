@@ -1,4 +1,6 @@
 #include "devkit/game/SampleMissionList.h"
+#include "devkit/game/SampleCrossing.h"
+#include "devkit/level/MissionMap.h"
 #include "core/config/ConfigCache.h"
 #include "core/containers/CString.h"
 #include "game/rules/MissionList.h"
@@ -47,21 +49,21 @@ void WriteSampleMissionList(FConfigCache& Cache)
 	// finished the beach goes on (the story page's Continue). Only the
 	// offline module has the tanks' classes to play it.
 	Cache.SetInt(List, "NumberOfStoryMission", 2, Missions);
-	Cache.SetString(List, "StoryMissionNameList4UMD(0)", "M01_BEACH", Missions);
-	Cache.SetString(List, "StoryMissionNameList4PSP(0)", "M01_BEACH", Missions);
+	Cache.SetString(List, "StoryMissionNameList4UMD(0)", SampleMissionName, Missions);
+	Cache.SetString(List, "StoryMissionNameList4PSP(0)", SampleMissionName, Missions);
 	Cache.SetString(List, "StoryMovieNameList4PSP(0)", "-FM_M01.BIK", Missions);
-	Cache.SetString(List, "StoryMissionNameList4UMD(1)", "M02_CROSSING", Missions);
-	Cache.SetString(List, "StoryMissionNameList4PSP(1)", "M02_CROSSING", Missions);
+	Cache.SetString(List, "StoryMissionNameList4UMD(1)", SampleCrossingName, Missions);
+	Cache.SetString(List, "StoryMissionNameList4PSP(1)", SampleCrossingName, Missions);
 	WriteSampleSkirmishMissions(Cache);
 
 	const TCHAR* Texts = "NewLocalize.int";
 	const TCHAR* Story = "StoryMissionListData";
 	Cache.SetString(Story, "NameLong(0)", "The Beach", Texts);
 	Cache.SetString(Story, "Briefing(0)", "Get off the beach and clear the bunker room behind the ramp.", Texts);
-	Cache.SetString(Story, "Image(0)", "M01_BEACH", Texts);
+	Cache.SetString(Story, "Image(0)", SampleMissionName, Texts);
 	Cache.SetString(Story, "Date(0)", "June 6, 1944", Texts);
 	Cache.SetString(Story, "NameLong(1)", "The Crossing", Texts);
 	Cache.SetString(Story, "Briefing(1)", "Cross the field with the Sherman and destroy the Panzer IV.", Texts);
-	Cache.SetString(Story, "Image(1)", "M02_CROSSING", Texts);
+	Cache.SetString(Story, "Image(1)", SampleCrossingName, Texts);
 	Cache.SetString(Story, "Date(1)", "June 7, 1944", Texts);
 }
