@@ -258,7 +258,7 @@ INT ATriggeredScript::CountManoeuvringMembers(AUnit* U)
 		// controller: counted by its manoeuvre alone, he would count as
 		// standing, and a wait for a unit whose member the script has just
 		// sent off would end at its first poll.
-		if (Member && Member->Health > 0 && IsSoldierOnHisWay(Member))
+		if (IsSoldierOnHisWay(Member))
 			Count++;
 	}
 	return Count;

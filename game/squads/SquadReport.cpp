@@ -37,7 +37,7 @@ void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
 		for (INT j = 0; j < Unit->MemberSlots(); j++)
 		{
 			APawn* Member = Unit->Members[j];
-			if (!Member || Member->Health <= 0 || !IsSoldierOnHisWay(Member))
+			if (!IsSoldierOnHisWay(Member))
 				continue;
 			FormatToBufferSized(Part, sizeof(Part), "%s%s (%.1f, %.1f)", FirstWalking ? " walking " : " ", Member->GetName(), Member->Location.X,
 				Member->Location.Y);

@@ -261,7 +261,7 @@ DWORD ANavigationController::execManeuverToActor(UObject* Context, FFrame& Stack
 
 bool IsSoldierOnHisWay(const APawn* Soldier)
 {
-	if (!Soldier)
+	if (!Soldier || Soldier->Health <= 0)
 		return false;
 	if (Soldier->PawnMoveFlags & APawn::bScriptedPath)
 		return true;

@@ -187,6 +187,8 @@ namespace NavigationRecords
 
 // Whether a soldier is on his way: his navigation controller manoeuvres,
 // or a triggered script walks him along a path (bScriptedPath), which it
-// does without the controller. The unit wait counts these, and the state
+// does without the controller. No soldier (a null pointer) and a dead one
+// are never on their way, whatever flags they were left with, so callers
+// need not check either first. The unit wait counts these, and the state
 // line names them.
 bool IsSoldierOnHisWay(const APawn* Soldier);

@@ -7,6 +7,7 @@
 // the loader's reload ending in "NotifyReloadFinished"), the PAK88's shot
 // and its reset's reload request, the refill never below an empty clip,
 // and a start asked of the gunner's controller.
+#include "core/base/CoreGlobals.h"
 #include "engine/audio/Sound.h"
 #include "engine/level/Level.h"
 #include "game/vehicles/AntiTankGuns.h"
@@ -177,6 +178,14 @@ TEST_F(AntiTankGuns, ThePak36AimsWithinItsLimitsAboutItsOwnRotation)
 	auto [Gun, Mode] = Arm<AWeapDEPak36_, AFireDEPak36_>(AWeapDEPak36_::GetClassObject(), AFireDEPak36_::GetClassObject());
 	// The sample's Pak36 answers its muzzle at its own place.
 	EXPECT_EQ(Gun->GetGunnerTargetPoint(FVector(1.f, 2.f, 3.f)), Gun->Location) << "the muzzle event's point";
+	// Every Pak36 class carries the sample's muzzle event, so a subclass
+	// cannot lose it: with scripting off it does not run, and the gunner's
+	// target point is the one given.
+	const UBOOL Scripting = ScriptingEnabled;
+	ScriptingEnabled = 0;
+	const FVector Unanswered = Gun->GetGunnerTargetPoint(FVector(1.f, 2.f, 3.f));
+	ScriptingEnabled = Scripting;
+	EXPECT_EQ(Unanswered, FVector(1.f, 2.f, 3.f)) << "no muzzle event";
 	Gun->SetRotation(FRotator(0, 16384, 0));
 	Gun->PitchOffset = 100;
 	Gun->YawLimit = 4000;

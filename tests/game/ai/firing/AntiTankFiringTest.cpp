@@ -2,7 +2,8 @@
 // time (now may not fire, 0 may; through its script native too), the crews'
 // one bind of a gun of their class (a Pak36 crew on a PAK88 binds nothing,
 // once bound a change is ignored, no change of mind), the gunner's fire
-// origin (his muzzle, 10 ahead; his own place without a gun) and the
+// origin (his muzzle, 10 ahead, the zero vector's on a gun without a
+// muzzle event; his own place without a gun) and the
 // offline game's friendly tanks that never stand in the way.
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
@@ -13,12 +14,24 @@
 #include "game/pawns/JexPawnList.h"
 #include "game/vehicles/AntiTankGuns.h"
 #include "game/vehicles/Tank.h"
+#include "game/weapons/TurretWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
 
 namespace
 {
 	INT AntiTankCrewSpawns = 0;
+
+	// class AntiTankBareTurret extends TurretWeapon; (no script of its own)
+	UClass* BareTurretClass()
+	{
+		UPackage* Probes = UObject::CreatePackage(nullptr, "AntiTankFiringTest");
+		if (UClass* Found = FindObject<UClass>(Probes, "AntiTankBareTurret"))
+			return Found;
+		UClass* Class = MakeScriptClass(Probes, "AntiTankBareTurret", ATurretWeapon::GetClassObject());
+		FinishScriptClass(Class);
+		return Class;
+	}
 
 	struct AntiTankCrews : public FGamePawnTest
 	{
@@ -148,6 +161,18 @@ TEST_F(AntiTankCrews, TheGunnerAimsFromTenAheadOfHisMuzzleOrFromHisOwnPlace)
 	EXPECT_NEAR(Origin.X, Pak36->Location.X, 1e-3f);
 	EXPECT_NEAR(Origin.Y, Pak36->Location.Y + 10.f, 1e-3f);
 	EXPECT_NEAR(Origin.Z, Pak36->Location.Z, 1e-3f);
+
+	// A turret whose script has no muzzle event: the muzzle counts as the
+	// zero vector, the origin 10 out of it along the barrel.
+	auto* Turret = (ATurretWeapon*)World.Level->SpawnActor(BareTurretClass(), FName(), Manning->Location + FVector(0.f, 50.f, 0.f), FRotator(0, 16384, 0));
+	ASSERT_NE(Turret, nullptr);
+	Made.push_back(Turret);
+	ASSERT_EQ(Turret->FindScriptFunction(FName("GetMuzzleLocationWorld", FNAME_Find)), nullptr);
+	Manning->MountedGun = Turret;
+	const FVector Bared = Gunner->GetFireOrigin();
+	EXPECT_NEAR(Bared.X, 0.f, 1e-3f);
+	EXPECT_NEAR(Bared.Y, 10.f, 1e-3f);
+	EXPECT_NEAR(Bared.Z, 0.f, 1e-3f);
 	Manning->MountedGun = nullptr;
 }
 

@@ -66,9 +66,23 @@ TEST_F(MindLook, ASoldierShotAtLearnsOfTheShooter)
 	} Shot = {Shooter, 1};
 	Rifleman->SendEvent(FName("IShotAtYou", FNAME_Find), &Shot);
 	EXPECT_TRUE(Contacted(Mind, Shooter)) << "a purposeful miss tells of him too";
-	// A soldier without a mind hears the shot and nothing runs.
+	// A soldier without a mind hears the shot and nothing runs: later on
+	// the level's clock, his detached mind's queue keeps its record as it
+	// was (its contact time the first shot's), and nothing is queued.
+	const INT At = Mind->FindTargetInQueue(Shooter);
+	ASSERT_GE(At, 0);
+	const INT Queued = Mind->TargetQueue.Num;
+	const FLOAT Contact = Mind->TargetQueue[At].LastContactTime;
+	const FLOAT TimeBefore = World.Info->TimeSeconds;
+	World.Info->TimeSeconds = Contact + 2.f;
 	AController* Own = Rifleman->Controller;
 	Rifleman->Controller = nullptr;
 	Rifleman->SendEvent(FName("IShotAtYou", FNAME_Find), &Shot);
 	Rifleman->Controller = Own;
+	EXPECT_EQ(Mind->TargetQueue.Num, Queued);
+	EXPECT_FLOAT_EQ(Mind->TargetQueue[At].LastContactTime, Contact) << "no contact without a mind";
+	// With his mind back, the same shot contacts the shooter at that time.
+	Rifleman->SendEvent(FName("IShotAtYou", FNAME_Find), &Shot);
+	EXPECT_FLOAT_EQ(Mind->TargetQueue[Mind->FindTargetInQueue(Shooter)].LastContactTime, Contact + 2.f);
+	World.Info->TimeSeconds = TimeBefore;
 }

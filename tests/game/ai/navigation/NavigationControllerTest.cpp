@@ -225,6 +225,39 @@ TEST_F(NavigationRequests, ATickWithoutItsSoldierDoesNothing)
 	N->NavigationFlags = 0;
 }
 
+// A soldier is on his way while his controller manoeuvres or a script
+// walks him; no soldier and a dead one never are, whatever flags the dead
+// one was left with (the unit wait and the state line count on it).
+TEST_F(NavigationRequests, OnlyALivingSoldierIsOnHisWay)
+{
+	EXPECT_FALSE(IsSoldierOnHisWay(nullptr));
+	FSoldier S = Soldier("NavWaySoldier", FVector(760.f, 250.f, 46.f));
+	ASSERT_NE(S.Navigation, nullptr);
+	const INT Health = S.Pawn->Health;
+	struct FCase
+	{
+		bool bManeuvering, bScripted;
+		INT Health;
+		bool bOnHisWay;
+	} const Cases[] = {
+		{false, false, 100, false},
+		{true, false, 100, true},
+		{false, true, 100, true},
+		{true, true, 0, false},
+		{false, true, -5, false},
+	};
+	for (const FCase& C : Cases)
+	{
+		S.Navigation->NavigationFlags = C.bManeuvering ? ANavigationController::bManeuvering : 0;
+		S.Pawn->PawnMoveFlags = C.bScripted ? (S.Pawn->PawnMoveFlags | APawn::bScriptedPath) : (S.Pawn->PawnMoveFlags & ~APawn::bScriptedPath);
+		S.Pawn->Health = C.Health;
+		EXPECT_EQ(IsSoldierOnHisWay(S.Pawn), C.bOnHisWay) << C.bManeuvering << C.bScripted << " health " << C.Health;
+	}
+	S.Navigation->NavigationFlags = 0;
+	S.Pawn->PawnMoveFlags &= ~APawn::bScriptedPath;
+	S.Pawn->Health = Health;
+}
+
 TEST_F(NavigationRequests, TheSampleScriptTunesTheController)
 {
 	const auto* Defaults = (const ANavigationController*)ANavigationController::GetClassObject()->GetDefaultObject();
