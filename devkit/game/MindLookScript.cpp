@@ -5,7 +5,6 @@
 #include "devkit/script/ClassBuilder.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
-#include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
 
 const char SampleLookForEnemiesName[] = "SampleLookForEnemies";
@@ -118,14 +117,16 @@ bool AddShotAtLearning(UClass* Pawn)
 	UFunction* F = MakeFunction(Pawn, "IShotAtYou", FF_Event);
 	UProperty* Shooter = AddGameParm(F, ObjectKind(), "Shooter", 0, APawn::GetClassObject());
 	AddGameParm(F, BoolKind(), "bForcedMiss");
-	UProperty* M = AddGameLocal(F, ObjectKind(), "M", AMind::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
-	Code.Token(Tok::Let).Local(M).Token(Tok::DynamicCast).Object(AMind::GetClassObject()).Instance(PawnController);
-	const INT NoMind = IfLocalSet(Code, M);
+	const INT NoController = IfSet(Code, [&] { Code.Instance(PawnController); });
+	const INT NoMind = Code.JumpIfNotForward();
 	EmitCallOn(
-		Code, [&] { Code.Local(M); }, [&] { Code.VirtualCall("SeePlayer").Local(Shooter); });
+		Code, [&] { Code.Instance(PawnController); }, [&] { Code.Native(GameNative::IsA).NameConst("Mind"); }, (BYTE)sizeof(UBOOL));
+	EmitCallOn(
+		Code, [&] { Code.Instance(PawnController); }, [&] { Code.VirtualCall("SeePlayer").Local(Shooter); });
 	Code.PatchHere(NoMind);
+	Code.PatchHere(NoController);
 	FinishGameScript(Code, F);
 	return true;
 }

@@ -49,9 +49,7 @@ bool AddMindLookScript(UClass* Mind);
 //
 // event IShotAtYou(Pawn Shooter, bool bForcedMiss)
 // {
-//     local Mind M;
-//     M = Mind(Controller);
-//     if (M != None) M.SeePlayer(Shooter);
+//     if (Controller != None && Controller.IsA('Mind')) Controller.SeePlayer(Shooter);
 // }
 //
 // The player's soldier answers the event with his own count
