@@ -120,6 +120,9 @@ bool AddShotAtLearning(UClass* Pawn)
 	LinkFunction(F);
 	FScriptAssembler Code;
 	const INT NoController = IfSet(Code, [&] { Code.Instance(PawnController); });
+	// The class by name: jexPawn lives in the base package, which the AI
+	// package's Mind builds on, so a cast to Mind here would make the base
+	// package import the AI one.
 	const INT NoMind = Code.JumpIfNotForward();
 	EmitCallOn(
 		Code, [&] { Code.Instance(PawnController); }, [&] { Code.Native(GameNative::IsA).NameConst("Mind"); }, (BYTE)sizeof(UBOOL));
