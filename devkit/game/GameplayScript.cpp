@@ -73,41 +73,48 @@ namespace
 		return true;
 	}
 
-	// event Killed(Controller Killer, Controller Killed, Pawn KilledPawn)
-	// {
-	//     Super.Killed(Killer, Killed, KilledPawn);
-	//     if (PlayerController(Killed) != None) Level.bPlayerDead = true;
-	//     PostKilledMessage(KilledPawn);
-	// }
-	// The mission's script watches the flag (its death state) and counts
-	// the Germans' "Killed" messages (devkit/game/SampleMissionMessages.h).
+	// The story rules' Killed: the mission's script watches the flag (its
+	// death state) and counts the Germans' "Killed" messages
+	// (devkit/game/SampleMissionMessages.h).
 	bool AddStoryKilled(UClass* Game)
 	{
-		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
-		UProperty* PlayerDead = FindScriptMember(ALevelInfo::GetClassObject(), "bPlayerDead");
-		UFunction* Parent = FindParentFunction(Game, "Killed");
 		UFunction* PostKilled = AddPostKilledMessage(Game);
-		if (!Level || !PlayerDead || !Parent || !PostKilled)
-			return false;
-		if (FindObject<UFunction>(Game, "Killed"))
-			return true;
-		UFunction* F = MakeFunction(Game, "Killed", FF_Event);
-		UProperty* Parms[3] = {AddGameParm(F, ObjectKind(), "Killer", 0, AController::GetClassObject()),
-			AddGameParm(F, ObjectKind(), "Killed", 0, AController::GetClassObject()),
-			AddGameParm(F, ObjectKind(), "KilledPawn", 0, APawn::GetClassObject())};
-		LinkFunction(F);
-		FScriptAssembler Code;
-		EmitCallWithParms(Code, Parent, Parms, 3);
-		const INT NotPlayer = IfSet(Code, [&] { Code.Token(Tok::DynamicCast).Object(APlayerController::GetClassObject()).Local(Parms[1]); });
-		Code.Token(Tok::LetBool);
-		EmitMemberOf(
-			Code, [&] { Code.Instance(Level); }, PlayerDead);
-		Code.Token(Tok::True);
-		Code.PatchHere(NotPlayer);
-		Code.FinalCall(PostKilled).Local(Parms[2]).EndParms();
-		FinishGameScript(Code, F);
-		return true;
+		return PostKilled && AddPlayerDeathKilled(Game, PostKilled);
 	}
+}
+
+// event Killed(Controller Killer, Controller Killed, Pawn KilledPawn)
+// {
+//     Super.Killed(Killer, Killed, KilledPawn);
+//     if (PlayerController(Killed) != None) Level.bPlayerDead = true;
+//     PostKilled(KilledPawn);   (with one only)
+// }
+bool AddPlayerDeathKilled(UClass* Game, UFunction* PostKilled)
+{
+	UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+	UProperty* PlayerDead = FindScriptMember(ALevelInfo::GetClassObject(), "bPlayerDead");
+	UFunction* Parent = FindParentFunction(Game, "Killed");
+	if (!Level || !PlayerDead || !Parent)
+		return false;
+	if (FindObject<UFunction>(Game, "Killed"))
+		return true;
+	UFunction* F = MakeFunction(Game, "Killed", FF_Event);
+	UProperty* Parms[3] = {AddGameParm(F, ObjectKind(), "Killer", 0, AController::GetClassObject()),
+		AddGameParm(F, ObjectKind(), "Killed", 0, AController::GetClassObject()),
+		AddGameParm(F, ObjectKind(), "KilledPawn", 0, APawn::GetClassObject())};
+	LinkFunction(F);
+	FScriptAssembler Code;
+	EmitCallWithParms(Code, Parent, Parms, 3);
+	const INT NotPlayer = IfSet(Code, [&] { Code.Token(Tok::DynamicCast).Object(APlayerController::GetClassObject()).Local(Parms[1]); });
+	Code.Token(Tok::LetBool);
+	EmitMemberOf(
+		Code, [&] { Code.Instance(Level); }, PlayerDead);
+	Code.Token(Tok::True);
+	Code.PatchHere(NotPlayer);
+	if (PostKilled)
+		Code.FinalCall(PostKilled).Local(Parms[2]).EndParms();
+	FinishGameScript(Code, F);
+	return true;
 }
 
 bool AddJexGameplayScript(UObject* Package)

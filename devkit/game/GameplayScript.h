@@ -20,6 +20,17 @@ class UObject;
 // missing.
 bool AddJexGameplayScript(UObject* Package);
 
+class UClass;
+class UFunction;
+
+// The player's death marked for the triggered scripts (their death state,
+// game/scripts/TriggeredScript.h): "Killed" (Controller Killer, Controller
+// Killed, Pawn KilledPawn) on Game, a game info class, keeps the parent's
+// and sets the level's bPlayerDead when the killed controller is a
+// player's, then calls PostKilled (KilledPawn) when given. True when Game
+// has its own Killed already; false when a member is missing.
+bool AddPlayerDeathKilled(UClass* Game, UFunction* PostKilled = nullptr);
+
 class ALevelInfo;
 
 // The sample mission's rules: its level info names "WargameGameInfo" of

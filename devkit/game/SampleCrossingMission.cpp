@@ -3,13 +3,14 @@
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/GameplayScript.h"
 #include "devkit/game/SampleBunkerBeacon.h"
 #include "devkit/game/SampleMissionScript.h"
 #include "devkit/game/SampleMissionStory.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/script/ClassBuilder.h"
+#include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
-#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/rules/MissionManager.h"
 #include "game/vehicles/Tank.h"
@@ -17,6 +18,7 @@
 const char SampleCrossingMissionClassName[] = "CrossingMissionScript";
 const char SampleCrossingObjectiveName[] = "DestroyPanzer";
 const char SampleCrossingObjectiveText[] = "Destroy the Panzer";
+const char SampleCrossingGameClassName[] = "SampleCrossingGame";
 
 namespace
 {
@@ -27,7 +29,6 @@ namespace
 	{
 		UProperty* Level = nullptr;
 		UProperty* Health = nullptr;
-		UProperty* Pawn = nullptr;
 		UFunction* Show = nullptr;
 		UFunction* SetObjective = nullptr;
 		UFunction* OpenMenu = nullptr;
@@ -38,13 +39,12 @@ namespace
 		{
 			Level = FindScriptMember(AActor::GetClassObject(), "Level");
 			Health = FindScriptMember(APawn::GetClassObject(), "Health");
-			Pawn = FindScriptMember(AController::GetClassObject(), "Pawn");
 			Show = FindObject<UFunction>(Mission, "ShowObjective");
 			SetObjective = FindObject<UFunction>(Mission, "SetObjective");
 			OpenMenu = FindObject<UFunction>(Mission, "OpenMissionMenu");
 			GetAbsoluteTime = FindObject<UFunction>(Mission, "GetAbsoluteTime");
 			WaitForTime = FindObject<UFunction>(Triggered, "WaitForAbsoluteTime");
-			return Level && Health && Pawn && Show && SetObjective && OpenMenu && GetAbsoluteTime && WaitForTime &&
+			return Level && Health && Show && SetObjective && OpenMenu && GetAbsoluteTime && WaitForTime &&
 				FindObject<UState>(Mission, "PlayerIsDead");
 		}
 	};
@@ -71,25 +71,6 @@ namespace
 		return F;
 	}
 
-	UFunction* AddPlayerStanding(UClass* Class, const FCrossingMissionMembers& C)
-	{
-		UFunction* F = MakeFunction(Class, "PlayerStanding", 0);
-		AddGameReturn(F, BoolKind());
-		UProperty* PC = AddGameLocal(F, ObjectKind(), "PC", APlayerController::GetClassObject());
-		LinkFunction(F);
-		FScriptAssembler Code;
-		EmitLetLocalPlayerController(Code, C.Level, PC);
-		const INT NoPlayer = IfLocalSet(Code, PC);
-		const INT NoPawn = IfSet(Code, [&] { EmitLocalMember(Code, PC, C.Pawn); });
-		EmitReturnAlive(Code, C, [&] { EmitLocalMember(Code, PC, C.Pawn); });
-		Code.PatchHere(NoPawn);
-		Code.Return().Token(Tok::False);
-		Code.PatchHere(NoPlayer);
-		Code.Return().Token(Tok::True);
-		FinishGameScript(Code, F);
-		return F;
-	}
-
 	// "WaitForAbsoluteTime(GetAbsoluteTime() + Seconds);"
 	void EmitWaitSeconds(FScriptAssembler& Code, const FCrossingMissionMembers& C, float Seconds)
 	{
@@ -100,6 +81,25 @@ namespace
 	{
 		EmitShowObjective(Code, C.Show, SampleCrossingObjectiveName, SampleCrossingObjectiveText, Kind, Duration);
 	}
+
+	// class SampleCrossingGame extends GameInfo, with the story rules'
+	// mark of the player's death in its Killed; the level plays it.
+	void SetCrossingGame(UObject* Package, ALevelInfo* Info)
+	{
+		UClass* Game = FindObject<UClass>(Package, SampleCrossingGameClassName);
+		if (!Game)
+		{
+			Game = MakeScriptClass(Package, SampleCrossingGameClassName, AGameInfo::GetClassObject());
+			if (!AddPlayerDeathKilled(Game))
+			{
+				GlobalWarn->Logf("The tank map's game lacks a member of the engine's");
+				return;
+			}
+			FinishScriptClass(Game);
+			Game->Flags |= OF_Importable;
+		}
+		Info->DefaultGameClass = FString::Printf("%s.%s", Package->GetName(), SampleCrossingGameClassName);
+	}
 }
 
 bool AddSampleCrossingMission(UObject* Package)
@@ -109,7 +109,7 @@ bool AddSampleCrossingMission(UObject* Package)
 	FCrossingMissionMembers C;
 	if (!Triggered || !Beach || !C.Find(Beach, Triggered))
 	{
-		GlobalWarn->Logf("The tank map's mission lacks a member of the sample mission's, the pawn's or the controller's");
+		GlobalWarn->Logf("The tank map's mission lacks a member of the sample mission's or the pawn's");
 		return false;
 	}
 	if (FindObject<UClass>(Package, SampleCrossingMissionClassName))
@@ -118,7 +118,6 @@ bool AddSampleCrossingMission(UObject* Package)
 	auto* Panzer = (UObjectProperty*)AddScriptProperty(Class, ObjectKind(), "Panzer");
 	Panzer->ObjectClass = APawn::GetClassObject();
 	UFunction* PanzerStanding = AddPanzerStanding(Class, C, Panzer);
-	UFunction* PlayerStanding = AddPlayerStanding(Class, C);
 
 	FScriptAssembler Code;
 	EmitShowObjective(Code, C, SampleObjectiveOpen, 0.f);
@@ -126,10 +125,6 @@ bool AddSampleCrossingMission(UObject* Package)
 	EmitWaitSeconds(Code, C, SampleCrossingWatchSeconds);
 	const INT Down = Code.JumpIfNotForward();
 	Code.FinalCall(PanzerStanding).EndParms();
-	const INT Alive = Code.JumpIfNotForward();
-	Code.Native(GameNative::NotBool).FinalCall(PlayerStanding).EndParms().EndParms();
-	Code.Native(GameNative::GotoState).NameConst("PlayerIsDead").EndParms();
-	Code.PatchHere(Alive);
 	Code.Jump(Watch);
 	Code.PatchHere(Down);
 	EmitShowObjective(Code, C, SampleObjectiveCompleted, SampleObjectivePanelSeconds);
@@ -150,7 +145,10 @@ void PlaceSampleCrossingMission(UObject* Package, ULevel* Level, ALevelInfo* Inf
 	AActor* Mission = PlaceMapActor(Class, Package, Level, Info, "CrossingMission0", CrossingMissionAt);
 	Mission->SetZone(0, 1);
 	SetScriptObjectMember(Mission, "Panzer", Panzer);
-	// The plain game spawns no mission manager: the map holds the one that
-	// keeps the objectives' records.
+	// Its death state follows the level's flag, which the map's game sets
+	// when the player is killed.
+	SetCrossingGame(Package, Info);
+	// The crossing's game spawns no mission manager: the map holds the one
+	// that keeps the objectives' records.
 	PlaceMapActor(AjexMissionMan::GetClassObject(), Package, Level, Info, "MissionMan0", CrossingMissionAt + FVector(0.f, 64.f, 0.f))->SetZone(0, 1);
 }

@@ -11,13 +11,6 @@ class UObject;
 // and death state it keeps):
 //
 //   function bool PanzerStanding() { return Panzer != None && Panzer.Health >= 1; }
-//   function bool PlayerStanding()
-//   {
-//       local PlayerController PC;
-//       PC = Level.GetLocalPlayerController();
-//       if (PC == None) return true;
-//       return PC.Pawn != None && PC.Pawn.Health >= 1;
-//   }
 //   auto state Crossing
 //   {
 //   Begin:
@@ -25,25 +18,24 @@ class UObject;
 //   Watch:
 //       WaitForAbsoluteTime(GetAbsoluteTime() + 0.25);
 //       if (PanzerStanding())
-//       {
-//           if (!PlayerStanding())
-//               GotoState('PlayerIsDead');   // the open objective failed, the failed page
 //           goto Watch;
-//       }
 //       ShowObjective("DestroyPanzer", "Destroy the Panzer", 2, 4);
 //       WaitForAbsoluteTime(GetAbsoluteTime() + 4);
 //       SetObjective("Mission", 2);
 //       OpenMissionMenu(0);                       // won
 //   }
 //
-// The crossing plays under the engine's plain game, whose Killed sets no
-// level flag for the player's death: the mission looks at the player's
-// pawn itself, as it looks at the Panzer's health (a destroyed tank stays
-// in the level with its health at 0 or below).
+// A destroyed tank stays in the level with its health at 0 or below. The
+// player's death takes the script to the death state "PlayerIsDead" (the
+// open objective failed, the failed page) as every triggered script is
+// taken there: the map's game, "SampleCrossingGame" (the engine's plain
+// game with the story rules' Killed, devkit/game/GameplayScript.h), sets
+// the level's bPlayerDead when the player is killed.
 extern const char SampleCrossingMissionClassName[];
 extern const char SampleCrossingObjectiveName[];
 extern const char SampleCrossingObjectiveText[];
-// How often the mission looks at the Panzer and the player.
+extern const char SampleCrossingGameClassName[];
+// How often the mission looks at the Panzer.
 constexpr float SampleCrossingWatchSeconds = 0.25f;
 
 // Builds the class into Package (the scripted-event package, after the
@@ -51,6 +43,7 @@ constexpr float SampleCrossingWatchSeconds = 0.25f;
 bool AddSampleCrossingMission(UObject* Package);
 
 // Places "CrossingMission0" watching Panzer and the mission manager
-// "MissionMan0" its records go to (the crossing's plain game spawns
-// none); nothing without the class in memory.
+// "MissionMan0" its records go to (the map's game spawns none), and builds
+// the map's game into Package, which the level info names as its game
+// class; nothing without the mission's class in memory.
 void PlaceSampleCrossingMission(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank* Panzer);

@@ -66,14 +66,37 @@
 
 namespace
 {
+	// Every answer the game puts behind an engine link, with the package
+	// whose registration installs it. A boot restored from a memory image
+	// runs no registration and walks the whole list instead.
+	struct FGameLink
+	{
+		const FNativePackage* Package;
+		void (*Install)();
+	};
+	const FGameLink GameLinks[] = {
+		{&GameEnginePackage, &InstallHudEffectLink},
+		{&JexBasePackage, &InstallPlayerControllerQueries},
+		{&JexBasePackage, &InstallInWorldIconQueries},
+		{&JexInventoryPackage, &InstallGameWeaponLink},
+		{&JexGameplayPackage, &InstallMissionListLink},
+		{&JexHUDPackage, &InstallHUDSpriteTables},
+	};
+
+	void InstallLinksOf(const FNativePackage& Package)
+	{
+		for (const FGameLink& Link : GameLinks)
+			if (Link.Package == &Package)
+				Link.Install();
+	}
+
 	// The base package's registration answers the pawn's and the
 	// crosshair's questions through the game's player controller, whose
 	// assists start without point arrays.
 	UClass* RegisterJexBaseLinks()
 	{
 		ForgetAssistPointArrays();
-		InstallPlayerControllerQueries();
-		InstallInWorldIconQueries();
+		InstallLinksOf(JexBasePackage);
 		return nullptr;
 	}
 	const FClassAccessor JexBaseClasses[] = {
@@ -155,7 +178,7 @@ namespace
 	// place before its classes.
 	UClass* RegisterInventoryPackage()
 	{
-		InstallGameWeaponLink();
+		InstallLinksOf(JexInventoryPackage);
 		return nullptr;
 	}
 	const FClassAccessor JexInventoryClasses[] = {
@@ -176,7 +199,7 @@ namespace
 	UClass* RegisterGameplayPackage()
 	{
 		RegisterJexGameplayNatives();
-		InstallMissionListLink();
+		InstallLinksOf(JexGameplayPackage);
 		return nullptr;
 	}
 	const FClassAccessor JexGameplayClasses[] = {
@@ -190,9 +213,16 @@ namespace
 		&RegisterGameClass<AWargamePlayerController>,
 	};
 	const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
+	// The engine package's game classes put the HUD effects behind the
+	// HUD's and the scene drawing's link before the effects' classes.
+	UClass* RegisterGameEngineLinks()
+	{
+		InstallLinksOf(GameEnginePackage);
+		return nullptr;
+	}
 	const FClassAccessor GameEngineClasses[] = {
 		&RegisterGameClass<AjexMissionMan>,
-		&InstallHudEffectLink,
+		&RegisterGameEngineLinks,
 		&RegisterGameClass<UHudEffect>,
 		&RegisterGameClass<UHudEffectBlood>,
 		&RegisterGameClass<UHudEffectDirt>,
@@ -200,10 +230,12 @@ namespace
 		&RegisterGameClass<AjexMessageManager>,
 	};
 	const FNativeLookup GameEngineLookups[] = {&FindGameEngineNative};
-	// The HUD package's natives are registered before its classes.
+	// The HUD package's natives are registered, and its sprite tables put
+	// behind the engine's link, before its classes.
 	UClass* RegisterHUDPackage()
 	{
 		RegisterJexHUDNatives();
+		InstallLinksOf(JexHUDPackage);
 		return nullptr;
 	}
 	const FClassAccessor JexHUDClasses[] = {
@@ -365,10 +397,6 @@ const FNativePackage* const GamePackages[GamePackageCount] = {
 
 void InstallGameLinks()
 {
-	InstallPlayerControllerQueries();
-	InstallInWorldIconQueries();
-	InstallGameWeaponLink();
-	InstallMissionListLink();
-	InstallHUDSpriteTables();
-	InstallHudEffectLink();
+	for (const FGameLink& Link : GameLinks)
+		Link.Install();
 }

@@ -66,10 +66,10 @@ extern const FNativePackage JexVehiclesPackage;
 
 // The game's answers behind the engine's links (the player controller's
 // to the pawn, the crosshair and the HUD, the in-world icons', the
-// weapons', the mission list's, the HUD's sprite tables and its effects),
-// each installed by its package's registration. A boot restored from a
-// memory image runs no registration, and the links lie outside the image:
-// it installs them all again with this.
+// weapons', the mission list's, the HUD's sprite tables and its effects)
+// are one list, each with its package, whose registration installs that
+// package's. A boot restored from a memory image runs no registration, and
+// the links lie outside the image: this installs the whole list again.
 void InstallGameLinks();
 
 // Every package above, for what walks all of the game's native classes.

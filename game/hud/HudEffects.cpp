@@ -347,10 +347,9 @@ void UHudEffectBlood::RenderEffect(FRenderInterface* RI)
 	RI->PopState();
 }
 
-UClass* InstallHudEffectLink()
+void InstallHudEffectLink()
 {
 	SetHudEffectLink(&EffectLink);
-	return nullptr;
 }
 
 namespace

@@ -162,8 +162,8 @@ public:
 };
 
 // Puts the effects behind the HUD's and the scene drawing's link
-// (engine/framework/HudEffectLink.h); a class accessor of the package's
-// registration, answering no class.
-UClass* InstallHudEffectLink();
+// (engine/framework/HudEffectLink.h); the engine package's game classes'
+// registration runs it (game/glue/GamePackages.h).
+void InstallHudEffectLink();
 // The effects' natives by name ("intUHudEffectexec" and the function).
 FNativeRow* FindNativeForUHudEffect(const TCHAR* Key);

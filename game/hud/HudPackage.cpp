@@ -1,7 +1,6 @@
 // The HUD package's glue: its script names, its natives and its lookup,
 // the blink of text colours and the difference of two turns.
 #include "game/hud/HudPackage.h"
-#include "game/hud/HudSprites.h"
 #include "core/base/PlatformTime.h"
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
@@ -80,7 +79,6 @@ void RegisterJexHUDNatives()
 {
 	for (INT i = 0; i < JexHUDNativeCount; i++)
 		RegisterNative(-1, JexHUDNatives[i].Routine);
-	InstallHUDSpriteTables();
 }
 
 INT RotationDelta(INT A, INT B)

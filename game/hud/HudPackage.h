@@ -38,8 +38,7 @@ DWORD ExecDrawContextUseMessage(UObject* Context, FFrame& Stack, void* Result);
 FNativeRow* FindJexHUDNative(const TCHAR* Key);
 constexpr INT JexHUDNativeCount = 4;
 // Registers the package's natives with the native table under -1 each
-// (bound by name only) and installs the HUD's sprite tables behind the
-// engine's link; the package's class registration runs it.
+// (bound by name only); the package's class registration runs it.
 void RegisterJexHUDNatives();
 
 // The texture of the full-screen fades that script hands over with

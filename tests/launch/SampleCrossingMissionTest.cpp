@@ -84,6 +84,7 @@ TEST_F(FSampleCrossingMissionTest, APlayerKilledWhileThePanzerStandsFailsTheObje
 						  *(INT*)Parms.data() = 1000;
 						  Soldier->CallEvent(Damage, Parms.data());
 						  EXPECT_LE(Soldier->Health, 0);
+						  EXPECT_TRUE(Engine->CurrentLevel->GetLevelInfo()->LevelFlags & ALevelInfo::bPlayerDead) << "the crossing's game marks the death";
 					  }});
 	for (INT Frame = HitFrame + 1; Frame <= HitFrame + 240; Frame++)
 		Checks.push_back({Frame, [&, Frame](UGameEngine* Engine) {
@@ -100,7 +101,7 @@ TEST_F(FSampleCrossingMissionTest, APlayerKilledWhileThePanzerStandsFailsTheObje
 						  }});
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", Idle(HitFrame + 240), HitFrame + 240, Checks);
 	ASSERT_GT(Failed, HitFrame);
-	EXPECT_LE(Failed - HitFrame, (INT)(SampleCrossingWatchSeconds * 60.f) + 1);
+	EXPECT_LE(Failed - HitFrame, 1) << "the triggered script's next tick";
 	ASSERT_GT(Lost, Failed);
 	EXPECT_NEAR(Lost - Failed, SampleDeathFadeSeconds * 60.f, 2.f) << "the fade first";
 	EXPECT_EQ(TopPageId(), NameHash("P_Failed"));
