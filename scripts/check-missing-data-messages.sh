@@ -20,6 +20,9 @@ if [ $# -ne 3 ]; then
 fi
 module="$1" disc="$2" work="$3"
 failed=0
+# The failures again at the end, shortly, where a tail of the output shows
+# them.
+failures=""
 
 # expect NAME STATUS TEXTS [ENV...] -- ARGS...: the boot ends with STATUS
 # and its output holds each line of TEXTS.
@@ -42,6 +45,8 @@ expect() {
   if [ "$got" -ne "$status" ] || [ "$missing" -ne 0 ]; then
     printf 'FAILED %s (exit %s, wanted %s and "%s"):\n%s\n' "$name" "$got" "$status" "$text" "$out"
     failed=1
+    failures+="FAILED $name (exit $got, wanted $status): $(printf '%s\n' "$out" | tail -n 8)"$'\n'
+
   else
     printf 'ok %s\n' "$name"
   fi
@@ -58,6 +63,8 @@ if printf '%s\n' "$plain" | grep -q "damaged" ||
   [ "$(printf '%s\n' "$plain" | grep 'Engine state')" != "$(printf '%s\n' "$files" | grep 'Engine state')" ]; then
   printf 'FAILED plain start reads the files as a boot without -ll:\n%s\nwithout -ll:\n%s\n' "$plain" "$files"
   failed=1
+  failures+="FAILED plain start reads the files as a boot without -ll: $(printf '%s\n' "$plain" | grep -E 'damaged|Engine state') / $(printf '%s\n' "$files" | grep 'Engine state')"$'\n'
+
 else
   printf 'ok plain start reads the files as a boot without -ll\n'
 fi
@@ -102,4 +109,5 @@ expect "load stream cut short" 0 "The load stream M01_BEACH.LIN does not fit the
 printf 'not a package' > "$system/ENGINE.U"
 expect "damaged ENGINE.U" 3 "Engine.u is damaged or is no package this engine reads" -- Menumap0.jexmap -autoexit
 rm -rf "$work"
+printf '%s' "$failures"
 exit $failed

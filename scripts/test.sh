@@ -66,6 +66,17 @@ wait_build() {
   fi
   scripts/build.sh "$1"
 }
+# The last lines of one entry's output in a configuration's test log
+# (failed_output CONFIG NAME).
+failed_output() {
+  awk -v name="$2" '
+    $0 ~ /^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); inside = ($0 == name); n = 0; next }
+    inside && /^<end of output>$/ { inside = 0; done = 1; exit }
+    inside { lines[n++ % 60] = $0 }
+    END { printf "== %s (%s), the end of its output\n", name, config; start = n > 60 ? n - 60 : 0; for (i = start; i < n; i++) print lines[i % 60] }
+  ' config="$1" "build/$1/Testing/Temporary/LastTest.log"
+}
+tails=()
 configs=(release asan)
 phase setup scripts/setup.sh
 for i in "${!configs[@]}"; do
@@ -113,6 +124,13 @@ for i in "${!configs[@]}"; do
     names=""
     [ -f "$failed_log" ] && names="$(cut -d: -f2- "$failed_log" | paste -sd ' ')"
     failures+=("$config: ${names:-ctest failed (status $tests_status) and named no entry}")
+    # The failed entries' own output again, its end, where the run's tail
+    # shows it (the run's output may be kept only in part).
+    if [ -f "$failed_log" ]; then
+      while IFS= read -r name; do
+        tails+=("$(failed_output "$config" "$name")")
+      done < <(cut -d: -f2- "$failed_log")
+    fi
     echo "== $config tests failed: ${names:-none named (ctest status $tests_status)}"
   fi
 done
@@ -127,6 +145,9 @@ done
 printf '%-16s %8s\n' total "$total"
 if [ "${#failures[@]}" -gt 0 ]; then
   echo
+  for tail in "${tails[@]}"; do
+    printf '%s\n\n' "$tail"
+  done
   echo "== failed entries"
   printf '%s\n' "${failures[@]}"
 fi

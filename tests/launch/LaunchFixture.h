@@ -91,17 +91,21 @@ protected:
 	// setting (QOR_REPLAY_NO_WAIT=0 plays them at the main loop's pace).
 	static std::string ReplayNoWaitSetting();
 
-	// Polls Done every 10 ms for at most Seconds (a started module's
-	// progress); answers whether it came true.
+	// Polls Done every 10 ms (a started module's progress) until it comes
+	// true or Seconds of wall time have passed, counted by the clock, not
+	// by the polls (on a loaded machine one poll may take longer than the
+	// pause between them); answers whether it came true.
 	template<class F> static bool WaitUntil(F Done, INT Seconds)
 	{
-		for (INT i = 0; i < Seconds * 100; i++)
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+		for (;;)
 		{
 			if (Done())
 				return true;
+			if (std::chrono::steady_clock::now() >= Deadline)
+				return false;
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		}
-		return false;
 	}
 
 	void SetUp() override

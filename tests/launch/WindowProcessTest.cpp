@@ -144,7 +144,7 @@ namespace
 		// not, or the module ended.
 		bool WaitForPage(const std::string& Page)
 		{
-			if (WaitUntil([&] { return TopPage() == Page || Module.HasEnded(); }, 240) && TopPage() == Page)
+			if (WaitUntil([&] { return TopPage() == Page || Module.HasEnded(); }, 120) && TopPage() == Page)
 				return true;
 			ADD_FAILURE() << "no state line with " << Page << " on top (last: " << TopPage() << "); the module wrote:\n"
 						  << ReadWholeFile(ModuleOutput).substr(0, 4000);
@@ -172,7 +172,7 @@ namespace
 				}
 				return Module.HasEnded();
 			};
-			if (WaitUntil(Found, 240) && !Module.HasEnded())
+			if (WaitUntil(Found, 120) && !Module.HasEnded())
 				return true;
 			ADD_FAILURE() << "no frame after the first " << Since << " shows " << What << "; the module wrote:\n"
 						  << ReadWholeFile(ModuleOutput).substr(0, 4000);
@@ -240,9 +240,17 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 	// The title, by its state lines and its frames.
 	ASSERT_TRUE(WaitForPage("P_MemoryCard"));
 	ASSERT_TRUE(WaitForFrame(0, ShowsPressStart, "the title's PRESS START"));
+	// The window, searched for until it is there or the module says it
+	// goes on without one.
 	std::string Window;
-	ASSERT_TRUE(WaitUntil([&] { return RunXdotool({"search", "--name", "^Qor$"}, &Window) && !Window.empty(); }, 60))
-		<< "no window named Qor on the server";
+	const auto WithoutWindow = [&] {
+		const std::string Text = ReadWholeFile(ModuleOutput);
+		return Text.find("display: no window") != std::string::npos || Text.find("display: the window did not open") != std::string::npos ||
+			Module.HasEnded();
+	};
+	ASSERT_TRUE(WaitUntil([&] { return (RunXdotool({"search", "--name", "^Qor$"}, &Window) && !Window.empty()) || WithoutWindow(); }, 60) && !Window.empty())
+		<< "no window named Qor on the server; the module wrote:\n"
+		<< ReadWholeFile(ModuleOutput).substr(0, 4000);
 	int TitleFrame = 0;
 	EXPECT_EQ(TopPage(&TitleFrame), "P_MemoryCard") << "the title waits for Start";
 
