@@ -69,6 +69,8 @@ namespace
 	// the focused key's box is lit olive (107, 101, 41), the others dark green
 	// (41, 52, 33).
 	constexpr int KeyColumnX = 68, FirstKeyRowY = 82, KeyRowStep = 26, KeyRows = 4;
+	// The frames after a page is on top by which it surely takes keys.
+	constexpr int PageSettleFrames = 90;
 
 	class FWindowProcessTest : public FLaunchTest
 	{
@@ -147,6 +149,23 @@ namespace
 			if (WaitUntil([&] { return TopPage() == Page || Module.HasEnded(); }, 120) && TopPage() == Page)
 				return true;
 			ADD_FAILURE() << "no state line with " << Page << " on top (last: " << TopPage() << "); the module wrote:\n"
+						  << ReadWholeFile(ModuleOutput).substr(0, 4000);
+			return false;
+		}
+
+		// A page takes no keys while it opens (as on the console, a button
+		// tapped then is not seen): waits until the game has run
+		// PageSettleFrames past the page's first state line, at Since,
+		// counted in the game's frames (on a loaded machine they come more
+		// slowly than the clock's).
+		bool WaitUntilSettled(const std::string& Page, int Since)
+		{
+			int Now = 0;
+			if (WaitUntil([&] { return (TopPage(&Now) == Page && Now >= Since + PageSettleFrames) || Module.HasEnded(); }, 120) &&
+				!Module.HasEnded())
+				return true;
+			ADD_FAILURE() << Page << " did not stay on top for " << PageSettleFrames << " frames (last: frame " << Now
+						  << "); the module wrote:\n"
 						  << ReadWholeFile(ModuleOutput).substr(0, 4000);
 			return false;
 		}
@@ -239,6 +258,8 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 
 	// The title, by its state lines and its frames.
 	ASSERT_TRUE(WaitForPage("P_MemoryCard"));
+	int TitleFrame = 0;
+	TopPage(&TitleFrame);
 	ASSERT_TRUE(WaitForFrame(0, ShowsPressStart, "the title's PRESS START"));
 	// The window, searched for until it is there or the module says it
 	// goes on without one.
@@ -251,8 +272,8 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 	ASSERT_TRUE(WaitUntil([&] { return (RunXdotool({"search", "--name", "^Qor$"}, &Window) && !Window.empty()) || WithoutWindow(); }, 60) && !Window.empty())
 		<< "no window named Qor on the server; the module wrote:\n"
 		<< ReadWholeFile(ModuleOutput).substr(0, 4000);
-	int TitleFrame = 0;
-	EXPECT_EQ(TopPage(&TitleFrame), "P_MemoryCard") << "the title waits for Start";
+	ASSERT_TRUE(WaitUntilSettled("P_MemoryCard", TitleFrame));
+	EXPECT_EQ(TopPage(), "P_MemoryCard") << "the title waits for Start";
 
 	Press(Window, "space");
 	ASSERT_TRUE(WaitForPage("P_CreateProfile"));
@@ -263,6 +284,7 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 		0, [](const std::vector<uint8_t>& Rgb) { return FocusedKeyRow(Rgb) == 0; },
 		"the keyboard with its first key focused"));
 
+	ASSERT_TRUE(WaitUntilSettled("P_CreateProfile", KeyboardFrame));
 	const size_t BeforeDown = Frames().size();
 	Press(Window, "Down");
 	ASSERT_TRUE(WaitForFrame(
