@@ -31,6 +31,10 @@ namespace
 	constexpr DWORD GroundTraceFlags = 0x200086;
 	constexpr DWORD AheadTraceFlags = 0x201;
 	constexpr DWORD SideStepTraceFlags = 0x200287;
+	// A side-stepping pawn's own way past the pawns: what stays put and
+	// would stop it (the walls, the movers and the crates that block it,
+	// not a trigger).
+	constexpr DWORD OwnWayTraceFlags = (SideStepTraceFlags & ~TRACE_Pawns) | TRACE_Others | TRACE_Blocking;
 	constexpr DWORD ProbeTraceFlags = 0x200286;
 	constexpr FLOAT ProbeRise = 35.f;
 	constexpr FLOAT GroundDrop = 200.f;
@@ -581,9 +585,14 @@ bool ANavigationController::SideStepAround(APawn* Other, const FVector& U)
 		// pawn steps nowhere.
 		// The pawn's own way is tested at its own height, where it walks;
 		// the soldier it steps round, beside that way, does not close it.
+		// A second test past the pawns finds what else there would stop
+		// the pawn (a crate, which the side-step's own flags do not see),
+		// beyond that soldier too.
 		auto OwnWayOpen = [&](const FVector& Side) {
 			const FCheckResult Way = LineHit(OwningLevel, Pawn, Side - Rise, Pawn->Location, SideStepTraceFlags, SideExtent);
-			return Way.Time >= 1.f || Way.Actor == Other;
+			if (Way.Time < 1.f && Way.Actor != Other)
+				return false;
+			return LineHit(OwningLevel, Pawn, Side - Rise, Pawn->Location, OwnWayTraceFlags, SideExtent).Time >= 1.f;
 		};
 		const bool LeftOpen = OwnWayOpen(Left);
 		const bool RightOpen = OwnWayOpen(Right);

@@ -273,3 +273,37 @@ TEST_F(NavigationPaths, ASoldierInTheWayIsPassedBehindWhenCrossingAndBesideWhenP
 		World.Level->TeleportActor(S.Pawn, FVector(200.f, 160.f + 80.f * (FLOAT)Serial, 46.f), false, true, false);
 	}
 }
+
+TEST_F(NavigationPaths, ASideStepNeverHeadsForACrateBehindTheSoldierItPasses)
+{
+	// In room A on the way to the doorway, a soldier stands ahead beside
+	// the crates there: his -Y side lies among the crates by the doorway's
+	// wall, his +Y side beyond the crate in the room ("Crate0"), which the
+	// walker's way there passes behind that soldier.
+	FSoldier S = Soldier("NavPathCrateSoldier", FVector(396.f, 269.f, 46.f));
+	ASSERT_NE(S.Navigation, nullptr);
+	ANavigationController* N = S.Navigation;
+	N->ManeuverToActor(World.Point("PathNodeB1"), 0, 0);
+	N->StepPath();
+	ASSERT_TRUE(N->NavigationFlags & ANavigationController::bRoutePlanned);
+	S.Mind->MoveGoal = (AActor*)World.Point("PathNodeB1");
+	S.Pawn->Rotation = FRotator(0, 0, 0);
+	AjexPawn* Other = Pawn("NavPathCrateObstacle", FVector(461.f, 300.f, 46.f), 2);
+	ASSERT_NE(Other, nullptr);
+	Other->Rotation = FRotator(0, 0, 0);
+	Other->ActorFlags3 |= AActor::bNavigationObstacle;
+	AActor* Crate = World.Find("Crate0");
+	ASSERT_NE(Crate, nullptr);
+
+	// The +Y side point, and the crate across the way to it.
+	const FVector Side = Other->Location + FVector(0.f, Other->CollisionRadius + 3.f * S.Pawn->CollisionRadius, 0.f);
+	FCheckResult Hit;
+	const FVector Extent(S.Pawn->CollisionRadius, S.Pawn->CollisionRadius, S.Pawn->CollisionHeight * 0.75f);
+	World.Level->LineCheckFirstHit(Hit, S.Pawn, Side, S.Pawn->Location, TRACE_Level | TRACE_Others | TRACE_Blocking | TRACE_LevelGeometry, Extent);
+	EXPECT_EQ(Hit.Actor, Crate) << "the crate closes the way to the +Y side";
+
+	N->StepPath();
+	EXPECT_FALSE(S.Mind->ControllerFlags & AController::bAdjusting)
+		<< "stepped toward " << S.Mind->AdjustLocation.X << ", " << S.Mind->AdjustLocation.Y;
+	Other->ActorFlags3 &= ~AActor::bNavigationObstacle;
+}
