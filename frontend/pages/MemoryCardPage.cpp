@@ -65,10 +65,17 @@ void FMemoryCardPage::Attach(OrvelPage* InPage, bool bInOverlay)
 	KeyListener.ListenTo(Page);
 	if (GMenuManager && GMenuManager->Viewport && GMenuManager->Viewport->Actor)
 		GMenuManager->Viewport->Actor->SetMenuInputFocus();
+	const bool bDirectRoute = !FrontEndHost->FirstStartFlag() || ReturnPage() != 0;
+	// A boot that routes at once (back from a mission, or started with a
+	// command line) loads no profile: the player's record is the one that
+	// crossed the reboot in graphics memory, not the new manager's
+	// defaults, or the menus would lose the profile after every mission.
+	if (GMenuManager && bDirectRoute)
+		GMenuManager->RestoreOptionsFromBoot();
 	if (GMenuManager)
 		GMenuManager->ApplyOptions();
 	NoticeStart = 0.0;
-	if (!FrontEndHost->FirstStartFlag() || ReturnPage() != 0)
+	if (bDirectRoute)
 	{
 		Phase = PHASE_DirectRoute;
 		return;

@@ -183,7 +183,7 @@ TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules
 		{"German1 fallen: the squad taken", {"UnitGerman0 0/3", "objective TakeSquad 2"}},
 		{"the mission complete page", {"objective Mission 2", "; menu P_Completed"}},
 		{"the save's questions", {"; menu Dialog"}},
-		{"the menu map's chapter select after the save", {"level MENUMAP0", "; menu P_ChaptersB"}},
+		{"the menu map's chapter select after the save", {"level MENUMAP0", "; menu P_ChaptersB, profile BRAVO_1"}},
 	};
 	int From = 0;
 	for (const auto& Stage : Stages)

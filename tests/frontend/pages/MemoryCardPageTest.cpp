@@ -37,7 +37,10 @@ namespace
 		bool bColdStart = true;
 		bool bReplayingLoad = false;
 		QWORD Micros = 1000000;
+		// The record that crossed the reboot in graphics memory.
+		FOptionsRecord BootCopy{};
 		bool FirstStartFlag() override { return bColdStart; }
+		const BYTE* GetOptionsBootCopy() override { return reinterpret_cast<const BYTE*>(&BootCopy); }
 		bool LoadStreamReplaying() override { return bReplayingLoad; }
 		QWORD NowMicros() override { return Micros; }
 	};
@@ -182,9 +185,14 @@ TEST_F(MemoryCardPageTest, ARebootRoutesAtOnceByItsReturnPage)
 		{9, "P_MemoryCard", "P_MemoryCard", MK_None},
 	};
 	Host.bColdStart = false;
+	FProfileStore::WriteOptionDefaults(Host.BootCopy);
+	strcpy(Host.BootCopy.ProfileName, "Back Anna");
+	Host.BootCopy.HighestStoryMission = 2;
 	for (EBuildConfig Module : {BUILD_Online, BUILD_Offline})
 		for (const auto& Row : Rows)
 		{
+			strcpy(Manager->Options.ProfileName, "");
+			Manager->Options.HighestStoryMission = -1;
 			// The online lobby route needs the ad hoc link: the lobby tests' part.
 			const char* Expected = Module == BUILD_Online ? Row.Online : Row.Offline;
 			if (!Expected)
@@ -200,6 +208,9 @@ TEST_F(MemoryCardPageTest, ARebootRoutesAtOnceByItsReturnPage)
 			if (Row.ReturnPage == 4)
 				EXPECT_EQ(Missions.SessionRole, SR_None);
 			EXPECT_TRUE(Request.Starts.empty()) << "no profile is loaded";
+			// The profile that crossed the reboot stays the player's.
+			EXPECT_STREQ(Manager->Options.ProfileName, "Back Anna") << "return page " << Row.ReturnPage;
+			EXPECT_EQ(Manager->Options.HighestStoryMission, 2) << "return page " << Row.ReturnPage;
 			GetRuntime()->PageStack.PopPage(false, 0);
 		}
 	BuildConfig = BUILD_Online;
