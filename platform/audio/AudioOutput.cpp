@@ -312,8 +312,8 @@ void PlatformAudioAdvanceFrame(double Seconds)
 	if (!C.FramePaced || !(Seconds > 0.0))
 		return;
 	C.FrameSeconds += Seconds;
-	// A sum of steps that lands on a whole sample (a movie's 60 pictures of
-	// 1/30 s) may fall a hair below it: it counts as that sample.
+	// A sum of steps that lands on a whole sample (the sample logo's 24
+	// pictures of 1/12 s) may fall a hair below it: it counts as that sample.
 	const uint64_t Total = (uint64_t)(C.FrameSeconds * AUDIO_OUTPUT_RATE + 1e-6);
 	const uint64_t Step = Total - std::min(Total, C.FrameSamples);
 	C.FrameSamples = Total;
