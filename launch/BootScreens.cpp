@@ -159,7 +159,7 @@ void StartBootScreens()
 	SetupMovieDisplay(DISPLAY_WIDTH, 1);
 	PlatformGfxClear(GFX_CLEAR_COLOUR | GFX_CLEAR_STENCIL | GFX_CLEAR_DEPTH);
 	PlatformGfxSync(0);
-	PlatformDisplayWaitVblankStart();
+	WaitForMovieBlank();
 	PlatformGfxSwapBuffers();
 }
 

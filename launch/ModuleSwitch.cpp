@@ -6,6 +6,8 @@
 #include "launch/StageReport.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/VolatileMemory.h"
+#include "launch/RepeatableRun.h"
+#include "platform/InputRecording.h"
 #include "core/base/CoreGlobals.h"
 #include "game/rules/MissionList.h"
 #include "core/files/DevicePaths.h"
@@ -240,6 +242,9 @@ void SwitchGameModule(const TCHAR* URL, INT Type)
 	PollSystemCallbacks();
 	ReleaseVolatileMemory(0);
 	UnregisterPowerCallback();
-	PlatformDelayMicroseconds(SettleMicros);
+	// A replay that does not wait for the host's clock has nothing to let
+	// settle: the next module's sound and pictures follow its frames.
+	if (!(PlatformInputReplaying() && ReplayWithoutWait()))
+		PlatformDelayMicroseconds(SettleMicros);
 	StartModule(ModuleSwitchState.OfflineModuleFlag, Text + 2);
 }

@@ -3,6 +3,7 @@
 #include "platform/FileDevices.h"
 #include "platform/FfmpegFileInput.h"
 #include "platform/FfmpegLibrary.h"
+#include "platform/InputRecording.h"
 #include "platform/MemoryMap.h"
 #include "platform/MovieSound.h"
 
@@ -22,6 +23,7 @@ namespace
 	std::atomic<FMovieAlloc> AllocHook{nullptr};
 	std::atomic<FMovieFree> FreeHook{nullptr};
 	std::atomic<int> SoundOutput{0};
+	std::atomic<bool> ReplayClockWait{true};
 	int TrackCount = 0;
 	int Tracks[MaxTracks];
 }
@@ -51,6 +53,11 @@ struct FMovieDecoder
 	uint32_t LastBuffer = 0;
 	bool ClockSet = false;
 	uint64_t ClockBase = 0;
+	// Under a replay: the movie's frames keep its time (the pictures whose
+	// sound went out so far), and whether a picture waits for the host's clock.
+	bool Paced = false;
+	bool ClockWait = true;
+	uint32_t PicturesHeard = 0;
 	int Volume[MaxTracks] = {};
 	int Tracks[MaxTracks] = {};
 	int TrackCount = 0;
@@ -398,8 +405,10 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 			break;
 		Movie->Frames = Frames > (int64_t)MaxFrames ? MaxFrames : (uint32_t)Frames;
 		Movie->FrameNum = 1;
+		D->Paced = PlatformInputReplaying();
+		D->ClockWait = !D->Paced || ReplayClockWait.load();
 		if (D->TrackCount > 0)
-			D->Sound = PlatformMovieSoundOpen(Path, D->Tracks[0]);
+			D->Sound = PlatformMovieSoundOpen(Path, D->Tracks[0], D->Paced);
 		Ok = true;
 	} while (false);
 
@@ -514,14 +523,23 @@ int PlatformMovieWait(FMovie* Movie)
 	if (!Movie)
 		return 0;
 	FMovieDecoder* D = Movie->Decoder;
-	uint64_t Now = PlatformSystemTime64();
-	uint64_t Offset = (uint64_t)std::floor((double)(Movie->FrameNum - 1) * 1000000.0 / D->Rate);
-	if (!D->ClockSet)
+	if (D->ClockWait)
 	{
-		D->ClockSet = true;
-		D->ClockBase = Now - Offset;
+		uint64_t Now = PlatformSystemTime64();
+		uint64_t Offset = (uint64_t)std::floor((double)(Movie->FrameNum - 1) * 1000000.0 / D->Rate);
+		if (!D->ClockSet)
+		{
+			D->ClockSet = true;
+			D->ClockBase = Now - Offset;
+		}
+		if (Now < D->ClockBase + Offset)
+			return 1;
 	}
-	return Now < D->ClockBase + Offset ? 1 : 0;
+	// Each picture reached lets out its time's sound once (a Goto back
+	// plays again what was heard, without more time).
+	for (; D->Paced && D->PicturesHeard < Movie->FrameNum; D->PicturesHeard++)
+		PlatformMovieSoundAdvance(D->Sound, 1.0 / D->Rate);
+	return 0;
 }
 
 void PlatformMovieNextFrame(FMovie* Movie)
@@ -544,6 +562,16 @@ void PlatformMovieGoto(FMovie* Movie, uint32_t Frame)
 		SeekTo(D, Frame);
 	PlatformMovieSoundSeek(D->Sound, (double)(Frame - 1) / D->Rate);
 	D->ClockSet = false;
+}
+
+void PlatformMovieSetReplayClockWait(bool WaitForClock)
+{
+	ReplayClockWait.store(WaitForClock);
+}
+
+bool PlatformMoviePicturesWait()
+{
+	return !PlatformInputReplaying() || ReplayClockWait.load();
 }
 
 double PlatformMovieFrameRate(const FMovie* Movie)

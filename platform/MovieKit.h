@@ -90,10 +90,25 @@ int PlatformMovieRegisterFrameBuffers(FMovie* Movie, FMovieFrameBuffers* Buffers
 // its picture).
 int PlatformMovieDoFrame(FMovie* Movie);
 // Non-zero while it is too early to show the current frame. The movie's
-// clock starts at the first call after an open or a Goto.
+// clock starts at the first call after an open or a Goto. Under a replay
+// the answer 0 lets out the sound of the pictures up to the current one.
 int PlatformMovieWait(FMovie* Movie);
 void PlatformMovieNextFrame(FMovie* Movie);
 // Makes Frame (1 to Frames) the current frame; the next DoFrame decodes it.
 void PlatformMovieGoto(FMovie* Movie, uint32_t Frame);
 // The movie's rate in frames per second.
 double PlatformMovieFrameRate(const FMovie* Movie);
+
+// A movie opened while a recorded input replays (platform/InputRecording.h)
+// keeps the movie's own time, so that the run repeats itself whatever the
+// machine's speed: each picture stands for 1/rate s, and as PlatformMovieWait
+// finds it due it lets out exactly the sound of its time (the audio output
+// paced as by the game's frames, platform/audio/AudioOutput.h), so that the
+// sound lasts the pictures shown and is the same on every run. With
+// WaitForClock false (a replay that does not wait for the host's clock) a
+// picture is due at once. Without a replay the host's clock paces the
+// pictures and the sound keeps its own time, whatever this says.
+void PlatformMovieSetReplayClockWait(bool WaitForClock);
+// Whether the pictures of a movie opened now wait for the host's clock:
+// false only while an input replays with the wait off.
+bool PlatformMoviePicturesWait();

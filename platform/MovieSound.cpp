@@ -35,6 +35,7 @@ struct FMovieSound
 	AVRational TimeBase{1, 1};
 	std::thread Thread;
 	std::atomic<bool> Stop{false};
+	bool Paced = false;
 	std::atomic<int> Volume{32768};
 	std::atomic<int64_t> SeekMicros{NoSeek};
 	std::mutex Lock;
@@ -148,6 +149,12 @@ namespace
 				FirstAfterSeek = true;
 				Ended = !Seek(S, Micros);
 			}
+			if (Ended && S->Paced)
+			{
+				// The pictures go on past the track: silence, a block at a time as they want it.
+				PlatformAudioOutputBlocking(AUDIO_MAX_VOLUME, nullptr);
+				continue;
+			}
 			if (Ended)
 			{
 				std::unique_lock<std::mutex> Held(S->Lock);
@@ -229,7 +236,7 @@ namespace
 	}
 }
 
-FMovieSound* PlatformMovieSoundOpen(const char* Path, int Track)
+FMovieSound* PlatformMovieSoundOpen(const char* Path, int Track, bool Paced)
 {
 	const FFfmpegLibrary* Library = PlatformFfmpeg();
 	if (!Path || !Library || Track < 0)
@@ -242,8 +249,13 @@ FMovieSound* PlatformMovieSoundOpen(const char* Path, int Track)
 		delete S;
 		return nullptr;
 	}
-	// A movie plays between the game's frames: its sound keeps its own time.
-	const int Reserved = PlatformAudioReserve(SoundBlockFrames, true);
+	// A movie plays between the game's frames: its sound keeps its own
+	// time, or, under a replay, the time of its pictures, which pace the
+	// output as the game's frames do.
+	S->Paced = Paced;
+	if (Paced)
+		PlatformAudioPaceByFrames(true);
+	const int Reserved = PlatformAudioReserve(SoundBlockFrames, !Paced);
 	if (Reserved != AUDIO_OK)
 	{
 		fprintf(stderr, "Warning: the sound output is in use; the movie %s plays without sound\n", Path);
@@ -290,4 +302,10 @@ void PlatformMovieSoundSeek(FMovieSound* S, double Seconds)
 		S->SeekMicros.store(Seconds > 0 ? (int64_t)std::llround(Seconds * 1e6) : 0);
 	}
 	S->Wake.notify_all();
+}
+
+void PlatformMovieSoundAdvance(FMovieSound* S, double Seconds)
+{
+	if (S && S->Paced)
+		PlatformAudioAdvanceFrame(Seconds);
 }

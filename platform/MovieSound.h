@@ -14,8 +14,11 @@ struct FMovieSound;
 // Null when the movie has no such track or the channel cannot be had (the
 // file is opened again by the thread's own reader). The sound starts with
 // PlatformMovieSoundStart (the movie's first picture), at the volume set
-// by then.
-FMovieSound* PlatformMovieSoundOpen(const char* Path, int Track);
+// by then. Paced (a replayed input): the output is paced as by the game's
+// frames, and only PlatformMovieSoundAdvance lets samples out; past the
+// track's end silence follows, so that every picture's time is heard.
+// Otherwise the output's own clock paces it.
+FMovieSound* PlatformMovieSoundOpen(const char* Path, int Track, bool Paced);
 void PlatformMovieSoundStart(FMovieSound* Sound);
 // Ends the thread and releases the channel.
 void PlatformMovieSoundClose(FMovieSound* Sound);
@@ -23,3 +26,7 @@ void PlatformMovieSoundClose(FMovieSound* Sound);
 void PlatformMovieSoundSetVolume(FMovieSound* Sound, int Volume);
 // Goes on from Seconds into the track.
 void PlatformMovieSoundSeek(FMovieSound* Sound, double Seconds);
+// A paced sound: lets out the samples of Seconds more of the movie's time
+// and returns once they went out (the next block decoded). Nothing when
+// not paced.
+void PlatformMovieSoundAdvance(FMovieSound* Sound, double Seconds);

@@ -17,6 +17,7 @@
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/render/Texture.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -180,10 +181,14 @@ void CloseAllMenus(UObject* Controller, UBOOL Value)
 
 void PumpAudioFades(UAudioSubsystem* Audio, ALevelInfo* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime)
 {
+	// While the game's frames pace the sound (a replay) nothing is mixed
+	// between two frames: the sleeps would pass for nothing.
+	const bool Paced = PlatformAudioPacedByFrames();
 	for (INT Step = 0; Step < Steps; Step++)
 	{
 		Audio->UpdateFades(LevelInfo, StepSeconds);
 		Audio->Update(nullptr);
-		SleepSeconds(SleepTime);
+		if (!Paced)
+			SleepSeconds(SleepTime);
 	}
 }

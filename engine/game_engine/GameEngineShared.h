@@ -61,7 +61,9 @@ void CloseServerChannel(ULevelBase* Level);
 void CloseAllMenus(UObject* Controller, UBOOL Value);
 // Pumps the sound engine Steps times so that a fade is heard before a long
 // operation stops the frames: the fades advanced by StepSeconds (for the
-// level info), one update without a listener, then a sleep of SleepTime.
+// level info), one update without a listener, then a sleep of SleepTime
+// (none while the game's frames pace the sound, which mixes nothing
+// between frames).
 void PumpAudioFades(UAudioSubsystem* Audio, ALevelInfo* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime);
 
 // What a saved game remembers of the level's static mesh actors, by object

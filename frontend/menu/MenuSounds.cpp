@@ -1,12 +1,12 @@
 // The menu manager's cues and music.
 #include "frontend/menu/MenuManager.h"
-#include "core/base/PlatformTime.h"
 #include "core/containers/CString.h"
 #include "core/object/Object.h"
 #include "engine/actor/Actor.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/audio/Sound.h"
 #include "engine/game_engine/EngineAudioLink.h"
+#include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
@@ -123,10 +123,5 @@ void FMenuManager::StopMusic(const TCHAR* Name)
 	Audio->StopActorSound(Player, Found->Sound);
 	GMenuMusicPlaying = 0;
 	// The stop takes effect before this returns.
-	for (INT i = 0; i < StopPumps; i++)
-	{
-		Audio->UpdateFades((ALevelInfo*)LevelInfo, StopPumpSeconds);
-		Audio->Update(nullptr);
-		SleepSeconds(StopPumpSeconds);
-	}
+	PumpAudioFades(Audio, (ALevelInfo*)LevelInfo, StopPumps, StopPumpSeconds, StopPumpSeconds);
 }

@@ -1,7 +1,6 @@
 // Starting a mission: the sound winds down, the options record goes to
 // graphics memory, and the menu viewport's player controller travels to
 // the reboot URL.
-#include "core/base/PlatformTime.h"
 #include "core/containers/Array.h"
 #include "core/object/Class.h"
 #include "core/object/Property.h"
@@ -9,6 +8,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/EngineAudioLink.h"
+#include "engine/game_engine/GameEngineShared.h"
 #include "engine/level/Level.h"
 #include "game/rules/MissionList.h"
 
@@ -32,13 +32,7 @@ namespace
 			return;
 		Audio->StopAllSounds(0.f);
 		Audio->FadeOutAndStop(MusicCategory, 0.f);
-		ALevelInfo* Info = Level->GetLevelInfo();
-		for (INT i = 0; i < WindDownRounds; i++)
-		{
-			Audio->UpdateFades(Info, WindDownStep);
-			Audio->Update(nullptr);
-			SleepSeconds(WindDownStep);
-		}
+		PumpAudioFades(Audio, Level->GetLevelInfo(), WindDownRounds, WindDownStep, WindDownStep);
 	}
 
 	// Sends "ClientTravel" (URL, travel type 0, no items) when the

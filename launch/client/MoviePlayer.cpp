@@ -2,6 +2,7 @@
 #include "core/files/DevicePaths.h"
 #include "core/base/Memory.h"
 #include "launch/DebugOverlay.h"
+#include "launch/RepeatableRun.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/GfxMemory.h"
 #include "render_psp/DisplayListCacheLink.h"
@@ -59,6 +60,28 @@ namespace
 		uint32_t State = PlatformSuspendInterrupts();
 		PendingFrames.fetch_add(1);
 		PlatformResumeInterrupts(State);
+	}
+
+	// A drawn picture goes on screen with the next vertical blank, or at
+	// once where the pictures do not wait for the host's clock.
+	void ShowPicture()
+	{
+		if (PlatformMoviePicturesWait())
+		{
+			AddPendingFrame();
+			return;
+		}
+		PlatformGfxSync(0);
+		PlatformGfxSwapBuffers();
+	}
+
+	// The movie's time for its subtitles: the host's clock, or under a
+	// replay the pictures reached, each 1/rate s.
+	DWORD MovieNowMs(DWORD StartMs, const FMovie* Movie)
+	{
+		if (!Movie || !PlatformInputReplaying())
+			return NowMs();
+		return StartMs + (DWORD)((double)(Movie->FrameNum - 1) * 1000.0 / PlatformMovieFrameRate(Movie));
 	}
 
 	// Before a frame is drawn: the engine idle and the previous frame shown.
@@ -180,6 +203,15 @@ void DestroyMoviePlayer()
 	CurrentMoviePlayer = nullptr;
 }
 
+void WaitForMovieBlank()
+{
+	PlatformMovieSetReplayClockWait(!ReplayWithoutWait());
+	if (PlatformMoviePicturesWait())
+		PlatformDisplayWaitVblankStart();
+	else
+		PlatformDisplayLatch();
+}
+
 void SetupMovieDisplay(INT ScissorWidth, UBOOL Show)
 {
 	PlatformGfxInit();
@@ -191,7 +223,7 @@ void SetupMovieDisplay(INT ScissorWidth, UBOOL Show)
 	PlatformGfxClearDepth(0);
 	PlatformGfxClear(GFX_CLEAR_COLOUR | GFX_CLEAR_STENCIL | GFX_CLEAR_DEPTH);
 	PlatformGfxSync(0);
-	PlatformDisplayWaitVblankStart();
+	WaitForMovieBlank();
 	if (Show)
 	{
 		PlatformGfxSwapBuffers();
@@ -234,6 +266,9 @@ INT MovieVolume()
 
 void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 {
+	// Under a replay the movie's frames keep its time; with
+	// QOR_REPLAY_NO_WAIT its pictures do not wait for the host's clock.
+	PlatformMovieSetReplayClockWait(!ReplayWithoutWait());
 	SubtitlesOn = 1;
 	SetupMovieDisplay(DISPLAY_WIDTH, 1);
 	EnsureDiscActive();
@@ -318,7 +353,7 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 					ScreenCheckCallbacks();
 					EnsureDiscActive();
 					if (SubtitlesOn)
-						SubtitleManager->Update(NowMs());
+						SubtitleManager->Update(MovieNowMs(StartTimeMs, Movie));
 					DWORD Claimed = Movie->Frames;
 					if (PlatformMovieDoFrame(Movie) != 0 && !Movie->ReadError && Movie->Frames < Claimed)
 						break; // the file ended sooner than it said, and its last frame is shown
@@ -383,7 +418,7 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 							if (SubtitleManager->Texture && SubtitleManager->Visible)
 							{
 								PlatformGfxSync(0);
-								PlatformDisplayWaitVblankStart();
+								WaitForMovieBlank();
 							}
 						}
 					}
@@ -402,7 +437,7 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 					}
 					if (Leave)
 						break;
-					AddPendingFrame();
+					ShowPicture();
 					if (Movie->FrameNum == Movie->Frames)
 						break;
 					PlatformMovieNextFrame(Movie);

@@ -70,9 +70,13 @@ void MovieVblankHandler(int Sub, void* Arg);
 // The display for full-screen pictures: 32-bit draw buffer at 0 and
 // display buffer at 0x88000 (both 512 wide), depth buffer at 0x110000,
 // scissor ScissorWidth x 272, everything cleared to 0; then the list is
-// finished and a vertical blank waited for, and with Show the buffers are
+// finished and a vertical blank waited for (WaitForMovieBlank), and with Show the buffers are
 // swapped and the display switched on.
 void SetupMovieDisplay(INT ScissorWidth, UBOOL Show);
+// The full-screen pictures' wait for the vertical blank; under a replayed
+// input that does not wait for the host's clock (QOR_REPLAY_NO_WAIT) what
+// the blank would present is presented at once instead.
+void WaitForMovieBlank();
 
 // The skip check (at most every 100 ms, earlier calls answering 0; under
 // a replayed input at every call).

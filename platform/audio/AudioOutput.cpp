@@ -312,7 +312,9 @@ void PlatformAudioAdvanceFrame(double Seconds)
 	if (!C.FramePaced || !(Seconds > 0.0))
 		return;
 	C.FrameSeconds += Seconds;
-	const uint64_t Total = (uint64_t)(C.FrameSeconds * AUDIO_OUTPUT_RATE);
+	// A sum of steps that lands on a whole sample (the sample logo's 24
+	// pictures of 1/12 s) may fall a hair below it: it counts as that sample.
+	const uint64_t Total = (uint64_t)(C.FrameSeconds * AUDIO_OUTPUT_RATE + 1e-6);
 	const uint64_t Step = Total - std::min(Total, C.FrameSamples);
 	C.FrameSamples = Total;
 	if (!C.Reserved || !C.PacedNow())

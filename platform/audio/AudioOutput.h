@@ -24,7 +24,9 @@
 // time themselves: each frame lets out exactly the samples of its step
 // (PlatformAudioAdvanceFrame), so that a replay's sound lasts its game time
 // and comes out the same on every run. A reservation with its own clock (a
-// movie, which plays between frames) keeps the sink's pacing.
+// movie without a replay, which plays between frames) keeps the sink's
+// pacing; under a replay a movie's pictures pace it as frames do
+// (platform/MovieKit.h).
 // Every operation is safe from any thread.
 
 constexpr int AUDIO_OUTPUT_RATE = 44100;
@@ -88,8 +90,8 @@ bool PlatformAudioPacedByFrames();
 // timing. At once otherwise, or once the channel stops.
 void PlatformAudioAwaitMixTurn();
 // One frame of Seconds: the samples of the frames' total time so far (at
-// 44,100 Hz, rounded down) that earlier frames did not let out are let out
-// now, from the blocks the output is handed, and go to the WAV file as
+// 44,100 Hz, rounded down; a millionth of a sample short of a whole one
+// counts as it) that earlier frames did not let out are let out now, from the blocks the output is handed, and go to the WAV file as
 // they are. Returns once every block the frame used up has been let go and
 // its caller came back with its next one (mixed before the game moves on),
 // or the channel stopped (at most a few seconds of real time per block).

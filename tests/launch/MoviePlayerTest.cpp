@@ -4,6 +4,7 @@
 #include "tests/launch/ScreenFixture.h"
 #include "devkit/movie/MovieWriter.h"
 #include "render_psp/DisplayListCacheLink.h"
+#include "platform/InputRecording.h"
 #include "platform/audio/AudioOutput.h"
 #include "launch/LaunchUtil.h"
 #include "launch/ScreenLinks.h"
@@ -539,4 +540,73 @@ TEST_F(MoviePlayerTest, AMovieWhileTheOutputIsHeldIsSilent)
 	EXPECT_EQ(Shown().size(), 5u);
 	EXPECT_TRUE(PlatformAudioReserved());
 	PlatformAudioRelease();
+}
+
+// Under a replayed input the movie's own frames keep its time: every
+// picture is shown, its sound goes out exactly as long as the pictures
+// (the same bytes on every run), and with QOR_REPLAY_NO_WAIT no picture
+// waits for the host's clock (the manual clock, which a wait would move
+// on, stands still); without it the pictures keep the movie's rate.
+TEST_F(MoviePlayerTest, UnderAReplayTheMoviesFramesPaceItsPicturesAndItsSound)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 14;                  // 3.5 s: its last block of sound is let out in part
+	Spec.AudioTones = {440, 440, 440}; // a track for each language
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/tone.bik", Spec));
+	Put(HostDir + "/run.input", std::string(INPUT_FILE_HEADER) + "\n0 0.0333333351 0x00000000 0 128 128\n");
+	const std::string Wav = HostDir + "/movie.wav";
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
+	MovieVolumeLevel = 5;
+	const size_t HeaderBytes = 44;
+	const size_t MovieSamples = (size_t)(44100.0 * Spec.Frames / Spec.Rate);
+	for (const char* NoWait : {"1", "0"})
+	{
+		setenv("QOR_REPLAY_NO_WAIT", NoWait, 1);
+		std::string First;
+		for (int Run = 0; Run < 2; Run++)
+		{
+			std::string Why;
+			ASSERT_TRUE(PlatformInputStartReplay((HostDir + "/run.input").c_str(), Why)) << Why;
+			unlink(Wav.c_str());
+			{
+				std::lock_guard<std::mutex> Lock(Recorder.Mutex);
+				Recorder.Frames.clear();
+			}
+			const uint64_t Delays = PlatformDelayCount(), Waits = PlatformClockWaitsEnded();
+			const double Start = ClockSeconds();
+			Play("host0:tone");
+			const double Took = ClockSeconds() - Start;
+			PlatformInputStop();
+			PlatformAudioPaceByFrames(false);
+			EXPECT_FALSE(PlatformAudioReserved());
+
+			std::vector<FShown> F = Shown();
+			ASSERT_EQ(F.size(), (size_t)Spec.Frames + 1) << NoWait; // the cleared screen, then every picture
+			for (INT i = 0; i < Spec.Frames; i++)
+				EXPECT_TRUE(NearColour(F[(size_t)i + 1].Centre, Grey(TestMovieLuma(i)))) << NoWait << " picture " << i;
+			if (NoWait[0] == '1')
+			{
+				EXPECT_EQ(Took, 0.0);
+				EXPECT_EQ(PlatformDelayCount(), Delays);
+				EXPECT_EQ(PlatformClockWaitsEnded(), Waits);
+			}
+			else
+			{
+				EXPECT_NEAR(Took, (Spec.Frames - 1) / (double)Spec.Rate, 0.1);
+			}
+			const std::string Bytes = Get(Wav);
+			ASSERT_GE(Bytes.size(), HeaderBytes);
+			EXPECT_EQ((Bytes.size() - HeaderBytes) / 4, MovieSamples) << NoWait;
+			std::vector<int16_t> S((Bytes.size() - HeaderBytes) / 2);
+			memcpy(S.data(), Bytes.data() + HeaderBytes, S.size() * 2);
+			EXPECT_GT(*std::max_element(S.begin(), S.end()), Spec.AudioAmplitude * 9 / 10);
+			if (Run == 0)
+				First = Bytes;
+			else
+				EXPECT_EQ(Bytes, First) << NoWait << ": the second run's sound differs";
+		}
+	}
+	unsetenv("QOR_REPLAY_NO_WAIT");
+	unsetenv("QOR_AUDIO_WAV");
+	MovieVolumeLevel = 3;
 }

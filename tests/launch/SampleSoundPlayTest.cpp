@@ -204,7 +204,7 @@ TEST_F(FSampleSoundPlayTest, AMovieTakesTheOutputBetweenTwoRunsOfTheAmbience)
 	Audio->Destroy();
 	EXPECT_FALSE(PlatformAudioReserved());
 
-	FMovieSound* Movie = PlatformMovieSoundOpen("host0:tone.bik", 0);
+	FMovieSound* Movie = PlatformMovieSoundOpen("host0:tone.bik", 0, false);
 	ASSERT_NE(Movie, nullptr);
 	PlatformMovieSoundSetVolume(Movie, 32768);
 	PlatformMovieSoundStart(Movie);

@@ -1,11 +1,15 @@
 #include "platform/Clock.h"
 #include "platform/MemoryMap.h"
 #include "platform/MovieKit.h"
+#include "platform/MovieSound.h"
 #include "platform/audio/AudioOutput.h"
 #include "tests/platform/FileFixture.h"
 #include "devkit/movie/MovieWriter.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -235,4 +239,42 @@ TEST_F(MovieKitTest, AGotoTakesTheSoundToThatFramesTime)
 	EXPECT_FALSE(PlatformAudioReserved());
 	PlatformAudioSetManualPump(false);
 	PlatformMovieSetSoundTracks(0, nullptr);
+}
+
+// Paced by its pictures (a replay), a movie's sound lets out only the time
+// it is given, and where the pictures outlast the track silence follows at
+// once instead of the output waiting for a block that never comes.
+TEST_F(MovieKitTest, APacedSoundLetsOutItsTimeAndSilencePastTheTrack)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 4; // one second
+	Spec.AudioTones = {500};
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/tone.bik", Spec));
+	const std::string Wav = HostDir + "/paced.wav";
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
+	FMovieSound* Sound = PlatformMovieSoundOpen("host0:tone.bik", 0, true);
+	ASSERT_NE(Sound, nullptr);
+	EXPECT_TRUE(PlatformAudioPacedByFrames());
+	PlatformMovieSoundSetVolume(Sound, 32768);
+	PlatformMovieSoundStart(Sound);
+	const auto Start = std::chrono::steady_clock::now();
+	for (int Quarter = 0; Quarter < 12; Quarter++)
+		PlatformMovieSoundAdvance(Sound, 0.25);
+	EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(4));
+	PlatformMovieSoundClose(Sound);
+	PlatformAudioPaceByFrames(false);
+	unsetenv("QOR_AUDIO_WAV");
+
+	const std::string Bytes = Get(Wav);
+	ASSERT_EQ(Bytes.size(), 44u + 3u * AUDIO_OUTPUT_RATE * 4u);
+	std::vector<int16_t> S((Bytes.size() - 44) / 2);
+	memcpy(S.data(), Bytes.data() + 44, S.size() * 2);
+	const auto Loudest = [&](size_t From, size_t To) {
+		int Most = 0;
+		for (size_t i = From * 2; i < To * 2; i++)
+			Most = std::max(Most, abs((int)S[i]));
+		return Most;
+	};
+	EXPECT_GT(Loudest(0, AUDIO_OUTPUT_RATE), Spec.AudioAmplitude * 9 / 10); // the track
+	EXPECT_EQ(Loudest(AUDIO_OUTPUT_RATE + 2048, 3 * AUDIO_OUTPUT_RATE), 0); // silence after it
 }

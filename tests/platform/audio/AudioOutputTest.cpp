@@ -230,6 +230,32 @@ TEST(AudioOutput, TheFramesPaceTheOutputSampleBySample)
 	unlink(Path.c_str());
 }
 
+// Steps whose sum is a whole number of samples let out exactly that many,
+// though the sum of the steps as doubles falls a hair short (24 of 1/12 s,
+// the sample logo's two seconds, sum to 1.9999999999999991).
+TEST(AudioOutput, StepsThatSumToWholeSamplesLetOutExactlyThose)
+{
+	const std::string Path = AudioTempPath("whole.wav");
+	unlink(Path.c_str());
+	setenv("QOR_AUDIO_WAV", Path.c_str(), 1);
+	PlatformAudioPaceByFrames(true);
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	std::thread Out([] {
+		while (PlatformAudioReserved() && PlatformAudioOutputBlocking(0x8000, nullptr) == AUDIO_OK)
+		{
+		}
+	});
+	for (int Picture = 0; Picture < 24; Picture++)
+		PlatformAudioAdvanceFrame(1.0 / 12.0);
+	PlatformAudioInterrupt();
+	PlatformAudioRelease();
+	Out.join();
+	PlatformAudioPaceByFrames(false);
+	EXPECT_EQ(AudioReadFile(Path).size(), 44u + 2u * AUDIO_OUTPUT_RATE * 4u);
+	unsetenv("QOR_AUDIO_WAV");
+	unlink(Path.c_str());
+}
+
 // Paced by the frames, an owner that asks for its turn mixes its first
 // block only once a frame asks for samples, and each later one while the
 // frame that used up the block before it waits: every block is mixed
