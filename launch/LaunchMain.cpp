@@ -12,6 +12,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
+#include "launch/RepeatableRun.h"
 #include "core/config/ConfigCache.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/CoreStartup.h"
@@ -33,6 +34,7 @@
 #include "platform/InputRecording.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/MemoryMap.h"
+#include "platform/MovieKit.h"
 #include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
 #include "engine/render/CanvasUtil.h"
@@ -178,6 +180,9 @@ namespace
 		// replay paces by their pictures (a module started by a switch
 		// shows the next mission's title image).
 		PlatformInputStartFromSettings();
+		// Whether a replay's movie pictures and blanks wait for the host's
+		// clock, read once for the boot screens and every movie after them.
+		PlatformMovieSetReplayClockWait(!ReplayWithoutWait());
 		ShowBootScreens(PassArgC);
 		PollSystemCallbacks();
 

@@ -406,7 +406,7 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 		Movie->Frames = Frames > (int64_t)MaxFrames ? MaxFrames : (uint32_t)Frames;
 		Movie->FrameNum = 1;
 		D->Paced = PlatformInputReplaying();
-		D->ClockWait = !D->Paced || ReplayClockWait.load();
+		D->ClockWait = PlatformMoviePicturesWait();
 		if (D->TrackCount > 0)
 			D->Sound = PlatformMovieSoundOpen(Path, D->Tracks[0], D->Paced);
 		Ok = true;

@@ -205,7 +205,6 @@ void DestroyMoviePlayer()
 
 void WaitForMovieBlank()
 {
-	PlatformMovieSetReplayClockWait(!ReplayWithoutWait());
 	if (PlatformMoviePicturesWait())
 		PlatformDisplayWaitVblankStart();
 	else
