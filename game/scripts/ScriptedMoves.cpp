@@ -92,6 +92,11 @@ void ATriggeredScript::MoveToward(APawn* P, AActor* Goal, AActor* Focus)
 	for (INT i = ScriptedMoves.Num - 1; i >= 0; i--)
 		if (ScriptedMoves[i].Pawn == P && ScriptedMoves[i].Goal == Goal)
 			return;
+	// The script's walk takes over from a manoeuvre the soldier's mind asked
+	// for (a squad's order, his place in its formation).
+	if (AMind* Mind = Cast<AMind>(C))
+		if (auto* Navigation = Cast<ANavigationController>(Mind->NavigationController))
+			Navigation->YieldManeuver();
 	ClaimForScriptedMove(P, Goal);
 	FScriptedMove Move;
 	Move.Pawn = P;

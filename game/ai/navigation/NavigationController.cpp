@@ -189,6 +189,14 @@ void ANavigationController::FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity)
 	EndManeuver(bSuccess);
 }
 
+void ANavigationController::YieldManeuver()
+{
+	if (!(NavigationFlags & bManeuvering))
+		return;
+	NavigationFlags &= ~bManeuvering;
+	ReleaseReservedPoints();
+}
+
 void ANavigationController::FaceAheadOfPawn()
 {
 	if (!Pawn || !Controller)

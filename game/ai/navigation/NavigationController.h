@@ -85,6 +85,10 @@ public:
 	void FinishManeuver(UBOOL bSuccess, UBOOL bKeepVelocity = 0);
 	// The look-at point 200 units ahead of the pawn along its rotation.
 	void FaceAheadOfPawn();
+	// The pawn handed to another mover (a script's walk along its path):
+	// a running manoeuvre ends without an event, its reserved points free
+	// again, so that the two do not steer the pawn against each other.
+	void YieldManeuver();
 	// "SetMyRecentlyTouchedNavPoint" on the pawn with Point.
 	void TellPawnTouched(UActorLite* Point);
 

@@ -309,3 +309,50 @@ TEST_F(ScriptedMovesTest, TheUnitWaitCountsAMemberOnAScriptedPathAsOnHisWay)
 	if (auto* Soldier = Cast<AjexPawn>(Sent))
 		Soldier->UnClaimNavPoint();
 }
+
+// A rifleman whose mind runs him somewhere (his place in the squad's
+// formation) and whom the mission's script then sends off: the script's
+// walk takes over, his manoeuvre ends without telling his mind (whose
+// answer to a failed one would start him off again toward his cover
+// point), and only the script steers him.
+TEST_F(ScriptedMovesTest, AScriptedWalkTakesOverFromARunningManoeuvre)
+{
+	StartState();
+	AUnit* Unit = Cast<AUnit>(World.Find("UnitUSA0"));
+	ASSERT_NE(Unit, nullptr);
+	auto* Sent = Cast<AjexPawn>(Unit->Members[0]);
+	ASSERT_NE(Sent, nullptr);
+	AMind* Mind = Cast<AMind>(Sent->Controller);
+	ANavigationController* Nav = Mind ? Cast<ANavigationController>(Mind->NavigationController) : nullptr;
+	ASSERT_NE(Nav, nullptr);
+	UActorLite* Doorway = World.Point("PathNodeDoor");
+	auto* Place = Cast<AActor>(World.Point("PathNodeA2"));
+	ASSERT_TRUE(Doorway && Place);
+	World.Info->TimeSeconds = World.Level->TimeSeconds = 10.f;
+	const FVector Start = Sent->Location;
+	const FLOAT Radius = Sent->CollisionRadius;
+	Sent->CollisionRadius = UReachSpec::ScoutRadius;
+	ASSERT_TRUE(Nav->ManeuverToActor(Place, 0, 0));
+	ASSERT_TRUE(Nav->NavigationFlags & ANavigationController::bManeuvering);
+	// Held cover: a failed manoeuvre's answer would run him for it.
+	Sent->CoverPoint = Place;
+
+	Call<INT>("ACTION_MoveToward", [&](FScriptAssembler& C) { C.ObjectConst(Sent).ObjectConst(Doorway).IntConst(0).ObjectConst(nullptr); });
+	ASSERT_EQ(Script->ScriptedMoves.Num, 1) << "a path to the doorway";
+	EXPECT_TRUE(Sent->PawnMoveFlags & APawn::bScriptedPath);
+	EXPECT_FALSE(Nav->NavigationFlags & ANavigationController::bManeuvering) << "no manoeuvre steers him beside the script";
+	EXPECT_EQ(Sent->ClaimedNavPoint, Doorway);
+	EXPECT_EQ(Sent->CoverPoint, Doorway);
+	// The controller's next ticks leave him to the script.
+	for (INT i = 0; i < 10; i++)
+		Nav->Tick(0, 0.1f);
+	EXPECT_FALSE(Nav->NavigationFlags & ANavigationController::bManeuvering);
+
+	// Without a manoeuvre the script's walk starts as before.
+	Script->ScriptedMoves.Empty();
+	Sent->PawnMoveFlags &= ~APawn::bScriptedPath;
+	Sent->UnClaimNavPoint();
+	World.Level->TeleportActor(Sent, Start, false, true, false);
+	Sent->CollisionRadius = Radius;
+	Sent->Acceleration = Sent->Velocity = FVector(0.f, 0.f, 0.f);
+}
