@@ -256,6 +256,47 @@ TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 	}
 }
 
+// A sprite that samples the 16 rows of its surface right above the ones it
+// draws, filtered across: at texel centres down (a weight of 0, the row
+// below each one's unread, so its texels are read from memory as they
+// stand) and between them (the last row's filter reaches the first row
+// drawn, which the sprite must read as it was when bound), on any number
+// of threads, as the general routines draw it.
+TEST_F(GeSpanRoutineTest, ASpriteReadingTheRowsAboveItsOwnReadsThemAsTheyWereBound)
+{
+	for (const float Down : {0.f, 0.25f})
+	{
+		ThroughTarget();
+		Cmd(GE_CMD_ABE, 0);
+		Cmd(GE_CMD_SCISSOR1, 16 << 10);
+		Cmd(GE_CMD_SCISSOR2, (31 << 10) | 63);
+		Cmd(GE_CMD_TME, 1);
+		Cmd(GE_CMD_TPSM, GE_TFMT_5650);
+		Cmd(GE_CMD_TMODE, 0);
+		Cmd(GE_CMD_TBP0, (EDRAM_BASE + TARGET) & 0xFFFFFF);
+		Cmd(GE_CMD_TBW0, (((EDRAM_BASE + TARGET) >> 24) << 16) | 64);
+		Cmd(GE_CMD_TSIZE0, 6 | (5 << 8));
+		Cmd(GE_CMD_TFLT, 1 | (1 << 8));
+		Cmd(GE_CMD_TFUNC, 3);
+		Cmd(GE_CMD_TFLUSH, 0);
+		const FVertex Rows[2] = {{0.5f, Down, 0xFFFFFFFFu, 0, 16, 0}, {63.5f, 16.f + Down, 0xFFFFFFFFu, 63, 32, 0}};
+		Pointer(GE_CMD_VADDR, Data(Rows, sizeof(Rows)));
+		Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+
+		PlatformGeUseGeneralSpans(true);
+		FGeWorkers::Get().SetThreads(1);
+		const std::vector<uint8_t> General = Draw(3);
+		PlatformGeUseGeneralSpans(false);
+		for (const int Threads : {1, 2, 4})
+		{
+			FGeWorkers::Get().SetThreads(Threads);
+			const std::vector<uint8_t> Fast = Draw(3);
+			const size_t First = FirstDifference(General, Fast);
+			ASSERT_EQ(First, General.size()) << "down " << Down << ", " << Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
+		}
+	}
+}
+
 // A texture copied as it is bound (swizzled) from a surface that the
 // batches the workers are still shading, or that wait for them, draw into:
 // the copy holds what the batches drew, as the general routines draw it
