@@ -254,19 +254,25 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 		// The image at m/128 of its brightness over a black screen. (Blended
 		// over the picture already there, as the first design had it, the
 		// fade-out never darkened: each frame lay over a copy of itself.)
-		INT M = (INT)(Level * 128.0);
+		const uint32_t M = (uint32_t)(Level * 128.0);
 		PlatformGfxGetFrameBuffers(&B);
 		BYTE* Target = Edram(B.DrawOffset);
 		for (INT y = 0; y < DISPLAY_HEIGHT; y++)
 		{
 			const BYTE* Src = Image + (size_t)y * 512 * 4;
 			BYTE* Dst = Target + (size_t)y * B.DrawStride * 4;
-			for (INT x = 0; x < DISPLAY_WIDTH * 4; x += 4)
+			// The image and the frame do not overlap.
+#pragma GCC ivdep
+			for (INT x = 0; x < DISPLAY_WIDTH; x++)
 			{
-				Dst[x] = (BYTE)(Src[x] * M / 128);
-				Dst[x + 1] = (BYTE)(Src[x + 1] * M / 128);
-				Dst[x + 2] = (BYTE)(Src[x + 2] * M / 128);
-				Dst[x + 3] = 0;
+				// Each channel times M over 128, alpha 0: red and blue
+				// together in the word's halves (each product below 2^15).
+				uint32_t Pixel;
+				memcpy(&Pixel, Src + (size_t)x * 4, 4);
+				const uint32_t RedBlue = (((Pixel & 0x00FF00FFu) * M) >> 7) & 0x00FF00FFu;
+				const uint32_t Green = ((((Pixel >> 8) & 0xFFu) * M) >> 7) << 8;
+				const uint32_t Out = RedBlue | Green;
+				memcpy(Dst + (size_t)x * 4, &Out, 4);
 			}
 		}
 		PlatformGfxSync(0);

@@ -352,12 +352,15 @@ void FGeTextureUnit::FImpl::DirectReach(float Lod, float TFirst, float TLast, ui
 	if (!(TFirst <= TLast) || !ChooseLevel(Lod, &L, &Linear))
 		return;
 	// The rows the first and the last T land on, before wrapping, as the
-	// samplers work them out.
+	// samplers work them out: filtering, the row below the last one's too,
+	// unless its weight down is 0 (a sprite's row then reads the upper
+	// row alone).
 	int32_t Row0, Row1;
 	if (Linear)
 	{
+		const int32_t Last = FloorScaled(TLast, (float)(L->Height * 256)) - 128;
 		Row0 = (FloorScaled(TFirst, (float)(L->Height * 256)) - 128) >> 8;
-		Row1 = ((FloorScaled(TLast, (float)(L->Height * 256)) - 128) >> 8) + 1;
+		Row1 = (Last >> 8) + ((Last & 255) != 0 ? 1 : 0);
 	}
 	else
 	{

@@ -42,8 +42,9 @@ public:
 	bool BoundDirect() const;
 	// The 28-bit bytes [*Lo, *Hi) the texture the registers describe is
 	// read from, whichever way it is bound; and, bound straight from
-	// memory, those that samples at Lod between T = TFirst and TLast reach
-	// (NaN: all of them).
+	// memory, those that a sprite's rows at Lod between T = TFirst and
+	// TLast reach (NaN: all of them; a row filtered at a weight of 0 down
+	// reads no row below it).
 	void Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) const;
 	void ReachOfDirect(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const;
 	// A sampler or sprite reading a level bound straight from memory reads

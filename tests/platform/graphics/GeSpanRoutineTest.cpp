@@ -101,9 +101,60 @@ namespace
 			}
 		}
 
+		// Depth-tested primitives over a depth buffer cleared in bands of
+		// the nearest or the farthest depth, with a few pixels of other
+		// depths here and there: whole spans then fail the test but for a
+		// pixel or two (perhaps the last of a span, or of its last short
+		// chunk), or fail it whole, under every test function, now and then
+		// with the stencil test (which writes where the depth test fails).
+		void HiddenSpansScene(uint32_t Seed)
+		{
+			Rng.seed(Seed);
+			Words.clear();
+			DataEnd = DATA_AT;
+			RandomPixelState(true);
+			Cmd(GE_CMD_TME, 0);
+			Cmd(GE_CMD_SCISSOR1, 0);
+			Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
+			Cmd(GE_CMD_CLEAR, 1 | 0x400);
+			std::vector<FVertex> Clears;
+			for (int Y = 0; Y < 64;)
+			{
+				const int Rows = 1 + (int)Pick(12);
+				const float Z = Chance(50) ? 0.f : 65535.f;
+				Clears.push_back({0, 0, 0, 0, (float)Y, Z});
+				Clears.push_back({0, 0, 0, 64, (float)(Y + Rows), Z});
+				Y += Rows;
+			}
+			for (int k = 0; k < 24; k++)
+			{
+				const float X = (float)Pick(64), Y = (float)Pick(64), Z = (float)Pick(65536);
+				Clears.push_back({0, 0, 0, X, Y, Z});
+				Clears.push_back({0, 0, 0, X + 1.f + (float)Pick(2), Y + 1.f, Z});
+			}
+			Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+			Pointer(GE_CMD_VADDR, Data(Clears.data(), Clears.size() * sizeof(FVertex)));
+			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | (uint32_t)Clears.size());
+			for (int b = 0; b < 3; b++)
+			{
+				RandomPixelState(false);
+				Cmd(GE_CMD_CLEAR, 0);
+				Cmd(GE_CMD_ZTE, 1);
+				Cmd(GE_CMD_STE, Chance(15));
+				const uint32_t Primitive = Chance(30) ? GE_PRIM_SPRITES : GE_PRIM_TRIANGLES;
+				const uint32_t Count = Primitive == GE_PRIM_SPRITES ? 2 * (1 + Pick(3)) : 3 * (1 + Pick(3));
+				std::vector<FVertex> V;
+				for (uint32_t i = 0; i < Count; i++)
+					V.push_back(RandomVertex(true));
+				Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+				Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));
+				Cmd(GE_CMD_PRIM, (Primitive << 16) | Count);
+			}
+		}
+
 		// The seeded scene drawn by the general routine on one thread, then
 		// by the fast ones in each form and on several threads.
-		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false)
+		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false)
 		{
 			struct FWay
 			{
@@ -111,7 +162,9 @@ namespace
 				int Threads;
 			};
 			const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
-			if (Halvings)
+			if (Hidden)
+				HiddenSpansScene(Seed);
+			else if (Halvings)
 				HalvingScene(Seed);
 			else
 				RandomScene(Seed, 4, FramePass);
@@ -164,6 +217,14 @@ TEST_F(GeSpanRoutineTest, HalvingAndCopyingSpritesDrawAsTheGeneralRoutineDoes)
 		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, true, true);
 }
 
+// Spans hidden behind the depth buffer but for a pixel or two, or hidden
+// whole (which the fast routines pass over before sampling).
+TEST_F(GeSpanRoutineTest, HiddenSpansDrawAsTheGeneralRoutineDoes)
+{
+	for (uint32_t Seed = 1; Seed <= 150; Seed++)
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false, false, true);
+}
+
 // A sprite that samples rows of its target which the sprite before it drew,
 // outside its own scissor, reads what that sprite drew, on any number of
 // threads (the batch it waits in is shaded before the samples read memory).
@@ -192,6 +253,47 @@ TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 		for (int Y = 0; Y < 16; Y++)
 			for (int X = 0; X < 64; X++)
 				ASSERT_EQ(Target[Y * 64 + X], Drawn) << Threads << " threads, pixel " << X << ", " << Y;
+	}
+}
+
+// A sprite that samples the 16 rows of its surface right above the ones it
+// draws, filtered across: at texel centres down (a weight of 0, the row
+// below each one's unread, so its texels are read from memory as they
+// stand) and between them (the last row's filter reaches the first row
+// drawn, which the sprite must read as it was when bound), on any number
+// of threads, as the general routines draw it.
+TEST_F(GeSpanRoutineTest, ASpriteReadingTheRowsAboveItsOwnReadsThemAsTheyWereBound)
+{
+	for (const float Down : {0.f, 0.25f})
+	{
+		ThroughTarget();
+		Cmd(GE_CMD_ABE, 0);
+		Cmd(GE_CMD_SCISSOR1, 16 << 10);
+		Cmd(GE_CMD_SCISSOR2, (31 << 10) | 63);
+		Cmd(GE_CMD_TME, 1);
+		Cmd(GE_CMD_TPSM, GE_TFMT_5650);
+		Cmd(GE_CMD_TMODE, 0);
+		Cmd(GE_CMD_TBP0, (EDRAM_BASE + TARGET) & 0xFFFFFF);
+		Cmd(GE_CMD_TBW0, (((EDRAM_BASE + TARGET) >> 24) << 16) | 64);
+		Cmd(GE_CMD_TSIZE0, 6 | (5 << 8));
+		Cmd(GE_CMD_TFLT, 1 | (1 << 8));
+		Cmd(GE_CMD_TFUNC, 3);
+		Cmd(GE_CMD_TFLUSH, 0);
+		const FVertex Rows[2] = {{0.5f, Down, 0xFFFFFFFFu, 0, 16, 0}, {63.5f, 16.f + Down, 0xFFFFFFFFu, 63, 32, 0}};
+		Pointer(GE_CMD_VADDR, Data(Rows, sizeof(Rows)));
+		Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+
+		PlatformGeUseGeneralSpans(true);
+		FGeWorkers::Get().SetThreads(1);
+		const std::vector<uint8_t> General = Draw(3);
+		PlatformGeUseGeneralSpans(false);
+		for (const int Threads : {1, 2, 4})
+		{
+			FGeWorkers::Get().SetThreads(Threads);
+			const std::vector<uint8_t> Fast = Draw(3);
+			const size_t First = FirstDifference(General, Fast);
+			ASSERT_EQ(First, General.size()) << "down " << Down << ", " << Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
+		}
 	}
 }
 
