@@ -60,6 +60,7 @@ namespace
 		UFunction* BetterCover = nullptr;
 		UFunction* Anywhere = nullptr;
 		UFunction* FindBest = nullptr;
+		UFunction* Maneuver = nullptr;
 
 		bool Find(UClass* Mind, UClass* Navigation)
 		{
@@ -84,9 +85,10 @@ namespace
 			BetterCover = FindObject<UFunction>(Mind, "DecideDestBetterCover");
 			Anywhere = FindObject<UFunction>(Mind, "DecideDestAnywhere");
 			FindBest = FindObject<UFunction>(Mind, "FindBestDestination");
+			Maneuver = FindObject<UFunction>(Navigation, "ManeuverToActor");
 			for (const void* Each : std::initializer_list<const void*>{MindNavigation, MindPawn, MindEnemy, MindTracker, LastKind, Location,
 					 Rotation, Threats, NumThreats, Maneuvering, SeekCover, PawnTeam, MountedGun, CoverPoint, Unit, Leader, TakeCover,
-					 CoverNoLongerValid, BetterCover, Anywhere, FindBest})
+					 CoverNoLongerValid, BetterCover, Anywhere, FindBest, Maneuver})
 				if (!Each)
 					return false;
 			return true;
@@ -266,11 +268,8 @@ namespace
 	//     if (Place == None) return;
 	//     P.ClaimNavPoint(Place);
 	//     P.CoverPoint = None;
+	//     NavigationController.ManeuverToActor(Place, false, false);
 	// }
-	// The walk there waits for reach edges the soldiers fit: with the
-	// sample's, their manoeuvre finds no way, ends at once and moves them
-	// off their start by a step that differs with the render threads in the
-	// sanitizer build.
 	void AddFormationPlace(UClass* Mind, UStruct* Vector, const FDestinationMembers& M)
 	{
 		UFunction* F = MakeFunction(Mind, "NotifyFormationCenterChange", FF_Event);
@@ -296,6 +295,9 @@ namespace
 		Code.Token(Tok::Let);
 		EmitLocalMember(Code, P, M.CoverPoint);
 		Code.Token(Tok::NoObject);
+		EmitCallOn(
+			Code, [&] { Code.Instance(M.MindNavigation); }, [&] { Code.FinalCall(M.Maneuver).Local(Place).Token(Tok::False).Token(Tok::False); },
+			(BYTE)sizeof(UBOOL));
 		for (INT Hole : Holes)
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);

@@ -27,9 +27,8 @@ class UObject;
 //   counted in the script-only int DestinationRefusalsName.
 // - "NotifyFormationCenterChange": an American's mind asks
 //   FindBestDestination over his unit's cache without threats (his place
-//   in the formation around the unit's destination) and claims the point
-//   found without taking it as cover (the walk there waits for reach
-//   edges the soldiers fit).
+//   in the formation around the unit's destination), claims the point
+//   found without taking it as cover and walks there (ManeuverToActor).
 // False when a member or function the script needs is missing.
 inline constexpr const TCHAR* DestinationRefusalsName = "DestinationRefusals";
 inline constexpr const TCHAR* DecideCombatDestinationName = "DecideCombatDestination";

@@ -1,5 +1,8 @@
 #include "devkit/game/SampleSquads.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMissionScript.h"
 #include "devkit/game/SampleMissionStory.h"
+#include "devkit/game/UnitControllerAIScript.h"
 #include "devkit/level/MapActors.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
@@ -26,8 +29,11 @@ namespace
 		{"UnitUSA0", "UnitCtrlUSA0", false, true, {"Rifleman0", "Rifleman1"}, "PathNodeA1", nullptr},
 		{"UnitGerman0", "UnitCtrlGerman0", true, false, {"German0", "German1", "German2"}, "PathNodeB2", SampleGermanSquadTag},
 	};
-	// The American controller's waypoints: through the doorway into room B.
-	const TCHAR* const SampleWaypoints[] = {"PathNodeDoor", "PathNodeB1"};
+	// The American controller's waypoints: to the doorway, and into room B
+	// once the player reaches the bunker's trigger (its Event the
+	// controller's Tag).
+	const TCHAR* const SampleWaypoints[] = {"PathNodeDoor"};
+	const TCHAR SampleHeldWaypoint[] = "PathNodeB1";
 }
 
 void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info)
@@ -53,6 +59,13 @@ void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		for (const TCHAR* Name : SampleWaypoints)
 			if (auto* Point = S.bWaypoints ? FindObject<UActorLite>(Package, Name) : nullptr)
 				Controller->WaypointQueue.AddItem(Point);
+		if (S.bWaypoints)
+		{
+			// The riflemen keep their places about the unit as it moves.
+			Unit->UnitFlags |= AUnit::bFormationMove;
+			SetScriptObjectMember(Controller, HeldWaypointName, FindObject<UActorLite>(Package, SampleHeldWaypoint));
+			Controller->Tag = FName(SampleBunkerEventName, FNAME_Add);
+		}
 		Unit->UnitController = Controller;
 		Unit->Destination = Destination;
 		for (const TCHAR* Name : S.Members)

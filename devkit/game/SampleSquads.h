@@ -10,6 +10,7 @@ class UObject;
 // PathNodeB2, Tag "GermanSquad" for the mission's script), each with its controller ("UnitCtrlUSA0",
 // "UnitCtrlGerman0": the unit AI's infantry controller once the AI
 // package's script part is in memory, else a plain one); the American one
-// queues the doorway node and then PathNodeB1. The members' Unit names
-// their unit. Run after the soldiers are placed.
+// queues the doorway node and holds PathNodeB1 back for the bunker's
+// trigger (its Tag the trigger's Event), and its unit moves in formation.
+// The members' Unit names their unit. Run after the soldiers are placed.
 void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info);

@@ -80,6 +80,34 @@ namespace
 		FinishGameScript(Code, F);
 		return true;
 	}
+
+	// The waypoint the map holds back for its trigger (HeldWaypointName):
+	// event Trigger(Actor Other, Pawn EventInstigator)
+	// {
+	//     if (HeldWaypoint == None) return;
+	//     WaypointQueue[WaypointQueue.Length] = HeldWaypoint;
+	//     HeldWaypoint = None;
+	// }
+	bool AddHeldWaypoint(UClass* Class)
+	{
+		UProperty* Queue = FindScriptMember(Class, "WaypointQueue");
+		auto* Held = (UObjectProperty*)InsertScriptProperty(Class, "IgnoreSuppressionTime", ObjectKind(), HeldWaypointName, 0);
+		if (!Queue || !Held)
+			return false;
+		Held->ObjectClass = UActorLite::GetClassObject();
+		UFunction* F = MakeFunction(Class, "Trigger", FF_Event);
+		AddGameParm(F, ObjectKind(), "Other", 0, AActor::GetClassObject());
+		AddGameParm(F, ObjectKind(), "EventInstigator", 0, APawn::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		const INT None = IfSet(Code, [&] { Code.Instance(Held); });
+		// An element written one past the end grows the array to hold it.
+		Code.Token(Tok::Let).Token(Tok::DynArrayElement).Token(Tok::DynArrayLength).Instance(Queue).Instance(Queue).Instance(Held);
+		Code.Token(Tok::Let).Instance(Held).Token(Tok::NoObject);
+		Code.PatchHere(None);
+		FinishGameScript(Code, F);
+		return true;
+	}
 }
 
 bool AddUnitControllerAIScript(UObject* Package)
@@ -98,6 +126,8 @@ bool AddUnitControllerAIScript(UObject* Package)
 		return false;
 	UClass* Infantry = AUnitControllerAIInfantry::GetClassObject();
 	FPlainTestArchive InfantryPlain;
+	if (Infantry && !AddHeldWaypoint(Infantry))
+		return false;
 	if (Infantry)
 		Infantry->Link(InfantryPlain, 1);
 	if (InfantryPlain.IsError)

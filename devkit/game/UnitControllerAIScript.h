@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/Types.h"
+
 class UObject;
 
 // The unit AI controllers' part of JEXAI.U ("UnitControllerAI" and
@@ -12,4 +14,9 @@ class UObject;
 // together count once; a higher level stays). Run after the package's
 // natives are declared. False when a member or function is missing.
 inline constexpr float SurpriseSuppression = 0.6f;
+// The infantry controller's script-only HeldWaypoint (an ActorLite): a
+// point the map holds back from the waypoint queue until a trigger whose
+// Event is the controller's Tag fires ("Trigger"), which moves the unit
+// there once.
+inline constexpr const TCHAR* HeldWaypointName = "HeldWaypoint";
 bool AddUnitControllerAIScript(UObject* Package);

@@ -76,9 +76,13 @@ namespace
 		{"PathNodeB4", 960.f, 296.f, false, true},
 		// Room A's far corner, where Rifleman1 walks at the mission's start,
 		// and the place off the player's ways there where Rifleman0 makes
-		// way for him, a walk's end and no formation place.
-		{"PathNodeA4", 368.f, 456.f, false, false, true},
+		// way for him: the ends of scripted walks, no formation places.
+		{"PathNodeA4", 368.f, 456.f, false, true, true},
 		{"PathNodeA5", 440.f, 344.f, false, true, true},
+		// Room B's south side, off the doorway's way: places for the squad
+		// around PathNodeB1.
+		{"PathNodeB5", 720.f, 460.f, false},
+		{"PathNodeB6", 816.f, 384.f, false},
 	};
 
 	constexpr bool SameName(const TCHAR* A, const TCHAR* B)

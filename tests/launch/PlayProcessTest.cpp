@@ -177,7 +177,7 @@ TEST_F(FPlayProcessTest, TheWholeRunGoesFromTheTitleToTheSavedMedalOnBothModules
 		{"the mission at NORMAL", {"level M01_BEACH", "mission story 0 M01_BEACH difficulty 1", "; menu none, profile BRAVO_1"}},
 		{"the grenade thrown", {"grenades 1"}},
 		{"the sentry's fall", {"UnitGerman0 2/3"}},
-		{"the squad's order", {"squads: UnitUSA0 2/2 at", "dest CornerB2"}},
+		{"the squad's order", {"squads: UnitUSA0 1/2 at", "dest PathNodeB5"}},
 		{"the bunker reached under the MG42", {"objective ReachBunker 2", "MG42Gun0 of German2", "burst 1"}},
 		{"German2 at the gun fallen", {"UnitGerman0 1/3"}},
 		{"German1 fallen: the squad taken", {"UnitGerman0 0/3", "objective TakeSquad 2"}},

@@ -1,6 +1,7 @@
 // The MG42's sounds as the offline executable plays the stored fire input
-// with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for the
-// burst his firing controller fires at the player while it sees him; the
+// with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for each
+// burst his firing controller fires at an enemy it sees (Rifleman1 in
+// room B, then the player) and plays the stop tone once as one ends; the
 // crossing's tanks hold their bursts' tones while the bursts last.
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
@@ -42,8 +43,9 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	ASSERT_TRUE(Loop && Stop);
 	const std::string Wav = Root + "/guns.wav";
 	const std::string Output = Root + "/guns.txt";
-	// The whole stored fire input: German2 fires at the player from about
-	// frame 800 on, as the walk brings him into the view from the gun. What it checks is the sound: the frames go undrawn.
+	// The whole stored fire input: German2 fires at Rifleman1 in room B, and
+	// at the player from about frame 720 on, as the walk brings him into the
+	// view from the gun. What it checks is the sound: the frames go undrawn.
 	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_gun_sounds_disc");
 	ASSERT_FALSE(Disc.empty());
 	const FRemovedFolder Removal{Disc};
@@ -64,13 +66,18 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	ASSERT_GT(Loops.size(), 200u) << "ten seconds of sound at least";
 	const std::vector<std::pair<size_t, size_t>> Bursts = GunToneRuns(Loops, 0.25 * Loop->Amplitude);
 	const std::vector<std::pair<size_t, size_t>> Ends = GunToneRuns(Stops, 0.25 * Stop->Amplitude);
-	// German2's firing controller fires while he sees the player: one burst
-	// from about frame 800 (13 s) to the end of the input, its loop tone
-	// held all along; the burst never resets, so no stop tone sounds.
-	ASSERT_EQ(Bursts.size(), 1u) << "one burst while German2 sees the player";
-	EXPECT_GT(Bursts[0].first, 200u) << "no burst before German2 sees the player";
-	EXPECT_GE(Bursts[0].second + 3, Loops.size()) << "held to the end of the run";
-	EXPECT_TRUE(Ends.empty()) << "no stop tone while the burst runs";
+	// German2's firing controller fires while he sees an enemy: a burst at
+	// Rifleman1, whom the squad's order has brought into room B, until he
+	// falls (its stop tone sounds once, as the burst ends), then one at the
+	// player from about frame 720 (12 s) to the end of the input, its loop
+	// tone held all along.
+	ASSERT_EQ(Bursts.size(), 2u) << "a burst at Rifleman1, then one while German2 sees the player";
+	EXPECT_GT(Bursts[0].first, 60u) << "no burst before Rifleman1 walks into room B";
+	ASSERT_EQ(Ends.size(), 1u) << "the stop tone once, as the first burst ends";
+	EXPECT_LE(Ends[0].first, Bursts[0].second + 2);
+	EXPECT_LT(Ends[0].second, Bursts[1].first);
+	EXPECT_GT(Bursts[1].first, 200u) << "no burst at the player before German2 sees him";
+	EXPECT_GE(Bursts[1].second + 3, Loops.size()) << "held to the end of the run";
 }
 
 // The crossing's tank bursts as the offline executable plays its stored

@@ -157,14 +157,6 @@ namespace
 			PlatformInputStop();
 		}
 	};
-
-	double Rms(const std::vector<int16_t>& Stereo, size_t First, size_t Frames)
-	{
-		double Sum = 0;
-		for (size_t i = 2 * First; i < 2 * (First + Frames) && i < Stereo.size(); i++)
-			Sum += (double)Stereo[i] * Stereo[i];
-		return std::sqrt(Sum / (double)(2 * Frames));
-	}
 }
 
 TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
@@ -246,5 +238,8 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 	EXPECT_GT(T[Last], 0.8 * Tense->Amplitude * Music);
 	EXPECT_LT(K[Last], 0.15 * Calm->Amplitude * Music);
 	EXPECT_LT(M[Last], 0.1 * Menu->Amplitude * Music);
-	EXPECT_GT(Rms(Heard, Last * Window, Window), 1.3 * Rms(Heard, (Entered - 1) * Window, Window)) << "the second room is louder";
+	// The music of the second room is louder than the first room's was:
+	// measured on the themes' tones, as the riflemen's and the Germans'
+	// shots around the doorway sound in the same windows.
+	EXPECT_GT(T[Last], 1.3 * K[Entered - 1]) << "the second room is louder";
 }

@@ -301,18 +301,14 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 // German0 in room A and fires at him.
 //
 // Room B's half rests on one placement no executable makes: at frame 300,
-// the player having shot German0, the test moves Rifleman1 from room A's
-// far corner to (960, 416, 45) in room B by the ramp. Nothing in the game
-// brings an American into room B yet. The mission's script walks
-// Rifleman0 to the doorway's node and on to "PathNodeA5", and Rifleman1 to
-// "PathNodeA4", both in room A. The squad's order (Square) only names the
-// unit's destination: an American's mind claims his place in the
-// formation around it but does not walk there yet. On this walk the state
-// lines show "UnitUSA0" bound for "PathNodeB1" in room B from frame 90 and
-// its centroid at (396.5, 384.4) from frame 150 to the end; Play.input's
-// order sends it to "CornerB2" and the centroid holds at (396.7, 384.6).
-// And only a German runs for cover at first contact or for a better place
-// in combat.
+// the player having shot German0, the test moves Rifleman1 to
+// (960, 416, 45) in room B by the ramp. The squad's order (Square, frame
+// 60) sends the riflemen's unit to "PathNodeB1", and Rifleman1 walks on
+// through the doorway to his formation place on room B's south side
+// ("PathNodeB5"), but there the ramp's high end hides him from German1,
+// who crouches beside "CornerB0": no line of sight joins them on this
+// walk, so the exchange needs the placement. And only a German runs for
+// cover at first contact or for a better place in combat.
 //
 // There his look finds German2 standing at his gun, he takes him as his
 // enemy and fires the Thompson's bursts at him, a clip of 20 and a reload,

@@ -74,7 +74,7 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 		ASSERT_NE(Controller, nullptr);
 		EXPECT_EQ(Controller->Unit, Unit);
 		// The Americans' queue: the doorway node (until the next second's
-		// check), then PathNodeB1, then empty.
+		// check; PathNodeB1 waits for the bunker's trigger), then empty.
 		const std::string Destination = Unit->Destination->GetName();
 		if (S.bStandsOnCentroid)
 		{
@@ -104,7 +104,7 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 			}
 		}
 		else if (Destination == "PathNodeDoor")
-			EXPECT_EQ(Controller->WaypointQueue.Num, 2);
+			EXPECT_EQ(Controller->WaypointQueue.Num, 1) << "PathNodeB1 held back for the bunker's trigger";
 		else
 		{
 			EXPECT_EQ(Destination, S.Destination);

@@ -100,11 +100,12 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 	const ALevelInfo* BuiltInfo = InfoOf(Built);
 	ASSERT_NE(BuiltInfo, nullptr);
 	const std::string Before = DescribeGraph(BuiltInfo);
-	// Twelve points (room A's far corner and the place by the doorway where
-	// the mission's script sends the riflemen among them), the way through
+	// Fourteen points (room A's far corner and the place by the doorway where
+	// the mission's script sends the riflemen, and the squad's two places on
+	// room B's south side among them), the way through
 	// the doorway both ways, sized for the soldiers, and no edge through the
 	// wall between the rooms.
-	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 12) << Before;
+	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 14) << Before;
 	auto* Door = FindObject<ANavigationPoint>(Built, "PathNodeDoor");
 	auto* A2 = FindObject<ANavigationPoint>(Built, "PathNodeA2");
 	auto* B1 = FindObject<ANavigationPoint>(Built, "PathNodeB1");

@@ -35,7 +35,8 @@ BOOT_FRAMES = 5
 SAVE_FRAMES = 90
 # The won walk's frames where he stands still behind the crate stack
 # while the rifle reloads (its first reload), and the frames of each of
-# the order's two turns.
+# the order's two turns (the place ahead of his view then lies nearest
+# PathNodeB5, room B's south point, where the squad goes).
 ORDER_AT, ORDER_TURN = 905, 25
 
 
