@@ -232,12 +232,17 @@ namespace
 
 TEST(CheckpointProcess, TheLostMissionsCheckpointGoesBackToTheStart)
 {
+	// Its checks read the game's state, never a picture: the two modules'
+	// 1560 frames are not drawn.
+	FRemovedFolder QuietDisc;
+	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_lost_mission_disc");
+	ASSERT_FALSE(QuietDisc.Path.empty());
 	const std::filesystem::path Dir =
 		std::filesystem::temp_directory_path() / ("qor_lost_mission_" + std::to_string(getpid()));
 	std::filesystem::remove_all(Dir);
 	std::filesystem::create_directories(Dir);
 	const int Status = RunThisTestProgram("CheckpointProcess.ChildLosesTheMissionAndReloads", Dir.string(),
-		{std::string(LostMissionChildSetting) + "=1", "QOR_DISC0=" + std::string(QOR_SAMPLE_DISC0), "QOR_EDRAM_FD=", "QOR_TEST_ENGINE_HEAP_MB=20"});
+		{std::string(LostMissionChildSetting) + "=1", "QOR_DISC0=" + QuietDisc.Path.string(), "QOR_EDRAM_FD=", "QOR_TEST_ENGINE_HEAP_MB=20"});
 	const std::string Log = ReadWholeFile(Dir / "child.log");
 	std::filesystem::remove_all(Dir);
 	EXPECT_EQ(Status, 0) << Log;
