@@ -16,7 +16,7 @@
 #include "platform/FileDevices.h"
 #include "platform/GraphicsLib.h"
 #include "platform/HostProcess.h"
-#include "launch/RepeatableRun.h"
+#include "platform/MovieKit.h"
 #include "platform/InputRecording.h"
 #include "platform/MemoryMap.h"
 
@@ -241,7 +241,7 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 	// a replay that does not wait for the clock (QOR_REPLAY_NO_WAIT) shows
 	// them without waiting for the blanks either.
 	const bool Paced = PlatformInputReplaying();
-	const bool NoWait = Paced && ReplayWithoutWait();
+	const bool NoWait = !PlatformMoviePicturesWait();
 	double Start = SecondsNow();
 	for (INT Shown = 0;; Shown++)
 	{

@@ -2,7 +2,6 @@
 #include "core/files/DevicePaths.h"
 #include "core/base/Memory.h"
 #include "launch/DebugOverlay.h"
-#include "launch/RepeatableRun.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/GfxMemory.h"
 #include "render_psp/DisplayListCacheLink.h"
@@ -265,9 +264,6 @@ INT MovieVolume()
 
 void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 {
-	// Under a replay the movie's frames keep its time; with
-	// QOR_REPLAY_NO_WAIT its pictures do not wait for the host's clock.
-	PlatformMovieSetReplayClockWait(!ReplayWithoutWait());
 	SubtitlesOn = 1;
 	SetupMovieDisplay(DISPLAY_WIDTH, 1);
 	EnsureDiscActive();

@@ -7,6 +7,8 @@
 #include "platform/InputRecording.h"
 #include "platform/audio/AudioOutput.h"
 #include "launch/LaunchUtil.h"
+#include "launch/RepeatableRun.h"
+#include "platform/MovieKit.h"
 #include "launch/ScreenLinks.h"
 
 #include <algorithm>
@@ -562,6 +564,8 @@ TEST_F(MoviePlayerTest, UnderAReplayTheMoviesFramesPaceItsPicturesAndItsSound)
 	for (const char* NoWait : {"1", "0"})
 	{
 		setenv("QOR_REPLAY_NO_WAIT", NoWait, 1);
+		// Read once at the boot's start, as the launcher does.
+		PlatformMovieSetReplayClockWait(!ReplayWithoutWait());
 		std::string First;
 		for (int Run = 0; Run < 2; Run++)
 		{
