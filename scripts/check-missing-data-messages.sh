@@ -40,7 +40,9 @@ expect() {
   got=$?
   local missing=0 line
   while IFS= read -r line; do
-    printf '%s\n' "$out" | grep -qF -- "$line" || missing=1
+    # Not "printf | grep -q": grep leaving at its first match can cut the
+    # writer off with SIGPIPE, which pipefail reports as no match.
+    grep -qF -- "$line" <<< "$out" || missing=1
   done <<< "$text"
   if [ "$got" -ne "$status" ] || [ "$missing" -ne 0 ]; then
     printf 'FAILED %s (exit %s, wanted %s and "%s"):\n%s\n' "$name" "$got" "$status" "$text" "$out"
@@ -59,7 +61,7 @@ expect "plain start without a load stream" 0 "No load stream MENUMAP0.LIN
 # line is that boot's.
 plain=$(env QOR_DISC0="$disc" QOR_STATE_REPORT=1 QOR_RUN_FRAMES=2 "$module" 2>&1)
 files=$(env QOR_DISC0="$disc" QOR_STATE_REPORT=1 QOR_RUN_FRAMES=2 "$module" Menumap0.jexmap -mdu 2>&1)
-if printf '%s\n' "$plain" | grep -q "damaged" ||
+if grep -q "damaged" <<< "$plain" ||
   [ "$(printf '%s\n' "$plain" | grep 'Engine state')" != "$(printf '%s\n' "$files" | grep 'Engine state')" ]; then
   printf 'FAILED plain start reads the files as a boot without -ll:\n%s\nwithout -ll:\n%s\n' "$plain" "$files"
   failed=1
