@@ -1,11 +1,14 @@
 // The sample soldiers' destination decisions as qoroff boots the mission
-// and plays a walk of the test's own (M01_BEACH_flank.input): the stored
-// walk's way into room B, then on along the room's middle past German1's
-// corner (CornerB0, behind the ramp's high end), a stop where that corner
-// no longer covers him, and back. German1, who took that corner at his
-// first contact, finds it no longer valid and runs for another corner
-// point that covers him from the player's new place; the riflemen hold
-// distinct places of their unit's formation cache, none taken as cover.
+// and plays a walk of the test's own (M01_BEACH_flank.input, written by
+// tests/launch/replay/make-flank.py): the stored walk's way into room B
+// onto the bunker's trigger, a wait behind the ramp while the riflemen
+// walk to their unit's new formation places, then on along the room's
+// middle past German1's corner (CornerB0, behind the ramp's high end) to
+// where that corner no longer covers him, and back. German1, who took
+// that corner at his first contact, finds it no longer valid and runs for
+// another corner point that covers him from the player's new place; the
+// riflemen stand on distinct places of their unit's formation cache, none
+// taken as cover.
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -19,9 +22,11 @@
 #include "game/ai/units/UnitControllerAI.h"
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
+#include "launch/EngineStart.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,7 +41,7 @@ namespace
 	}
 
 	// German1's claim and place and the player's place after every frame
-	// while the player's pawn lives.
+	// while the player's pawn lives, and the state line after the last.
 	struct FLook
 	{
 		FLOAT Time = 0.f;
@@ -46,9 +51,17 @@ namespace
 	};
 	struct FDestinationWatch : FRunFrameWatch
 	{
+		INT LastFrame = 0;
 		std::vector<FLook> Frames;
-		void AfterFrame(INT) override
+		std::string LastLine;
+		void AfterFrame(INT Frame) override
 		{
+			if (Frame == LastFrame)
+			{
+				TCHAR Line[4096];
+				DescribeStateLine(Line, sizeof(Line));
+				LastLine = Line;
+			}
 			ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
 			UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
 			if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor || !Client->Viewports[0]->Actor->Pawn)
@@ -73,16 +86,17 @@ namespace
 	{};
 }
 
-TEST_F(FSampleDestinationBootTest, AGermanWhoseCornerNoLongerCoversRunsForAnotherAndTheRiflemenHoldDistinctFormationPlaces)
+TEST_F(FSampleDestinationBootTest, AGermanWhoseCornerNoLongerCoversRunsForAnotherAndTheRiflemenStandOnDistinctFormationPlaces)
 {
-	// The walk's stop past the corner comes at about 6.2 s; German2's gun
-	// and German1's rifle wound the player from there on, so the run ends
-	// at 7.5 s, before they kill him.
-	constexpr INT Frames = 450;
+	// The riflemen stand on their places from about 9 s; the walk's stop
+	// past the corner comes at about 11 s, and the run ends at 12.7 s,
+	// German1 on his new corner and the player on his way back west.
+	constexpr INT Frames = 760;
 	constexpr FLOAT PastCornerX = 955.f;
 	const std::string Walk = std::string(QOR_REPLAY_DIR) + "/M01_BEACH_flank.input";
 	ASSERT_NO_FATAL_FAILURE(UseSampleDiscWithoutDrawing());
 	FDestinationWatch Watch;
+	Watch.LastFrame = Frames;
 	SetRunFrameWatch(&Watch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Walk, Frames);
 	SetRunFrameWatch(nullptr);
@@ -129,11 +143,16 @@ TEST_F(FSampleDestinationBootTest, AGermanWhoseCornerNoLongerCoversRunsForAnothe
 	EXPECT_LT(Flat(Watch.Frames.back().German - Next->Location), Flat(Decided.German - Next->Location) - 50.f);
 	EXPECT_TRUE(Mind->LastDestDecision == 3 || Mind->LastDestDecision == 7) << (INT)Mind->LastDestDecision;
 
-	// The riflemen hold two distinct places of their unit's formation cache
-	// (claimed, not taken as cover).
+	// The player touched the bunker's trigger on his way in: the riflemen's
+	// unit moved on to PathNodeB1, and each rifleman claimed a place of the
+	// unit's formation cache around it (not as cover), walked there and
+	// stands on it (his walk ended within two radii of it, flat), the two
+	// places distinct.
 	auto* Leader = Cast<AjexPawn>(Named(Level, "Rifleman0"));
 	auto* Mate = Cast<AjexPawn>(Named(Level, "Rifleman1"));
 	ASSERT_TRUE(Leader && Mate && Leader->Unit && Leader->Unit == Mate->Unit);
+	ASSERT_NE(Leader->Unit->Destination, nullptr);
+	EXPECT_STREQ(Leader->Unit->Destination->GetName(), "PathNodeB1");
 	auto* UnitController = Cast<AUnitControllerAI>(Leader->Unit->UnitController);
 	ASSERT_NE(UnitController, nullptr);
 	auto Cached = [&](UActorLite* Point) {
@@ -144,12 +163,20 @@ TEST_F(FSampleDestinationBootTest, AGermanWhoseCornerNoLongerCoversRunsForAnothe
 	};
 	for (AjexPawn* Rifleman : {Leader, Mate})
 	{
-		ASSERT_NE(Rifleman->ClaimedNavPoint, nullptr) << Rifleman->GetName();
+		ASSERT_GT(Rifleman->Health, 0) << Rifleman->GetName();
 		auto* Place = Cast<ANavigationPoint>(Rifleman->ClaimedNavPoint);
 		ASSERT_NE(Place, nullptr) << Rifleman->GetName();
 		EXPECT_EQ(Place->ClaimedBy, Rifleman) << Rifleman->GetName();
 		EXPECT_EQ(Rifleman->CoverPoint, nullptr) << Rifleman->GetName();
-		EXPECT_TRUE(Cached(Rifleman->ClaimedNavPoint)) << Rifleman->ClaimedNavPoint->GetName();
+		EXPECT_TRUE(Cached(Place)) << Place->GetName();
+		EXPECT_LE(Flat(Rifleman->Location - Place->Location), 2.f * Rifleman->CollisionRadius) << Rifleman->GetName() << " at " << Place->GetName();
+		auto* RiflemanMind = Cast<AMind>(Rifleman->Controller);
+		ASSERT_TRUE(RiflemanMind && RiflemanMind->NavigationController) << Rifleman->GetName();
+		EXPECT_FALSE(RiflemanMind->NavigationController->IsManeuvering()) << Rifleman->GetName();
 	}
 	EXPECT_NE(Leader->ClaimedNavPoint, Mate->ClaimedNavPoint);
+
+	// The state line's squads part names each unit's destination.
+	EXPECT_TRUE(std::regex_search(Watch.LastLine, std::regex("squads: UnitUSA0 2/2 at \\([^)]*\\) dest PathNodeB1 "))) << Watch.LastLine;
+	EXPECT_TRUE(std::regex_search(Watch.LastLine, std::regex(", UnitGerman0 [0-9]/3 at \\([^)]*\\) dest PathNodeB2 "))) << Watch.LastLine;
 }
