@@ -209,6 +209,7 @@ namespace
 	//                 }
 	//     }
 	// Listed:
+	//     if (MindClass != None) ControllerClass = MindClass;   (the soldier's own mind)
 	//     (the gunner of a mounted gun gets the gunner's mind, SampleMountedGuns.h)
 	//     if (Controller == None && Level.bStartingPlay)
 	//     {
@@ -222,9 +223,16 @@ namespace
 	// get a controller here: a pawn spawned later comes with its own. Both
 	// sides' soldiers get minds (MindScript.h), game AI controllers whose
 	// timer turns the soldier's look to the player it sees
-	// (SightLookScript.h).
+	// (SightLookScript.h); a soldier whose map entry names a mind class of
+	// his own (a sentry's static mind) gets that one.
 	bool AddBeginPlay(UClass* Pawn, const FJexBaseMembers& M)
 	{
+		UProperty* OwnMind = FindScriptMember(Pawn, SoldierMindClassName);
+		if (!OwnMind)
+		{
+			OwnMind = AddScriptProperty(Pawn, ObjectKind(), SoldierMindClassName);
+			((UObjectProperty*)OwnMind)->ObjectClass = UClass::GetClassObject();
+		}
 		UFunction* F = MakeFunction(Pawn, "BeginPlay", FF_Event);
 		UProperty* L = AddGameLocal(F, ObjectKind(), "L", AjexPawnList::GetClassObject());
 		UProperty* A = AddGameLocal(F, ObjectKind(), "A", AActor::GetClassObject());
@@ -263,6 +271,9 @@ namespace
 		Code.PatchHere(NoList);
 		for (INT Hole : Listed)
 			Code.PatchHere(Hole);
+		const INT NoOwnMind = IfSet(Code, [&] { Code.Instance(OwnMind); });
+		Code.Token(Tok::Let).Local(ControllerClass).Instance(OwnMind);
+		Code.PatchHere(NoOwnMind);
 		EmitLetSampleGunnerMind(Code, ControllerClass);
 		const INT HasController = Code.JumpIfNotForward();
 		Code.Native(GameNative::EqualEqualObjectObject).Instance(M.PawnController).Token(Tok::NoObject).EndParms();

@@ -1,4 +1,5 @@
 #include "devkit/game/MindScript.h"
+#include "devkit/game/StaticMindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/MindLookScript.h"
@@ -271,7 +272,8 @@ bool AddMindScript(UObject* Package)
 		return false;
 	FPlainTestArchive Plain;
 	Mind->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, MindDefaults, (INT)(sizeof(MindDefaults) / sizeof(MindDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, MindDefaults, (INT)(sizeof(MindDefaults) / sizeof(MindDefaults[0]))) &&
+		AddStaticMindScript(Mind, AStaticMind::GetClassObject());
 }
 
 bool AddUnitSurpriseEvent(UObject* Package)

@@ -67,8 +67,10 @@ namespace
 		AddGameParm(F, BoolKind(), "bFlag");
 		LinkFunction(F);
 		FScriptAssembler Code;
-		if (UFunction* Seek = FindObject<UFunction>(Mind, "SeekCoverOnContact"))
-			Code.FinalCall(Seek).Local(NewEnemy).EndParms();
+		// A virtual call: a child mind may move otherwise (the static mind
+		// not at all).
+		if (FindObject<UFunction>(Mind, "SeekCoverOnContact"))
+			Code.VirtualCall("SeekCoverOnContact").Local(NewEnemy).EndParms();
 		Code.Token(Tok::Let).Instance(Enemy).Local(NewEnemy);
 		const INT NoEnemy = IfLocalSet(Code, NewEnemy);
 		Code.Token(Tok::Let).Instance(Policy).ByteConst(4);

@@ -2,6 +2,8 @@
 #include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleObjectiveIcon.h"
 #include "devkit/game/SampleGameActors.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/JexBaseScript.h"
 #include "devkit/game/SampleK98Pickup.h"
 #include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleMountedGuns.h"
@@ -14,6 +16,7 @@
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
+#include "game/ai/mind/Mind.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawnList.h"
 
@@ -24,9 +27,10 @@ namespace
 	// devkit writes for it (its events are there).
 	bool HasScriptPart(UClass* Class, const TCHAR* Event) { return Class && FindObject<UFunction>(Class, Event) != nullptr; }
 
-	// The mission's soldiers: German0 where the sentry stood, German1 and
-	// German2 behind room B's ramp facing back down it, the two riflemen
-	// beside the player start facing the way it does (Rifleman1 wounded).
+	// The mission's soldiers: German0 where the sentry stood, keeping his
+	// post with the static mind, German1 and German2 behind room B's ramp
+	// facing back down it, the two riflemen beside the player start facing
+	// the way it does (Rifleman1 wounded).
 	struct FSampleSoldier
 	{
 		const TCHAR* Name;
@@ -34,13 +38,14 @@ namespace
 		FVector At;
 		INT Yaw;
 		INT Health;
+		bool bStaticMind;
 	};
 	const FSampleSoldier SampleSoldiers[] = {
-		{"German0", true, SampleSentryAt, SampleSentryYaw, 0},
-		{"German1", true, SampleGerman1At, 32768, 0},
-		{"German2", true, SampleGerman2At, 32768, 0},
-		{"Rifleman0", false, SampleRifleman0At, 0, 0},
-		{"Rifleman1", false, SampleRifleman1At, 0, SampleWoundedHealth},
+		{"German0", true, SampleSentryAt, SampleSentryYaw, 0, true},
+		{"German1", true, SampleGerman1At, 32768, 0, false},
+		{"German2", true, SampleGerman2At, 32768, 0, false},
+		{"Rifleman0", false, SampleRifleman0At, 0, 0, false},
+		{"Rifleman1", false, SampleRifleman1At, 0, SampleWoundedHealth, false},
 	};
 }
 
@@ -68,6 +73,9 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->Rotation = FRotator(0, S.Yaw, 0);
 		if (S.Health)
 			Soldier->Health = S.Health;
+		// The soldier's begin play spawns the mind his entry names.
+		if (S.bStaticMind)
+			SetScriptObjectMember(Soldier, SoldierMindClassName, AStaticMind::GetClassObject());
 		// The story rules find the soldiers they arm by their tags.
 		if (IsSampleArmedSoldier(S.Name))
 			Soldier->Tag = FName(S.Name, FNAME_Add);

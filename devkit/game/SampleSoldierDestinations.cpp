@@ -10,7 +10,6 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/navigation/PathExclusionTracker.h"
 #include "game/pawns/JexPawn.h"
-#include "game/squads/Unit.h"
 
 #include <initializer_list>
 
@@ -53,8 +52,6 @@ namespace
 		UProperty* PawnTeam = nullptr;
 		UProperty* MountedGun = nullptr;
 		UProperty* CoverPoint = nullptr;
-		UProperty* Unit = nullptr;
-		UProperty* Leader = nullptr;
 		UFunction* TakeCover = nullptr;
 		UFunction* CoverNoLongerValid = nullptr;
 		UFunction* BetterCover = nullptr;
@@ -78,8 +75,6 @@ namespace
 			PawnTeam = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
 			MountedGun = FindScriptMember(AjexPawn::GetClassObject(), "MountedGun");
 			CoverPoint = FindScriptMember(AjexPawn::GetClassObject(), "CoverPoint");
-			Unit = FindScriptMember(AjexPawn::GetClassObject(), "Unit");
-			Leader = FindScriptMember(AUnit::GetClassObject(), "Leader");
 			TakeCover = FindObject<UFunction>(Navigation, "TakeCover");
 			CoverNoLongerValid = FindObject<UFunction>(Mind, "CoverNoLongerValid");
 			BetterCover = FindObject<UFunction>(Mind, "DecideDestBetterCover");
@@ -87,7 +82,7 @@ namespace
 			FindBest = FindObject<UFunction>(Mind, "FindBestDestination");
 			Maneuver = FindObject<UFunction>(Navigation, "ManeuverToActor");
 			for (const void* Each : std::initializer_list<const void*>{MindNavigation, MindPawn, MindEnemy, MindTracker, LastKind, Location,
-					 Rotation, Threats, NumThreats, Maneuvering, SeekCover, PawnTeam, MountedGun, CoverPoint, Unit, Leader, TakeCover,
+					 Rotation, Threats, NumThreats, Maneuvering, SeekCover, PawnTeam, MountedGun, CoverPoint, TakeCover,
 					 CoverNoLongerValid, BetterCover, Anywhere, FindBest, Maneuver})
 				if (!Each)
 					return false;
@@ -182,7 +177,6 @@ namespace
 	//     P = jexPawn(Pawn);
 	//     if (P == None || NavigationController == None || int(P.PawnTeam) != 2) return;
 	//     if (P.MountedGun != None) return;
-	//     if (P.Unit == None || P.Unit.Leader == P) return;   (the sentry keeps his post)
 	//     if (NavigationController.bManeuvering || NavigationController.bSeekCover) return;
 	//     if (!CoverNoLongerValid()) return;
 	//     if (PathExclusionTracker == None)
@@ -215,15 +209,6 @@ namespace
 		Code.Token(Tok::NoObject).EndParms();
 		Code.ReturnNothing();
 		Code.PatchHere(OffGun);
-		// The unit's leader, the sentry, keeps his post.
-		auto OwnUnit = [&] { EmitLocalMember(Code, P, M.Unit); };
-		Holes.push_back(IfSet(Code, OwnUnit));
-		const INT Led = Code.JumpIfNotForward();
-		Code.Native(GameNative::EqualEqualObjectObject);
-		EmitMemberOf(Code, OwnUnit, M.Leader);
-		Code.Local(P).EndParms();
-		Code.ReturnNothing();
-		Code.PatchHere(Led);
 		EmitReturnIfNavigationBit(Code, M, M.Maneuvering);
 		EmitReturnIfNavigationBit(Code, M, M.SeekCover);
 		const INT Invalid = Code.JumpIfNotForward();

@@ -8,13 +8,11 @@
 #include "game/ai/mind/Mind.h"
 #include "game/ai/navigation/NavigationController.h"
 #include "game/pawns/JexPawn.h"
-#include "game/squads/Unit.h"
 
 #include <initializer_list>
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualObjectObject = 119;
 	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE TEAM_German = 2;
@@ -59,13 +57,11 @@ namespace
 		UProperty* ExposureWeight = nullptr;
 		UProperty* CurrentPosture = nullptr;
 		UFunction* ManeuverWithCover = nullptr;
-		// The pawns' and the unit's.
+		// The pawns'.
 		UProperty* WantsToCrouch = nullptr;
 		UProperty* PawnTeam = nullptr;
-		UProperty* Unit = nullptr;
 		UProperty* MountedGun = nullptr;
 		UProperty* CoverPoint = nullptr;
-		UProperty* Leader = nullptr;
 
 		bool Find(UClass* Mind, UClass* Navigation)
 		{
@@ -86,13 +82,11 @@ namespace
 			ManeuverWithCover = FindObject<UFunction>(Navigation, "ManeuverToActorWithCover");
 			WantsToCrouch = FindScriptMember(APawn::GetClassObject(), "bWantsToCrouch");
 			PawnTeam = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
-			Unit = FindScriptMember(AjexPawn::GetClassObject(), "Unit");
 			MountedGun = FindScriptMember(AjexPawn::GetClassObject(), "MountedGun");
 			CoverPoint = FindScriptMember(AjexPawn::GetClassObject(), "CoverPoint");
-			Leader = FindScriptMember(AUnit::GetClassObject(), "Leader");
 			return AllFound({MindNavigation, MindPawn, MindEnemy, Location, Rotation, NavMind, NavController, NavPawn, Threats, NumThreats,
-				SeekCover, FromUnitCache, ExposureWeight, CurrentPosture, ManeuverWithCover, WantsToCrouch, PawnTeam, Unit,
-				MountedGun, CoverPoint, Leader});
+				SeekCover, FromUnitCache, ExposureWeight, CurrentPosture, ManeuverWithCover, WantsToCrouch, PawnTeam,
+				MountedGun, CoverPoint});
 		}
 	};
 
@@ -153,7 +147,6 @@ namespace
 	// {
 	//     if (NewEnemy == None || Enemy != None || NavigationController == None || Pawn == None) return;
 	//     if (int(Pawn.PawnTeam) != 2) return;
-	//     if (jexPawn(Pawn).Unit == None || jexPawn(Pawn).Unit.Leader == Pawn) return;
 	//     if (jexPawn(Pawn).MountedGun != None) return;
 	//     NavigationController.SeekCoverFrom(NewEnemy.Location);
 	// }
@@ -170,14 +163,6 @@ namespace
 		const INT NoNavigation = IfSet(Code, [&] { Code.Instance(M.MindNavigation); });
 		const INT NoPawn = IfSet(Code, OwnPawn);
 		EmitReturnUnlessTeam(Code, M.PawnTeam, OwnPawn, TEAM_German);
-		// The unit's leader, the sentry, keeps his post.
-		auto OwnUnit = [&] { EmitMemberOf(
-								 Code, [&] { Code.Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).Instance(M.MindPawn); }, M.Unit); };
-		const INT NoUnit = IfSet(Code, OwnUnit);
-		const INT Leader = Code.JumpIfNotForward();
-		Code.Native(NATIVE_NotEqualObjectObject);
-		EmitMemberOf(Code, OwnUnit, M.Leader);
-		Code.Instance(M.MindPawn).EndParms();
 		const INT Gunner = Code.JumpIfNotForward();
 		Code.Native(GameNative::EqualEqualObjectObject);
 		EmitMemberOf(
@@ -189,7 +174,7 @@ namespace
 				Code.FinalCall(SeekCoverFrom);
 				EmitLocalMember(Code, NewEnemy, M.Location);
 			});
-		for (INT Hole : {NoEnemy, Contacted, NoNavigation, NoPawn, NoUnit, Leader, Gunner})
+		for (INT Hole : {NoEnemy, Contacted, NoNavigation, NoPawn, Gunner})
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);
 	}

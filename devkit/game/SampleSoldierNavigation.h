@@ -25,9 +25,9 @@ class UProperty;
 //   "SetEnemy" calls before it keeps the enemy: at a German's first
 //   contact (no enemy before) the controller's ThreatLocations[0] becomes
 //   the enemy's place (NumThreats 1) and a cover search among the unit's
-//   cached points is asked for (bSeekCover, bCoverFromUnitCache); the
-//   unit's leader (the sentry) keeps his post and a gunner (a pawn with a
-//   MountedGun) stays on his gun;
+//   cached points is asked for (bSeekCover, bCoverFromUnitCache); a
+//   gunner (a pawn with a MountedGun) stays on his gun (a sentry keeps his
+//   post by his static mind's empty override, StaticMindScript.h);
 // - the mind's "ManeuverComplete": a soldier who arrives holding a cover
 //   point crouches in it; its "ManeuverFailed": he runs for that point
 //   again (TakeCover);

@@ -194,8 +194,8 @@ TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 	// compass frame in the level's third second). The mission plays on
 	// meanwhile: a German whose cover no longer holds spawns his mind's
 	// path exclusion tracker the first time he looks for a new point, before
-	// the count or during the cycles (only German1 looks: the unit's leader
-	// keeps his post, the gunner his gun).
+	// the count or during the cycles (only German1 looks: the sentry's static
+	// mind decides nothing, the gunner keeps his gun).
 	constexpr long long SoldierTrackers = 1;
 	const auto Settled = [&](const FHostState& S) { return S.Actors >= Before.Actors && S.Actors <= Before.Actors + SoldierTrackers; };
 	FHostState After;

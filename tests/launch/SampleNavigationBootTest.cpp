@@ -4,11 +4,13 @@
 // first contact German1 claims one corner point of room B from his unit's
 // cache, runs to it and crouches there, covered from the doorway, within
 // 5 s of the player's entry into the doorway and on to the walk's end;
-// German0, the unit's leader and room A's sentry, keeps his post, and
-// German2 stays on his MG42.
+// German0, room A's sentry (and the unit's leader), keeps his post by his
+// static mind, and German2 stays on his MG42.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleGameProps.h"
 #include "devkit/game/SampleMountedGuns.h"
+#include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
@@ -19,6 +21,7 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/sight/CornerPoint.h"
 #include "game/pawns/JexPawn.h"
+#include "game/squads/Unit.h"
 
 #include <gtest/gtest.h>
 
@@ -154,13 +157,26 @@ TEST_F(FSampleNavigationBootTest, AGermanTakesCoverAtHisFirstContactAndTheSentry
 		}
 		EXPECT_GT(Watch.Frames.back().Time, EntryTime + 5.f) << "the walk runs past the 5 s";
 	}
-	// The sentry keeps his post and the MG42's gunner his gun: no claim,
-	// no step.
+	// The sentry keeps his post, his mind the static one, and the MG42's
+	// gunner his gun: no claim, no step from where the map placed them, on
+	// any frame of the walk.
+	auto* Sentry = Cast<AjexPawn>(NavigationActorNamed(Level, Germans[0]));
+	ASSERT_NE(Sentry, nullptr);
+	ASSERT_NE(Sentry->Controller, nullptr);
+	EXPECT_EQ(Sentry->Controller->GetClass(), AStaticMind::GetClassObject());
+	EXPECT_TRUE(Sentry->Controller->IsA(AStaticMind::GetClassObject()));
+	EXPECT_EQ(Sentry->Unit ? Sentry->Unit->Leader : nullptr, Sentry) << "he still leads his unit";
+	const FVector Posts[3] = {SampleSentryAt, SampleGerman1At, SampleGerman2At};
 	for (INT i : {0, 2})
 	{
 		EXPECT_EQ(Watch.Claims[i], 0) << Germans[i];
-		const FVector Moved = Watch.Frames.back().German[i].Location - Watch.Frames.front().German[i].Location;
-		EXPECT_LT(FVector(Moved.X, Moved.Y, 0.f).Size(), 1.f) << Germans[i];
+		for (const FFrameLook& Look : Watch.Frames)
+		{
+			const FVector Moved = Look.German[i].Location - Posts[i];
+			EXPECT_LT(FVector(Moved.X, Moved.Y, 0.f).Size(), 4.f) << Germans[i] << " at " << Look.Time;
+			if (HasFailure())
+				break;
+		}
 	}
 	EXPECT_STREQ(SampleMountedGunner(0), Germans[2]);
 }

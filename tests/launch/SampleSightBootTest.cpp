@@ -231,8 +231,12 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		SCOPED_TRACE(Name);
 		auto* German = Cast<AjexPawn>(FindActor(Level, Name));
 		ASSERT_TRUE(German && German->Controller);
-		// German2 at the MG42 has the gunner's mind.
-		EXPECT_EQ(German->Controller->GetClass(), strcmp(Name, "German2") == 0 ? AMindMG42Gunner::GetClassObject() : AMind::GetClassObject());
+		// German0, the sentry, has the static mind, German2 at the MG42 the
+		// gunner's.
+		const bool bSentry = strcmp(Name, "German0") == 0, bGunner = strcmp(Name, "German2") == 0;
+		EXPECT_EQ(German->Controller->GetClass(),
+			bSentry ? AStaticMind::GetClassObject() : bGunner ? AMindMG42Gunner::GetClassObject()
+															  : AMind::GetClassObject());
 		FSeeAndSuppressRecord Record;
 		UBOOL bFound = 0;
 		Cache->FindRecord(German, Own, AjexPawn::POSTURE_Standing, Record, bFound);

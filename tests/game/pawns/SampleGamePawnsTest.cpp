@@ -149,7 +149,7 @@ TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
 		INT Health;
 		UClass* Controller;
 	} Soldiers[] = {
-		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
+		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AStaticMind::GetClassObject()},
 		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
 		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMindMG42Gunner::GetClassObject()},
 		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100, AMind::GetClassObject()},
