@@ -10,6 +10,9 @@
 #   tests/launch/replay/make-fire.py
 #
 # then write the stored lines again (scripts/update-replay-digests.sh).
+# The exchange's test (tests/launch/SampleSoldierFireBootTest.cpp) and the
+# MG42's sound test (SampleGunSoundsProcessTest.cpp) know the walk's length
+# and the frame of its last order, which this prints: keep them with it.
 # The squad's order (Square) sends the unit to the navigation point
 # nearest the place 600 units ahead of the player's view; each rifleman's
 # place around it keeps his offset from the unit's previous destination,
@@ -84,4 +87,6 @@ INTO_ROOM_B = [
 FIRE_FRAMES = 1740
 
 if __name__ == "__main__":
-    write_input("M01_BEACH_fire.input", [(MISSION_STEP, padded(walk(OPENING + TO_MG42 + INTO_ROOM_B), FIRE_FRAMES))])
+    steps = walk(OPENING + TO_MG42 + INTO_ROOM_B)
+    write_input("M01_BEACH_fire.input", [(MISSION_STEP, padded(steps, FIRE_FRAMES))])
+    print("the last order at frame %d" % (len(steps) - 4))
