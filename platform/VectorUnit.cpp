@@ -9,7 +9,8 @@ namespace
 	// is in the memory image, as graphics memory is: a boot restored from
 	// an image draws on where the boot that saved it stood, and plays the
 	// same frames.
-	ENGINE_IMAGE_DATA constinit uint32_t S[4] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+	constexpr uint32_t LoadState[4] = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+	ENGINE_IMAGE_DATA constinit uint32_t S[4] = {LoadState[0], LoadState[1], LoadState[2], LoadState[3]};
 }
 
 uint32_t PlatformVfpuRandomWord()
@@ -39,6 +40,11 @@ void PlatformVfpuSeed(uint32_t Seed)
 	S[1] = Seed * 1812433253u + 1u;
 	S[2] = S[1] * 1812433253u + 2u;
 	S[3] = S[2] * 1812433253u + 3u;
+}
+
+void PlatformVfpuRestart()
+{
+	memcpy(S, LoadState, sizeof(S));
 }
 
 void PlatformDmaCopy(void* Dest, const void* Src, size_t Count)

@@ -10,6 +10,9 @@ uint32_t PlatformVfpuRandomWord();
 float PlatformVfpuRandomFloat12();
 // Reseeds the vector unit's generator (tests).
 void PlatformVfpuSeed(uint32_t Seed);
+// Puts the generator back to its state at load, where a freshly started
+// executable's draws begin (tests that play a run as the executable does).
+void PlatformVfpuRestart();
 
 // DMA memory copy; the data cache steps are kept as calls so that callers
 // read as the console code does.

@@ -1,7 +1,7 @@
 // The MG42's sounds as the offline executable plays the stored fire input
 // with QOR_AUDIO_WAV set: German2's gun holds the bank's loop tone for each
-// burst his firing controller fires at an enemy it sees (Rifleman1 in
-// room B, then the player) and plays the stop tone once as one ends; the
+// burst his firing controller fires at an enemy it sees (the player in
+// room B, then the riflemen) and plays the stop tone once as one ends; the
 // crossing's tanks hold their bursts' tones while the bursts last.
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
@@ -43,15 +43,15 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	ASSERT_TRUE(Loop && Stop);
 	const std::string Wav = Root + "/guns.wav";
 	const std::string Output = Root + "/guns.txt";
-	// The whole stored fire input: German2 fires at Rifleman1 in room B, and
-	// at the player from about frame 720 on, as the walk brings him into the
-	// view from the gun. What it checks is the sound: the frames go undrawn.
+	// The whole stored fire input: German2 fires at the player in room B,
+	// then at the riflemen there. What it checks is the sound: the frames go
+	// undrawn.
 	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_gun_sounds_disc");
 	ASSERT_FALSE(Disc.empty());
 	const FRemovedFolder Removal{Disc};
 	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
 		{"QOR_DISC0=" + Disc.string(), "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH_fire.input",
-			"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=1171", ReplayNoWaitSetting()},
+			"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=1740", ReplayNoWaitSetting()},
 		Output);
 	ASSERT_NE(Pid, 0);
 	int Status = 0;
@@ -67,17 +67,21 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	const std::vector<std::pair<size_t, size_t>> Bursts = GunToneRuns(Loops, 0.25 * Loop->Amplitude);
 	const std::vector<std::pair<size_t, size_t>> Ends = GunToneRuns(Stops, 0.25 * Stop->Amplitude);
 	// German2's firing controller fires while he sees an enemy: a burst at
-	// Rifleman1, whom the squad's order has brought into room B, until he
-	// falls (its stop tone sounds once, as the burst ends), then one at the
-	// player from about frame 720 (12 s) to the end of the input, its loop
-	// tone held all along.
-	ASSERT_EQ(Bursts.size(), 2u) << "a burst at Rifleman1, then one while German2 sees the player";
-	EXPECT_GT(Bursts[0].first, 60u) << "no burst before Rifleman1 walks into room B";
-	ASSERT_EQ(Ends.size(), 1u) << "the stop tone once, as the first burst ends";
-	EXPECT_LE(Ends[0].first, Bursts[0].second + 2);
+	// the player from about frame 780 (13 s), as the walk brings him into
+	// room B, until a while after he has stepped out of its view behind the
+	// ramp, then one at the riflemen, whom the player's last order (frame
+	// 1355) sends on east into the gun's view; its loop tone held while each
+	// lasts, the stop tone once as each ends.
+	ASSERT_EQ(Bursts.size(), 2u) << "a burst at the player, then one at the riflemen";
+	EXPECT_GT(Bursts[0].first, 240u) << "no burst before the player walks into room B";
+	ASSERT_EQ(Ends.size(), 2u) << "the stop tone once as each burst ends";
+	for (size_t i = 0; i < 2; i++)
+	{
+		EXPECT_GE(Ends[i].first + 1, Bursts[i].second) << "burst " << i;
+		EXPECT_LE(Ends[i].first, Bursts[i].second + 2) << "burst " << i;
+	}
 	EXPECT_LT(Ends[0].second, Bursts[1].first);
-	EXPECT_GT(Bursts[1].first, 200u) << "no burst at the player before German2 sees him";
-	EXPECT_GE(Bursts[1].second + 3, Loops.size()) << "held to the end of the run";
+	EXPECT_GT(Bursts[1].first, 1355u / 3) << "no burst at the riflemen before the last order";
 }
 
 // The crossing's tank bursts as the offline executable plays its stored

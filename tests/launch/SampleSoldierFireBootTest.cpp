@@ -14,6 +14,7 @@
 #include "devkit/game/SampleGrenadeScript.h"
 #include "devkit/game/SampleSoldierFiring.h"
 #include "devkit/sound/SampleSound.h"
+#include "core/base/Random.h"
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
@@ -30,6 +31,7 @@
 #include "game/weapons/Grenades.h"
 #include "game/weapons/MountedGuns.h"
 #include "game/weapons/WeaponReport.h"
+#include "platform/VectorUnit.h"
 #include "tests/sound/TonePeak.h"
 
 #include <gtest/gtest.h>
@@ -296,29 +298,31 @@ TEST_F(FSampleSoldierFireBootTest, GermanZeroThrowsAGrenadeThatLandsAndBurstsByT
 
 // No computer soldier is shown another by the engine's sight (it shows the
 // players only): each mind looks for the enemy soldiers itself on its beat,
-// and a soldier shot at learns of the shooter. On the fire walk Rifleman0,
-// at the doorway's node after the squad's walk, learns of the sentry
-// German0 in room A and fires at him.
+// and a soldier shot at learns of the shooter. On the fire walk
+// (tests/launch/replay/make-fire.py) Rifleman0, his unit ordered at the
+// start to the place ahead of the player's view ("PathNodeB5"), stands
+// back in room A (his place keeps his offset from the unit's previous
+// destination, the doorway's node), learns of the sentry German0 there and
+// fires at him until the player's shots kill him; Rifleman1 stands back
+// too, out of the sentry's view and of German2's MG42's.
 //
-// Room B's half rests on one placement no executable makes: at frame 300,
-// the player having shot German0, the test moves Rifleman1 to
-// (960, 416, 45) in room B by the ramp. The squad's order (Square, frame
-// 60) sends the riflemen's unit to "PathNodeB1", and Rifleman1 walks on
-// through the doorway to his formation place on room B's south side
-// ("PathNodeB5"), but there the ramp's high end hides him from German1,
-// who crouches beside "CornerB0": no line of sight joins them on this
-// walk, so the exchange needs the placement. And only a German runs for
-// cover at first contact or for a better place in combat.
-//
-// There his look finds German2 standing at his gun, he takes him as his
+// The player walks into room B, stands in the MG42's fire, steps out of it
+// behind the ramp and orders the squad twice: into room B (the riflemen
+// walk to their places on its south side, where the ramp's high end hides
+// them from German1, who crouches beside "CornerB0"), then on east
+// ("CornerB3", OrderedEastAt). Between the ramp's high end and the crate
+// stack Rifleman1's look finds German2 at his gun, he takes him as his
 // enemy and fires the Thompson's bursts at him, a clip of 20 and a reload,
-// and wounds him; German1, behind the ramp, sees him, queues him, and his
-// StG44's bursts wound Rifleman1; German1's unit remembers Rifleman1's.
-// With QOR_AUDIO_WAV set the Thompson's tone sounds once a burst.
-TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLearnOfEachOtherAndExchangeBursts)
+// and the riflemen's shots wound German2; German1 sees Rifleman1, queues
+// him, and his StG44's bursts wound him; German1's unit remembers
+// Rifleman1's. With QOR_AUDIO_WAV set the Thompson's tone sounds once a
+// burst.
+TEST_F(FSampleSoldierFireBootTest, TheSquadOrderedIntoRoomBAndTheGermansThereLearnOfEachOtherAndExchangeBursts)
 {
-	constexpr INT Frames = 660;
-	constexpr INT PlacedAt = 300;
+	// The walk's length and the frame of its last order (make-fire.py),
+	// which sends the unit on east.
+	constexpr INT Frames = 1740;
+	constexpr INT OrderedEastAt = 1355;
 	const FSampleSoundEvent* Burst = FindSampleSoundEvent("ThompsonBurst");
 	ASSERT_NE(Burst, nullptr);
 	const std::string Wav = (std::filesystem::temp_directory_path() / ("qor-exchange-" + std::to_string(getpid()) + ".wav")).string();
@@ -335,9 +339,6 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 			auto* Gunner = Level ? Cast<APawn>(FindActor(Level, "German2")) : nullptr;
 			if (!Rifleman || !German || !Gunner)
 				return;
-			// The one placement the game does not make (see above).
-			if (Frame == PlacedAt)
-				Level->TeleportActor(Rifleman, FVector(960.f, 416.f, 45.f), false, false, false);
 			FExchange Now;
 			Now.Frame = Frame;
 			Now.Rifleman = ExchangerOf(Rifleman, German);
@@ -354,6 +355,11 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 		}
 	} Watch;
 	SetRunFrameWatch(&Watch);
+	// The run draws what the executable's run of the walk draws (the stored
+	// replay's): the generators as they stand at load, not where the runs
+	// before left them.
+	ResetFastRandomSeed();
+	PlatformVfpuRestart();
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", std::string(QOR_REPLAY_DIR) + "/M01_BEACH_fire.input", Frames);
 	SetRunFrameWatch(nullptr);
 	unsetenv("QOR_AUDIO_WAV");
@@ -363,19 +369,29 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 	ASSERT_EQ(Watch.Seen.size(), (size_t)Frames);
 	// The Thompson's tone, heard once a firing sequence: as many runs of it
 	// (twentieths of a second above a quarter of its level) as sequences
-	// whose sound started. The sound runs about half a second ahead of the
-	// level's frames; the first seconds are left out (a sequence there
-	// would miss its tone; Rifleman1 fires none before he is placed).
+	// whose sound started. The sound runs about half a second behind the
+	// level's frames; a sequence in the first seconds or the last one
+	// would miss its tone, so those are left out (Rifleman1 fires none in
+	// the first seconds).
 	const std::vector<double> Levels = ToneByWindow(Samples, Burst->Tone, 2205);
 	constexpr INT CountedFromFrame = 150;
 	constexpr size_t CountedFromWindow = 60;
+	constexpr INT CountedToFrame = Frames - 60;
 	INT ToneRuns = 0, Sequences = 0;
 	for (size_t i = CountedFromWindow; i < Levels.size(); i++)
 		ToneRuns += Levels[i] > 0.25 * Burst->Amplitude && Levels[i - 1] <= 0.25 * Burst->Amplitude;
+	INT LastSequence = 0;
 	for (INT i = CountedFromFrame; i < Frames; i++)
-		Sequences += Watch.Seen[i].Rifleman.bSequenceSounded && !Watch.Seen[i - 1].Rifleman.bSequenceSounded;
+		if (Watch.Seen[i].Rifleman.bSequenceSounded && !Watch.Seen[i - 1].Rifleman.bSequenceSounded)
+		{
+			Sequences += i < CountedToFrame;
+			LastSequence = i;
+		}
 	EXPECT_GT(Sequences, 1) << "bursts in room B";
-	EXPECT_EQ(ToneRuns, Sequences) << "the Thompson's tone once a burst";
+	// A sequence of the last second may have its tone's start in the file.
+	const bool bLateSequence = LastSequence >= CountedToFrame;
+	EXPECT_TRUE(ToneRuns == Sequences || (bLateSequence && ToneRuns == Sequences + 1))
+		<< "the Thompson's tone once a burst: " << ToneRuns << " runs, " << Sequences << " sequences";
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
 	APawn* Rifleman = Cast<APawn>(FindActor(Level, "Rifleman1"));
@@ -384,30 +400,31 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 	APawn* Gunner = Cast<APawn>(FindActor(Level, "German2"));
 	ASSERT_TRUE(Rifleman && Sentry && German && Gunner);
 
-	// In room A Rifleman0, at the doorway's node after the squad's walk,
-	// sees the sentry, holds him as his enemy and fires his carbine at him
-	// until the player's shots kill him (Rifleman1 has walked on out of the
-	// sentry's view before his look's beat).
+	// In room A Rifleman0 sees the sentry, holds him as his enemy and fires
+	// his carbine at him until the player's shots kill him. Until the last
+	// order neither rifleman's place, in room A or on room B's south side,
+	// lets Rifleman1 and German1 see each other.
 	bool bSentryFoe = false;
 	const INT FullClip = Watch.Seen.front().Partner.Clip;
 	INT LeastClip = FullClip;
-	for (INT i = 0; i < PlacedAt; i++)
+	for (INT i = 0; i < OrderedEastAt; i++)
 	{
 		const FExchange& Now = Watch.Seen[i];
 		bSentryFoe = bSentryFoe || (Now.Partner.bKnowsOther && Now.Partner.Enemy == Sentry);
 		LeastClip = std::min(LeastClip, Now.Partner.Clip);
-		EXPECT_FALSE(Now.Rifleman.bKnowsOther) << "German1 is out of Rifleman1's sight in room A, at " << Now.Frame;
+		EXPECT_FALSE(Now.Rifleman.bKnowsOther) << "German1 is out of Rifleman1's sight before the last order, at " << Now.Frame;
+		EXPECT_FALSE(Now.German.bKnowsOther) << "and Rifleman1 out of German1's, at " << Now.Frame;
 	}
 	EXPECT_TRUE(bSentryFoe) << "Rifleman0 learned of German0 by his look";
 	EXPECT_LT(LeastClip, FullClip) << "and fired at him";
 	EXPECT_TRUE(Watch.Seen.front().bUnitKnows) << "German0 sees the riflemen from the start: his unit remembers theirs";
 
-	// In room B: German2's eyes over his gun are in view; German1 behind the
-	// ramp is not, but his shots tell of him.
-	const FExchange& Placed = Watch.Seen[PlacedAt];
-	INT LearnedGunner = -1, GermanFiring = -1, Reloaded = -1, LeastHealth = Placed.Rifleman.Health;
+	// Past the ramp's high end: German2's eyes over his gun are in view,
+	// and German1 beside his corner.
+	const FExchange& Ordered = Watch.Seen[OrderedEastAt];
+	INT LearnedGunner = -1, GermanFiring = -1, Reloaded = -1, LeastHealth = Ordered.Rifleman.Health;
 	bool bGermanKnows = false, bFiredAt = false, bLearnedGerman = false;
-	for (INT i = PlacedAt + 1; i < Frames; i++)
+	for (INT i = OrderedEastAt + 1; i < Frames; i++)
 	{
 		const FExchange& Now = Watch.Seen[i];
 		const FExchange& Before = Watch.Seen[i - 1];
@@ -416,9 +433,9 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 		bLearnedGerman = bLearnedGerman || Now.Rifleman.bKnowsOther;
 		if (Now.German.bKnowsOther && Now.German.Enemy == Rifleman)
 			bGermanKnows = true;
-		if (GermanFiring < 0 && Now.German.Clip < Placed.German.Clip)
+		if (GermanFiring < 0 && Now.German.Clip < Ordered.German.Clip)
 			GermanFiring = Now.Frame;
-		bFiredAt = bFiredAt || Now.Rifleman.Clip < Placed.Rifleman.Clip;
+		bFiredAt = bFiredAt || Now.Rifleman.Clip < Ordered.Rifleman.Clip;
 		// A reload: the clip full again, the pocket the poorer.
 		if (Reloaded < 0 && Now.Rifleman.Clip > Before.Rifleman.Clip && Now.Rifleman.Pocket == Before.Rifleman.Pocket && bFiredAt)
 			Reloaded = Now.Frame;
@@ -426,10 +443,11 @@ TEST_F(FSampleSoldierFireBootTest, ARiflemanBroughtIntoRoomBAndTheGermansThereLe
 	}
 	EXPECT_GE(LearnedGunner, 0) << "Rifleman1 learned of German2 by his look and took him as his enemy";
 	EXPECT_TRUE(bFiredAt) << "his Thompson's bursts";
+	EXPECT_LT(Watch.Seen.back().Gunner.Health, Ordered.Gunner.Health) << "the riflemen's shots wounded German2";
 	EXPECT_GT(Reloaded, LearnedGunner) << "a clip emptied and reloaded";
-	EXPECT_TRUE(bLearnedGerman) << "German1's shots told Rifleman1 of him";
+	EXPECT_TRUE(bLearnedGerman) << "Rifleman1 learned of German1";
 	EXPECT_TRUE(bGermanKnows) << "German1 learned of Rifleman1 and took him as his enemy";
-	EXPECT_GT(GermanFiring, PlacedAt) << "German1's StG44 fired";
-	EXPECT_LT(LeastHealth, Placed.Rifleman.Health) << "and wounded Rifleman1";
-	EXPECT_TRUE(Watch.Seen[PlacedAt + 1].bUnitKnows);
+	EXPECT_GT(GermanFiring, OrderedEastAt) << "German1's StG44 fired";
+	EXPECT_LT(LeastHealth, Ordered.Rifleman.Health) << "and wounded Rifleman1";
+	EXPECT_TRUE(Watch.Seen[OrderedEastAt + 1].bUnitKnows) << "German1's unit remembers Rifleman1's";
 }
