@@ -79,7 +79,7 @@ failed_output() {
 tails=()
 # On two cores or fewer the host graphics engine draws on one thread
 # unless QOR_GRAPHICS_THREADS says otherwise: its default there (two
-# threads) takes about a quarter more processor time for the same
+# threads) takes a seventh to a quarter more processor time for the same
 # pictures, the engine's thread and workers spinning beside the other
 # entries. The entries that ask for two and four threads still get them
 # (docs/testing.md).
