@@ -77,6 +77,15 @@ failed_output() {
   ' config="$1" "build/$1/Testing/Temporary/LastTest.log"
 }
 tails=()
+# On two cores or fewer the host graphics engine draws on one thread
+# unless QOR_GRAPHICS_THREADS says otherwise: its default there (two
+# threads) takes a seventh to a quarter more processor time for the same
+# pictures, the engine's thread and workers spinning beside the other
+# entries. The entries that ask for two and four threads still get them
+# (docs/testing.md).
+if [ -z "${QOR_GRAPHICS_THREADS+set}" ] && [ "$(nproc)" -le 2 ]; then
+  export QOR_GRAPHICS_THREADS=1
+fi
 configs=(release asan)
 phase setup scripts/setup.sh
 for i in "${!configs[@]}"; do

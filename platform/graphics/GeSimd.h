@@ -33,6 +33,16 @@ typedef uint16_t GeW16 __attribute__((vector_size(32)));
 typedef uint16_t GeW8 __attribute__((vector_size(16)));
 
 #define GE_LANE_INLINE [[gnu::always_inline]] inline
+// A large helper that the routines of a file inline in many places: in
+// the sanitizer build it stays a call, whose checks are then compiled once
+// instead of in every copy (the texture spans' file compiled in minutes
+// with them all inlined); it works out the same bits either way. The
+// release build inlines it.
+#if defined(QOR_SANITIZE)
+#define GE_LANE_SHARED [[gnu::noinline]]
+#else
+#define GE_LANE_SHARED GE_LANE_INLINE
+#endif
 // Loops over a pixel's channels, unrolled before the compiler decides
 // where their vectors live (else they stay in memory).
 #define GE_CHANNELS _Pragma("GCC unroll 4")
