@@ -5,6 +5,8 @@
 #include "platform/graphics/GeState.h"
 #include "platform/graphics/GeTextureUnit.h"
 
+#include <cmath>
+
 // The fast span routine: the pixel stage of GeFragment.h for eight pixels
 // at a time, each stage working all eight lanes at once. What is constant
 // over the primitive (the texture function, the tests, the blend, the
@@ -58,6 +60,14 @@ namespace
 		return Adds && One && Zero;
 	}
 
+	// Whether fog changes any pixel of the primitive: a factor of 255 over
+	// the whole of it (every vertex within the fog's near end) keeps
+	// every colour, so the primitive draws as one without fog.
+	bool FogChanges(const FGeFragmentSetup& F, const FGeInterpolants& I)
+	{
+		return F.Fog && !(I.Fog.Dx == 0.f && I.Fog.Dy == 0.f && GeBaseLanes::ToByteOf(I.Fog.C) == 255);
+	}
+
 	// A sprite of the frame passes (copies, halvings, blur taps, blends
 	// of a surface, ramp and grey lookups): textured and modulated, of one
 	// colour, with no test, depth, fog or logic op, and a blend (if any)
@@ -81,7 +91,7 @@ namespace
 		if constexpr (Format == GE_PSM_5650 || Format == GE_PSM_8888)
 			if (FramePassSprite(F, I, Sprite))
 				return F.Blend && !BlendPassesSource(F) ? &Lanes::template Sprite<Format, true> : &Lanes::template Sprite<Format, false>;
-		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
+		const bool Others = FogChanges(F, I) || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
 		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
 			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
 		const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend && !BlendPassesSource(F) ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);

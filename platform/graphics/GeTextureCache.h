@@ -153,6 +153,22 @@ struct FGeTextureUnit::FImpl
 	// The CLUT memory as last seen, and a number that changes with it.
 	uint8_t Clut[sizeof(FGeState::Clut)] = {};
 	uint32_t ClutVersion = 0;
+	// The CLUT contents seen lately with their numbers: a load of colours
+	// seen before (each paletted texture loads its own before it is drawn)
+	// takes their number again, so that what was decoded through them
+	// stands. A number never names other contents.
+	struct FKnownClut
+	{
+		uint64_t Hash;
+		uint32_t Version;
+		uint64_t LastUse;
+		uint8_t Bytes[sizeof(FGeState::Clut)];
+	};
+	static constexpr size_t MAX_KNOWN_CLUTS = 64;
+	std::vector<FKnownClut> KnownCluts;
+	uint32_t LastClutVersion = 0;
+	// The number of the contents now in Clut.
+	uint32_t VersionOfClut();
 	uint32_t Snapshot[GeTextureCache::SNAPSHOT_COUNT] = {};
 	uint32_t SnapshotClutVersion = 0;
 

@@ -16,8 +16,37 @@ void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
 	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32 && memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
 	{
 		memcpy(Clut, S.Clut, sizeof(Clut));
-		ClutVersion++;
+		ClutVersion = VersionOfClut();
 	}
+}
+
+uint32_t FGeTextureUnit::FImpl::VersionOfClut()
+{
+	uint64_t Hash = 0x9E3779B97F4A7C15ull;
+	for (size_t At = 0; At < sizeof(Clut); At += 8)
+	{
+		uint64_t Word;
+		memcpy(&Word, Clut + At, sizeof(Word));
+		Hash = (Hash ^ Word) * 0xFF51AFD7ED558CCDull;
+		Hash ^= Hash >> 29;
+	}
+	FKnownClut* Oldest = nullptr;
+	for (FKnownClut& K : KnownCluts)
+	{
+		if (K.Hash == Hash && memcmp(K.Bytes, Clut, sizeof(Clut)) == 0)
+		{
+			K.LastUse = ++Clock;
+			return K.Version;
+		}
+		if (!Oldest || K.LastUse < Oldest->LastUse)
+			Oldest = &K;
+	}
+	FKnownClut* Slot = KnownCluts.size() < MAX_KNOWN_CLUTS ? &KnownCluts.emplace_back() : Oldest;
+	Slot->Hash = Hash;
+	Slot->Version = ++LastClutVersion;
+	Slot->LastUse = ++Clock;
+	memcpy(Slot->Bytes, Clut, sizeof(Clut));
+	return Slot->Version;
 }
 
 void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const

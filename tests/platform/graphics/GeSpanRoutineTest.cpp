@@ -152,9 +152,51 @@ namespace
 			}
 		}
 
+		// Fogged triangles whose fog factor lies near one byte's edge and
+		// moves by a byte or two over the primitive (so spans end just short
+		// of an edge or just past it), or stays at the near end over the
+		// whole of it (every vertex's factor clamped to 1), some of them
+		// with the factor the same along every row.
+		void FogSpansScene(uint32_t Seed)
+		{
+			Rng.seed(Seed);
+			Words.clear();
+			DataEnd = DATA_AT;
+			for (int b = 0; b < 3; b++)
+			{
+				RandomPixelState(b == 0);
+				TransformedMode();
+				Cmd(GE_CMD_FGE, 1);
+				// Mostly no other stage, as the fogged rooms draw.
+				if (Chance(70))
+					for (const uint32_t Off : {GE_CMD_ATE, GE_CMD_CTE, GE_CMD_STE, GE_CMD_LOE, GE_CMD_CLEAR, GE_CMD_PMSKC, GE_CMD_PMSKA, GE_CMD_MINZ})
+						Cmd(Off, 0);
+				Cmd(GE_CMD_MAXZ, 0xFFFF);
+				// The factor is (FOG1 + view z) x FOG2, view z within -3 to -1.2.
+				const float Edge = Chance(60) ? 254.5f / 255.f : ((float)Pick(256) + 0.5f) / 255.f;
+				const float Scale = (Chance(50) ? 1.f : -1.f) * Between(0.0002f, 0.004f);
+				const bool Near = Chance(25);
+				Float(GE_CMD_FOG1, Near ? 100.f : Edge / Scale + 2.1f);
+				Float(GE_CMD_FOG2, Near ? 1.f : Scale);
+				const uint32_t Count = 3 * (1 + Pick(3));
+				std::vector<FVertex> V;
+				for (uint32_t i = 0; i < Count; i++)
+					V.push_back(RandomVertex(false));
+				// Now and then an edge across the screen at one depth: the
+				// factor then changes down the triangle and not along its
+				// rows.
+				for (uint32_t i = 0; i < Count; i += 3)
+					if (Chance(40))
+						V[i + 1].Y = V[i].Y, V[i + 1].Z = V[i].Z;
+				Cmd(GE_CMD_VTYPE, (3 << 7) | (7 << 2) | 3);
+				Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));
+				Cmd(GE_CMD_PRIM, (GE_PRIM_TRIANGLES << 16) | Count);
+			}
+		}
+
 		// The seeded scene drawn by the general routine on one thread, then
 		// by the fast ones in each form and on several threads.
-		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false)
+		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false, bool Fogged = false)
 		{
 			struct FWay
 			{
@@ -162,7 +204,9 @@ namespace
 				int Threads;
 			};
 			const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
-			if (Hidden)
+			if (Fogged)
+				FogSpansScene(Seed);
+			else if (Hidden)
 				HiddenSpansScene(Seed);
 			else if (Halvings)
 				HalvingScene(Seed);
@@ -336,4 +380,14 @@ TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
 		const size_t First = FirstDifference(General, Fast);
 		ASSERT_EQ(First, General.size()) << Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
 	}
+}
+
+// The fog's factor taken once a span where it is one byte along the whole
+// span, and fog left out of a primitive at the fog's near end: spans whose
+// factor ends just short of a byte's edge or just past it draw as the
+// general routine draws them.
+TEST_F(GeSpanRoutineTest, FogSpansNearAByteEdgeDrawAsTheGeneralRoutineDoes)
+{
+	for (uint32_t Seed = 1; Seed <= 150; Seed++)
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false, false, false, true);
 }

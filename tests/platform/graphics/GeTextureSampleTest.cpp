@@ -196,6 +196,46 @@ TEST_F(GeSampleTest, AnotherTextureOrClutIsDecodedAfresh)
 	EXPECT_EQ(All()[5], Texel(1, 1));
 }
 
+// Paletted textures each load their own colours before they are drawn: a
+// load of colours seen before finds the texels decoded through them (they
+// stand until a flush, as any decoded texture does), and other colours
+// never do.
+TEST_F(GeSampleTest, ALoadOfColoursSeenBeforeFindsWhatWasDecodedThroughThem)
+{
+	const uint32_t First[16] = {0xFF000001, 0xFF0000A1}, Second[16] = {0xFF000002, 0xFF0000B1};
+	const uint8_t Zero[16] = {}, One[16] = {1};
+	Put(TEX_AT + 0x800, Zero, sizeof(Zero));
+	Texture(5, TEX_AT + 0x800, 2, 0, 16);
+	Clut(First, sizeof(First), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), First[0]);
+	Clut(Second, sizeof(Second), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), Second[0]);
+	// The texel's index changed unseen: without a flush each palette's
+	// decoded texels stand.
+	Poke(TEX_AT + 0x800, One, sizeof(One));
+	Clut(First, sizeof(First), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), First[0]);
+	Clut(Second, sizeof(Second), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), Second[0]);
+	// After a flush both take the new index; colours not seen before are
+	// decoded afresh.
+	Unit.Flush();
+	Clut(First, sizeof(First), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), First[1]);
+	const uint32_t Third[16] = {0xFF000003, 0xFF0000C1};
+	Clut(Third, sizeof(Third), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), Third[1]);
+	Clut(Second, sizeof(Second), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), Second[1]);
+}
+
 // Products are rounded (a x b / 255); the environment colour is (10, 220,
 // 30). Texel T (200, 100, 0, 128) over fragment F (100, 255, 50, 200)
 // unless named; without texture alpha the texel's alpha counts as 255.
