@@ -39,7 +39,7 @@ typedef uint16_t GeW8 __attribute__((vector_size(16)));
 // with them all inlined); it works out the same bits either way. The
 // release build inlines it.
 #if defined(QOR_SANITIZE)
-#define GE_LANE_SHARED [[gnu::noinline]]
+#define GE_LANE_SHARED [[gnu::noinline]] inline
 #else
 #define GE_LANE_SHARED GE_LANE_INLINE
 #endif
