@@ -43,9 +43,9 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	ASSERT_TRUE(Loop && Stop);
 	const std::string Wav = Root + "/guns.wav";
 	const std::string Output = Root + "/guns.txt";
-	// The whole stored fire input: German2 fires at the player in room B,
-	// then at the riflemen there. What it checks is the sound: the frames go
-	// undrawn.
+	// The stored fire input until German2 has fallen to the riflemen (its
+	// first 1740 frames): he fires at the player in room B, then at the
+	// riflemen there. What it checks is the sound: the frames go undrawn.
 	const std::filesystem::path Disc = CopySampleDiscWithoutDrawing("qor_gun_sounds_disc");
 	ASSERT_FALSE(Disc.empty());
 	const FRemovedFolder Removal{Disc};
@@ -70,7 +70,7 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 	// the player from about frame 780 (13 s), as the walk brings him into
 	// room B, until a while after he has stepped out of its view behind the
 	// ramp, then one at the riflemen, whom the player's last order (frame
-	// 1355) sends on east into the gun's view; its loop tone held while each
+	// 1359) sends on east into the gun's view; its loop tone held while each
 	// lasts, the stop tone once as each ends.
 	ASSERT_EQ(Bursts.size(), 2u) << "a burst at the player, then one at the riflemen";
 	EXPECT_GT(Bursts[0].first, 240u) << "no burst before the player walks into room B";
@@ -81,7 +81,7 @@ TEST_F(FSampleGunSoundsProcessTest, TheMG42sBurstAtThePlayerHoldsTheLoopTone)
 		EXPECT_LE(Ends[i].first, Bursts[i].second + 2) << "burst " << i;
 	}
 	EXPECT_LT(Ends[0].second, Bursts[1].first);
-	EXPECT_GT(Bursts[1].first, 1355u / 3) << "no burst at the riflemen before the last order";
+	EXPECT_GT(Bursts[1].first, 1359u / 3) << "no burst at the riflemen before the last order";
 }
 
 // The crossing's tank bursts as the offline executable plays its stored

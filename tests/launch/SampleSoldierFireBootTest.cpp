@@ -88,6 +88,10 @@ namespace
 		bool bRiflemanKnowsGunner = false;
 		// German1's unit's controller remembers Rifleman1's unit.
 		bool bUnitKnows = false;
+		// The player's health (0 once he has no pawn) and the rounds in
+		// German2's MG42.
+		INT PlayerHealth = 0;
+		INT GunnerClip = 0;
 	};
 
 	FExchanger ExchangerOf(APawn* Soldier, APawn* Other)
@@ -321,8 +325,8 @@ TEST_F(FSampleSoldierFireBootTest, TheSquadOrderedIntoRoomBAndTheGermansThereLea
 {
 	// The walk's length and the frame of its last order (make-fire.py),
 	// which sends the unit on east.
-	constexpr INT Frames = 1740;
-	constexpr INT OrderedEastAt = 1355;
+	constexpr INT Frames = 2350;
+	constexpr INT OrderedEastAt = 1359;
 	const FSampleSoundEvent* Burst = FindSampleSoundEvent("ThompsonBurst");
 	ASSERT_NE(Burst, nullptr);
 	const std::string Wav = (std::filesystem::temp_directory_path() / ("qor-exchange-" + std::to_string(getpid()) + ".wav")).string();
@@ -351,6 +355,11 @@ TEST_F(FSampleSoldierFireBootTest, TheSquadOrderedIntoRoomBAndTheGermansThereLea
 			if (Own && Foe && Own->Unit && Own->Unit->UnitController)
 				for (INT i = 0; i < Own->Unit->UnitController->EnemyUnitsSeen.Num; i++)
 					Now.bUnitKnows = Now.bUnitKnows || Own->Unit->UnitController->EnemyUnitsSeen[i].Unit == Foe->Unit;
+			UClient* Client = GameEngineObject->Client;
+			APawn* Player = Client && Client->Viewports.Num > 0 && Client->Viewports[0]->Actor ? Client->Viewports[0]->Actor->Pawn : nullptr;
+			Now.PlayerHealth = Player ? Player->Health : 0;
+			auto* Gun = Cast<AjexPawn>(Gunner) ? Cast<AWeapDEMG42_>(Cast<AjexPawn>(Gunner)->MountedGun) : nullptr;
+			Now.GunnerClip = Gun ? Gun->ClipAmt : 0;
 			Seen.push_back(Now);
 		}
 	} Watch;
@@ -450,4 +459,30 @@ TEST_F(FSampleSoldierFireBootTest, TheSquadOrderedIntoRoomBAndTheGermansThereLea
 	EXPECT_GT(GermanFiring, OrderedEastAt) << "German1's StG44 fired";
 	EXPECT_LT(LeastHealth, Ordered.Rifleman.Health) << "and wounded Rifleman1";
 	EXPECT_TRUE(Watch.Seen[OrderedEastAt + 1].bUnitKnows) << "German1's unit remembers Rifleman1's";
+
+	// Who wounded whom: a bullet's damage lands in the frame of its shot,
+	// so a fall of health in a frame where one soldier alone fired (his
+	// clip the poorer by a round) is his. Rifleman1's Thompson wounds
+	// German1; once both riflemen have fallen German1 sees the player
+	// behind the ramp's low end past its corner and his StG44 wounds him.
+	INT GermanWoundedAt = -1, PlayerWoundedAt = -1;
+	for (INT i = OrderedEastAt + 1; i < Frames; i++)
+	{
+		const FExchange& Now = Watch.Seen[i];
+		const FExchange& Before = Watch.Seen[i - 1];
+		const bool bRiflemanShot = Now.Rifleman.Clip == Before.Rifleman.Clip - 1;
+		const bool bPartnerShot = Now.Partner.Clip == Before.Partner.Clip - 1;
+		const bool bGermanShot = Now.German.Clip == Before.German.Clip - 1;
+		const bool bGunnerShot = Now.GunnerClip < Before.GunnerClip;
+		if (GermanWoundedAt < 0 && Now.German.Health < Before.German.Health && bRiflemanShot && !bPartnerShot && !bGunnerShot)
+			GermanWoundedAt = Now.Frame;
+		if (PlayerWoundedAt < 0 && Now.PlayerHealth < Before.PlayerHealth && Now.PlayerHealth > 0 && bGermanShot && !bGunnerShot &&
+			!bRiflemanShot && !bPartnerShot)
+			PlayerWoundedAt = Now.Frame;
+	}
+	EXPECT_GT(GermanWoundedAt, OrderedEastAt) << "Rifleman1's Thompson wounded German1";
+	EXPECT_LT(Watch.Seen.back().German.Health, Ordered.German.Health);
+	ASSERT_GT(PlayerWoundedAt, GermanWoundedAt) << "German1's StG44 wounded the player";
+	EXPECT_LT(Watch.Seen.back().PlayerHealth, Watch.Seen[PlayerWoundedAt - 1].PlayerHealth);
+	EXPECT_GT(Watch.Seen.back().PlayerHealth, 0) << "the walk ends before German1 kills him";
 }

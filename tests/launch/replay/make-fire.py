@@ -71,20 +71,25 @@ TO_MG42 = [
 # again (nearest "CornerB3"): from their places by PathNodeB5 and
 # PathNodeB6 they walk on east, Rifleman1 to the way between the ramp's
 # high end and the crate stack, where German2 at his gun and German1
-# beside his corner see him.
+# beside his corner see him. The order's moment and the turn before it
+# decide whom each soldier sees first: with these the riflemen kill
+# German2 at his gun, then Rifleman1's Thompson wounds German1.
 INTO_ROOM_B = [
     hold(66),
     stick(33, CENTRE, 0),
     hold(6),
     hold(110, RIGHT),
     hold(4, SQUARE),   # the squad into room B
-    hold(180),
-    hold(22, LEFT),
+    hold(198),
+    hold(8, LEFT),
     hold(4, SQUARE),   # and on east
 ]
 
-# The walk ends standing still while the riflemen and the Germans fight.
-FIRE_FRAMES = 1740
+# The walk ends standing still behind the ramp while the riflemen and the
+# Germans fight: German1 kills both riflemen, then sees the player past
+# the ramp's corner and his StG44's bursts wound him (from about frame
+# 2310); the walk ends before they kill him.
+FIRE_FRAMES = 2350
 
 if __name__ == "__main__":
     steps = walk(OPENING + TO_MG42 + INTO_ROOM_B)
