@@ -82,8 +82,7 @@ namespace
 		E->ClipVertices.resize(Count);
 		FGeDrawRecord Record;
 		PlatformGeDrawRecord(S, &Record);
-		for (uint32_t i = 0; i < Count; i++)
-			PlatformGeTransformRecorded(S, Record, F, V[i], &E->ClipVertices[i]);
+		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipVertices.data());
 		PlatformGeDrawTransformed(S, Primitive, E->ClipVertices.data(), Indices, IndexCount, &E->Draws);
 	}
 
