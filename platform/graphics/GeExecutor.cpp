@@ -80,10 +80,13 @@ namespace
 			return;
 		}
 		E->ClipVertices.resize(Count);
+		E->ClipCodes.resize(Count);
+		E->ScreenVertices.resize(Count);
 		FGeDrawRecord Record;
 		PlatformGeDrawRecord(S, &Record);
-		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipVertices.data());
-		PlatformGeDrawTransformed(S, Primitive, E->ClipVertices.data(), Indices, IndexCount, &E->Draws);
+		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipVertices.data(), E->ClipCodes.data(), E->ScreenVertices.data());
+		const FGeTransformedVertices Transformed = {E->ClipVertices.data(), E->ClipCodes.data(), E->ScreenVertices.data()};
+		PlatformGeDrawTransformed(S, Primitive, Transformed, Indices, IndexCount, &E->Draws);
 	}
 
 	bool Draw(FGeExecutor* E, uint32_t Argument)

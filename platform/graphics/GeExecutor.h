@@ -72,6 +72,7 @@ struct FGeExecutor
 	std::vector<FGeVertex> Decoded;
 	std::vector<FGeClipVertex> ClipVertices;
 	std::vector<FGeScreenVertex> ScreenVertices;
+	std::vector<uint32_t> ClipCodes;
 	FGePatchGrid Grid;
 	std::vector<uint32_t> GridIndices;
 };

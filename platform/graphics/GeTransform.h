@@ -57,10 +57,6 @@ struct FGeDrawRecord
 
 void PlatformGeDrawRecord(const FGeState& State, FGeDrawRecord* Record);
 void PlatformGeTransformRecorded(const FGeState& State, const FGeDrawRecord& Record, const FGeVertexFormat& Format, const FGeVertex& In, FGeClipVertex* Out);
-// The same for Count vertices, eight at a time in vector lanes
-// (GeTransformBatch.cpp): every result the same bits as the one-vertex
-// form gives.
-void PlatformGeTransformBatch(const FGeState& State, const FGeDrawRecord& Record, const FGeVertexFormat& Format, const FGeVertex* In, uint32_t Count, FGeClipVertex* Out);
 
 // The through-mode vertex: no matrices, no lighting; the position is in
 // drawing-buffer pixels and the texture coordinates in texels of level 0.

@@ -1,16 +1,16 @@
+#include "platform/graphics/GeClip.h"
 #include "platform/graphics/GeSimd.h"
 #include "platform/graphics/GeState.h"
-#include "platform/graphics/GeTransform.h"
 
 #include <cmath>
 
 #define GE_LANE_ROUTINES "platform/graphics/GeTransformLanes.inc"
 #include "platform/graphics/GeLaneForms.inc"
 
-void PlatformGeTransformBatch(const FGeState& S, const FGeDrawRecord& R, const FGeVertexFormat& F, const FGeVertex* In, uint32_t Count, FGeClipVertex* Out)
+void PlatformGeTransformBatch(const FGeState& S, const FGeDrawRecord& R, const FGeVertexFormat& F, const FGeVertex* In, uint32_t Count, FGeClipVertex* Out, uint32_t* Codes, FGeScreenVertex* Screen)
 {
 	if (PlatformGeAvx2())
-		GeAvx2Lanes::FLaneForm::Transform(S, R, F, In, Count, Out);
+		GeAvx2Lanes::FLaneForm::Transform(S, R, F, In, Count, Out, Codes, Screen);
 	else
-		GeBaseLanes::FLaneForm::Transform(S, R, F, In, Count, Out);
+		GeBaseLanes::FLaneForm::Transform(S, R, F, In, Count, Out, Codes, Screen);
 }

@@ -1,7 +1,7 @@
+#include "platform/graphics/GeClip.h"
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeSimd.h"
 #include "platform/graphics/GeState.h"
-#include "platform/graphics/GeTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,17 @@ namespace
 		SetFloat(&S, GE_CMD_VOFFSET, Between(Rng, -1.f, 1.f));
 		SetFloat(&S, GE_CMD_FOG1, Between(Rng, -5.f, 5.f));
 		SetFloat(&S, GE_CMD_FOG2, Between(Rng, -1.f, 1.f));
+		// A viewport whose guard band some vertices leave, some behind the
+		// eye; depth clamped or not.
+		SetFloat(&S, GE_CMD_XSCALE, Between(Rng, 100.f, 3000.f));
+		SetFloat(&S, GE_CMD_YSCALE, -Between(Rng, 100.f, 3000.f));
+		SetFloat(&S, GE_CMD_ZSCALE, Between(Rng, -40000.f, 40000.f));
+		SetFloat(&S, GE_CMD_XPOS, 2048.f);
+		SetFloat(&S, GE_CMD_YPOS, 2048.f);
+		SetFloat(&S, GE_CMD_ZPOS, Between(Rng, 0.f, 40000.f));
+		S.Regs[GE_CMD_OFFSETX] = (2048 - 240) << 4 | Bits(16);
+		S.Regs[GE_CMD_OFFSETY] = (2048 - 136) << 4 | Bits(16);
+		S.Regs[GE_CMD_CLE] = Bits(2);
 
 		// Float texture coordinates, colour (or none), normal and
 		// position; weights (or none).
@@ -109,8 +120,8 @@ namespace
 } // namespace
 
 // Eight vertices to a vector lane, in either processor form, give every
-// value the bits the one-vertex transform gives, for every count that
-// leaves lanes over.
+// value the bits the one-vertex transform, clip code and viewport give,
+// for every count that leaves lanes over.
 TEST(GeTransformBatch, EveryVertexHasTheOneVertexBits)
 {
 	std::mt19937 Rng(101);
@@ -122,16 +133,29 @@ TEST(GeTransformBatch, EveryVertexHasTheOneVertexBits)
 		FGeDrawRecord R;
 		PlatformGeDrawRecord(D.State, &R);
 		std::vector<FGeClipVertex> Expected(Count);
+		std::vector<uint32_t> ExpectedCodes(Count);
+		std::vector<FGeScreenVertex> ExpectedScreen(Count);
+		const FGeViewport Viewport = PlatformGeViewportOf(D.State);
 		for (uint32_t i = 0; i < Count; i++)
+		{
 			PlatformGeTransformRecorded(D.State, R, D.Format, D.Vertices[i], &Expected[i]);
+			ExpectedCodes[i] = PlatformGeClipOutcodeWith(Viewport, Expected[i]);
+			PlatformGeViewportWith(Viewport, Expected[i], &ExpectedScreen[i]);
+		}
 		for (bool Avx2 : Forms)
 		{
 			SCOPED_TRACE(testing::Message() << "round " << Round << (Avx2 ? " AVX2" : " baseline"));
 			PlatformGeAllowAvx2(Avx2);
 			std::vector<FGeClipVertex> Got(Count);
-			PlatformGeTransformBatch(D.State, R, D.Format, D.Vertices.data(), Count, Got.data());
+			std::vector<uint32_t> Codes(Count);
+			std::vector<FGeScreenVertex> Screen(Count);
+			PlatformGeTransformBatch(D.State, R, D.Format, D.Vertices.data(), Count, Got.data(), Codes.data(), Screen.data());
 			for (uint32_t i = 0; i < Count; i++)
+			{
 				ASSERT_EQ(memcmp(&Got[i], &Expected[i], sizeof(FGeClipVertex)), 0) << "vertex " << i;
+				ASSERT_EQ(Codes[i], ExpectedCodes[i]) << "vertex " << i;
+				ASSERT_EQ(memcmp(&Screen[i], &ExpectedScreen[i], sizeof(FGeScreenVertex)), 0) << "vertex " << i;
+			}
 		}
 		PlatformGeAllowAvx2(true);
 	}
