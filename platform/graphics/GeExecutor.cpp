@@ -62,8 +62,7 @@ namespace
 		const uint8_t* V = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
 		if (!V)
 			return Fail(E, GE_ERROR_VERTEX_READ);
-		for (uint32_t i = 0; i < Count; i++)
-			PlatformGeDecodeVertex(F, V + (size_t)i * F.Stride, S.MorphWeights, &E->Decoded[i]);
+		PlatformGeDecodeVertices(F, V, Count, S.MorphWeights, E->Decoded.data());
 		S.VertexAddr = (S.VertexAddr + Count * F.Stride) & GE_ADDRESS_MASK;
 		return true;
 	}
