@@ -20,11 +20,23 @@ uint32_t PlatformGeClipOutcode(const FGeState& State, const FGeClipVertex& V);
 uint32_t PlatformGeClipOutcodeWith(const FGeViewport& Viewport, const FGeClipVertex& V);
 
 // The vertex stage for the Count vertices of a draw, eight at a time in
-// vector lanes (GeTransformBatch.cpp), with each vertex's clip code and its
-// place on screen through the viewport (Codes[i] as
-// PlatformGeClipOutcodeWith gives it, Screen[i] as PlatformGeViewportWith
-// does): every value the same bits as the one-vertex forms give.
-void PlatformGeTransformBatch(const FGeState& State, const FGeDrawRecord& Record, const FGeVertexFormat& Format, const FGeVertex* In, uint32_t Count, FGeClipVertex* Out, uint32_t* Codes, FGeScreenVertex* Screen);
+// vector lanes (GeTransformBatch.cpp): each vertex's clip-space position
+// (Clip[4 i] to Clip[4 i + 3]), its clip code (Codes[i], as
+// PlatformGeClipOutcodeWith gives it) and its place on screen (Screen[i],
+// as PlatformGeViewportWith does), every value the same bits as the
+// one-vertex forms give. The clip-space vertex is the screen vertex's
+// attributes at the clip-space position (PlatformGeClipVertexOf).
+void PlatformGeTransformBatch(const FGeState& State, const FGeDrawRecord& Record, const FGeVertexFormat& Format, const FGeVertex* In, uint32_t Count, float* Clip, uint32_t* Codes, FGeScreenVertex* Screen);
+
+inline void PlatformGeClipVertexOf(const FGeScreenVertex& Screen, const float* Clip, FGeClipVertex* Out)
+{
+	for (int i = 0; i < 4; i++)
+		Out->Clip[i] = Clip[i], Out->Colour[i] = Screen.Colour[i];
+	Out->U = Screen.U, Out->V = Screen.V, Out->Q = Screen.Q;
+	for (int i = 0; i < 3; i++)
+		Out->Secondary[i] = Screen.Secondary[i];
+	Out->Fog = Screen.Fog;
+}
 
 // Clips the convex polygon In[0..Count) (Count <= 3); answers the number of
 // vertices written to Out (0 when nothing is left).

@@ -78,13 +78,13 @@ namespace
 			PlatformGeDrawThrough(S, Primitive, E->ScreenVertices.data(), Indices, IndexCount, &E->Draws);
 			return;
 		}
-		E->ClipVertices.resize(Count);
+		E->ClipPositions.resize((size_t)Count * 4);
 		E->ClipCodes.resize(Count);
 		E->ScreenVertices.resize(Count);
 		FGeDrawRecord Record;
 		PlatformGeDrawRecord(S, &Record);
-		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipVertices.data(), E->ClipCodes.data(), E->ScreenVertices.data());
-		const FGeTransformedVertices Transformed = {E->ClipVertices.data(), E->ClipCodes.data(), E->ScreenVertices.data()};
+		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipPositions.data(), E->ClipCodes.data(), E->ScreenVertices.data());
+		const FGeTransformedVertices Transformed = {E->ClipPositions.data(), E->ClipCodes.data(), E->ScreenVertices.data()};
 		PlatformGeDrawTransformed(S, Primitive, Transformed, Indices, IndexCount, &E->Draws);
 	}
 

@@ -149,7 +149,12 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 {
 	const bool IsFlat = Flat(S);
 	const FGeViewport Viewport = PlatformGeViewportOf(S);
-	const FGeClipVertex* V = T.Clip;
+	// The clip-space vertex of index I.
+	auto ClipVertex = [&T](uint32_t I) {
+		FGeClipVertex V;
+		PlatformGeClipVertexOf(T.Screen[I], T.Clip + (size_t)I * 4, &V);
+		return V;
+	};
 	Assemble(Primitive, Count, [&](uint32_t a, uint32_t b, uint32_t c, int Kind) {
 		const uint32_t Ia = Indices ? Indices[a] : a, Ib = Indices ? Indices[b] : b, Ic = Indices ? Indices[c] : c;
 		FGeScreenVertex Out[GE_CLIP_MAX_VERTICES];
@@ -166,7 +171,7 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 			break;
 		case 2:
 		{
-			FGeClipVertex P[2] = {V[Ia], V[Ib]};
+			FGeClipVertex P[2] = {ClipVertex(Ia), ClipVertex(Ib)};
 			if (!PlatformGeClipLine(S, &P[0], &P[1]))
 			{
 				C->Clipped++;
@@ -195,7 +200,7 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 				EmitTriangle(S, Out[0], Out[1], Out[2], C);
 				break;
 			}
-			const FGeClipVertex P[3] = {V[Ia], V[Ib], V[Ic]};
+			const FGeClipVertex P[3] = {ClipVertex(Ia), ClipVertex(Ib), ClipVertex(Ic)};
 			FGeClipVertex Poly[GE_CLIP_MAX_VERTICES];
 			const int N = PlatformGeClipPolygon(S, P, 3, Poly);
 			if (N < 3)

@@ -38,7 +38,7 @@ void PlatformGeDrawThrough(const FGeState& State, uint32_t Primitive, const FGeS
 // (PlatformGeTransformBatch).
 struct FGeTransformedVertices
 {
-	const FGeClipVertex* Clip;
+	const float* Clip; // four a vertex
 	const uint32_t* Codes;
 	const FGeScreenVertex* Screen;
 };

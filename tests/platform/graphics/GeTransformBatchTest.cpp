@@ -146,13 +146,16 @@ TEST(GeTransformBatch, EveryVertexHasTheOneVertexBits)
 		{
 			SCOPED_TRACE(testing::Message() << "round " << Round << (Avx2 ? " AVX2" : " baseline"));
 			PlatformGeAllowAvx2(Avx2);
-			std::vector<FGeClipVertex> Got(Count);
+			std::vector<float> Clip((size_t)Count * 4);
 			std::vector<uint32_t> Codes(Count);
 			std::vector<FGeScreenVertex> Screen(Count);
-			PlatformGeTransformBatch(D.State, R, D.Format, D.Vertices.data(), Count, Got.data(), Codes.data(), Screen.data());
+			PlatformGeTransformBatch(D.State, R, D.Format, D.Vertices.data(), Count, Clip.data(), Codes.data(), Screen.data());
 			for (uint32_t i = 0; i < Count; i++)
 			{
-				ASSERT_EQ(memcmp(&Got[i], &Expected[i], sizeof(FGeClipVertex)), 0) << "vertex " << i;
+				FGeClipVertex Got;
+				memset(&Got, 0, sizeof(Got));
+				PlatformGeClipVertexOf(Screen[i], &Clip[(size_t)i * 4], &Got);
+				ASSERT_EQ(memcmp(&Got, &Expected[i], sizeof(FGeClipVertex)), 0) << "vertex " << i;
 				ASSERT_EQ(Codes[i], ExpectedCodes[i]) << "vertex " << i;
 				ASSERT_EQ(memcmp(&Screen[i], &ExpectedScreen[i], sizeof(FGeScreenVertex)), 0) << "vertex " << i;
 			}
