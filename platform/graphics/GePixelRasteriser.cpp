@@ -316,7 +316,7 @@ void FGePixelRasteriser::ListStarted()
 	TriangleTextureStands = false;
 }
 
-bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
+bool FGePixelRasteriser::UpdateSetup(const FGeState& S)
 {
 	const bool IsThrough = Through(S);
 	if (&S != SetupState || S.Revision != SetupRevision || IsThrough != SetupThrough)
@@ -327,8 +327,17 @@ bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
 		SetupThrough = IsThrough;
 		TriangleTextureStands = false;
 	}
-	*F = Setup;
+	// As decoded: untextured until a primitive binds its texture.
+	Setup.Texture = nullptr;
+	Setup.Lod = 0.f;
 	return SetupDrawable;
+}
+
+bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
+{
+	const bool Drawable = UpdateSetup(S);
+	*F = Setup;
+	return Drawable;
 }
 
 void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
@@ -380,9 +389,12 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
 {
-	FGeFragmentSetup F;
-	if (!PrepareSetup(S, &F))
+	// The decoded setup itself, not a copy: the triangle sets its texture
+	// and level of detail on it, and the next primitive's UpdateSetup puts
+	// them back.
+	if (!UpdateSetup(S))
 		return;
+	FGeFragmentSetup& F = Setup;
 	const FGeScreenVertex* V[3] = {&A, &B, &C};
 	int64_t Fx[3], Fy[3];
 	for (int i = 0; i < 3; i++)
