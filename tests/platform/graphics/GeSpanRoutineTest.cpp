@@ -80,7 +80,8 @@ namespace
 		// not): 5650, 8888 or CLUT16 texels, read from memory or swizzled,
 		// palette masks reaching 32, 64 or 256 entries (now and then of grey
 		// levels), columns from odd and even texels, widths ending within a
-		// chunk of eight, now and then rows past the texture's bottom.
+		// chunk of eight, now and then rows past the texture's bottom, now
+		// and then in the passes' untinted colour.
 		void HalvingScene(uint32_t Seed)
 		{
 			Rng.seed(Seed);
@@ -114,7 +115,7 @@ namespace
 					const uint32_t W = 1 + Pick(32), H = 1 + Pick(32);
 					const float U = (float)Pick(64 - Scale * W + 1), Row = (float)(Pick(64 - Scale * H + 1) + (Chance(20) ? Pick(8) : 0));
 					const float X = (float)Pick(16), Y = (float)Pick(16);
-					const uint32_t Abgr = Chance(25) ? 0xFFFFFFFFu : Rng();
+					const uint32_t Abgr = Chance(25) ? 0xFFFFFFFFu : (Chance(33) ? 0xFF7F7F7Fu : Rng());
 					V.push_back({U, Row, Abgr, X, Y, 0});
 					V.push_back({U + (float)(Scale * W), Row + (float)(Scale * H), Abgr, X + (float)W, Y + (float)H, 0});
 				}
