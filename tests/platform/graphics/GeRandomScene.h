@@ -198,11 +198,12 @@ protected:
 			Cmd(Off, 0);
 		constexpr uint32_t Factors[] = {2, 3, 4, 5, 10};
 		Cmd(GE_CMD_ALPHA, Factors[Pick(5)] | (Factors[Pick(5)] << 4) | (Pick(3) << 8));
-		// Now and then the blur taps' and the ramps' sum: fixed factors of
-		// all ones, added.
-		if (Chance(20))
+		// Now and then the blur taps' and the ramps' sum (fixed factors of
+		// all ones, added) or the glow composite's (the source's alpha and
+		// the fixed ones).
+		if (Chance(25))
 		{
-			Cmd(GE_CMD_ALPHA, 10 | (10 << 4));
+			Cmd(GE_CMD_ALPHA, (Chance(50) ? 2 : 10) | (10 << 4));
 			Cmd(GE_CMD_SFIX, 0xFFFFFF);
 			Cmd(GE_CMD_DFIX, 0xFFFFFF);
 		}
