@@ -71,6 +71,7 @@ namespace
 	void SmallClut(const FGeSampledLevel& L, bool Direct, FGeSpriteTexels* Sprite)
 	{
 		Sprite->ClutEntries = 0;
+		Sprite->GreyClut = false;
 		if (!Direct || L.Format < GE_TFMT_CLUT4 || L.Format > GE_TFMT_CLUT32 || !L.Lookup.Palette)
 			return;
 		const FGeClutLookup& C = L.Lookup;
@@ -81,6 +82,16 @@ namespace
 		for (uint32_t V = 0; V < (uint32_t)FGeSpriteTexels::MAX_CLUT; V++)
 			Sprite->Clut[V] = C.Palette[((V | C.Start) + C.Offset) & C.Wrap];
 		Sprite->ClutEntries = Reach < 8 ? 8 : (Reach < 16 ? 16 : (Reach < 32 ? 32 : 64));
+		const uint32_t Alpha = Sprite->Clut[0] & 0xFF000000u;
+		bool Grey = true;
+		for (int V = 0; V < Sprite->ClutEntries; V++)
+		{
+			const uint32_t Level = Sprite->Clut[V] & 0xFFu;
+			Grey = Grey && Sprite->Clut[V] == (Level * 0x010101u | Alpha);
+			Sprite->Grey[V] = (uint8_t)Level;
+		}
+		Sprite->GreyClut = Grey;
+		Sprite->GreyAlpha = Alpha;
 	}
 
 	// The bound texture's source: a direct format, or the decoded copy.

@@ -149,6 +149,12 @@ struct FGeSpriteTexels
 	static constexpr int MAX_CLUT = 64;
 	int32_t ClutEntries;
 	uint32_t Clut[MAX_CLUT];
+	// Whether every one of those entries is a grey level (red, green and
+	// blue alike) under one alpha (GreyAlpha, in its top byte), as the
+	// frame passes' ramps are: then Grey holds the levels.
+	bool GreyClut;
+	uint32_t GreyAlpha;
+	uint8_t Grey[MAX_CLUT];
 	// A row's texels (and the rest of its last chunk of eight), for the
 	// texture's form, with the rows filtered so far.
 	void (*Row)(const FGeSpriteTexels& Sprite, struct FGeSpriteRows* Rows, float T, uint32_t* Out);

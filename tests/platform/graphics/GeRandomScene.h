@@ -210,6 +210,15 @@ protected:
 			Cmd(Off, 0);
 		constexpr uint32_t Factors[] = {2, 3, 4, 5, 10};
 		Cmd(GE_CMD_ALPHA, Factors[Pick(5)] | (Factors[Pick(5)] << 4) | (Pick(3) << 8));
+		// Now and then the blur taps' and the ramps' sum (fixed factors of
+		// all ones, added) or the glow composite's (the source's alpha and
+		// the fixed ones).
+		if (Chance(25))
+		{
+			Cmd(GE_CMD_ALPHA, (Chance(50) ? 2 : 10) | (10 << 4));
+			Cmd(GE_CMD_SFIX, 0xFFFFFF);
+			Cmd(GE_CMD_DFIX, 0xFFFFFF);
+		}
 	}
 
 	// A list of a few batches, each of new state and a draw; FramePass:
@@ -230,12 +239,14 @@ protected:
 			const uint32_t Primitive = FramePass ? GE_PRIM_SPRITES : (Chance(15) ? Pick(3) : 3 + Pick(4));
 			const uint32_t Count = Primitive == GE_PRIM_SPRITES ? 2 * (1 + Pick(3)) : 2 + Pick(9);
 			const bool White = FramePass && Chance(25);
+			// Now and then the passes' untinted colour (127 grey, opaque).
+			const bool Untinted = FramePass && !White && Chance(33);
 			std::vector<FVertex> V;
 			for (uint32_t i = 0; i < Count; i++)
 			{
 				V.push_back(RandomVertex(Through));
-				if (White)
-					V.back().Abgr = 0xFFFFFFFFu;
+				if (White || Untinted)
+					V.back().Abgr = White ? 0xFFFFFFFFu : 0xFF7F7F7Fu;
 			}
 			Cmd(GE_CMD_VTYPE, (Through ? 0x800000 : 0) | (3 << 7) | (7 << 2) | 3);
 			Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));

@@ -57,13 +57,31 @@ namespace
 			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
 		}
 
+		// A palette of grey levels under one alpha, as the frame passes'
+		// ramps are, loaded whole; now and then one entry is not grey.
+		void GreyPalette()
+		{
+			std::vector<uint32_t> Entries(256);
+			const uint32_t Alpha = Chance(50) ? 0xFF000000u : Bits(8) << 24;
+			for (uint32_t& Entry : Entries)
+				Entry = Bits(8) * 0x010101u | Alpha;
+			if (Chance(25))
+				Entries[Pick(64)] ^= 1u << (8 + Pick(16));
+			DataEnd = (DataEnd + 63) & ~63u;
+			const uint32_t At = Data(Entries.data(), Entries.size() * sizeof(uint32_t));
+			Cmd(GE_CMD_CBP, At & 0xFFFFFF);
+			Cmd(GE_CMD_CBPH, (At >> 8) & 0xF0000);
+			Cmd(GE_CMD_CLOAD, 32);
+		}
+
 		// Sprites in the frame passes' state that halve their 64 x 64
 		// texture (two texels across and two rows down to a pixel, as the
 		// passes halve the frame) or copy it texel for pixel (filtered or
 		// not): 5650, 8888 or CLUT16 texels, read from memory or swizzled,
-		// palette masks reaching 32, 64 or 256 entries, columns from odd and
-		// even texels, widths ending within a chunk of eight, now and then
-		// rows past the texture's bottom.
+		// palette masks reaching 32, 64 or 256 entries (now and then of grey
+		// levels), columns from odd and even texels, widths ending within a
+		// chunk of eight, now and then rows past the texture's bottom, now
+		// and then in the passes' untinted colour.
 		void HalvingScene(uint32_t Seed)
 		{
 			Rng.seed(Seed);
@@ -75,7 +93,8 @@ namespace
 				FramePassState();
 				constexpr uint32_t Formats[] = {GE_TFMT_5650, GE_TFMT_8888, GE_TFMT_CLUT16};
 				const uint32_t At = EDRAM_BASE + TEXTURES;
-				Cmd(GE_CMD_TPSM, Formats[Pick(3)]);
+				const uint32_t Format = Formats[Pick(3)];
+				Cmd(GE_CMD_TPSM, Format);
 				Cmd(GE_CMD_TMODE, Bits(1));
 				Cmd(GE_CMD_TBP0, At & 0xFFFFFF);
 				Cmd(GE_CMD_TBW0, ((At >> 24) << 16) | 64);
@@ -83,7 +102,12 @@ namespace
 				const uint32_t Scale = Chance(35) ? 1 : 2;
 				Cmd(GE_CMD_TFLT, Scale == 2 || Chance(50) ? 1 | (1 << 8) : 0);
 				constexpr uint32_t Shifts[] = {0, 5, 11}, Masks[] = {31, 63, 255};
-				Cmd(GE_CMD_CMODE, Pick(4) | (Shifts[Pick(3)] << 2) | (Masks[Pick(3)] << 8) | (Bits(5) << 16));
+				const uint32_t Mode = Pick(4) | (Shifts[Pick(3)] << 2) | (Masks[Pick(3)] << 8) | (Bits(5) << 16);
+				// A grey palette's entries are 32-bit colours.
+				const bool Grey = Format == GE_TFMT_CLUT16 && Chance(60);
+				Cmd(GE_CMD_CMODE, Grey ? Mode | 3 : Mode);
+				if (Grey)
+					GreyPalette();
 				Cmd(GE_CMD_TFLUSH, 0);
 				std::vector<FVertex> V;
 				for (int s = 0; s < 2; s++)
@@ -91,7 +115,7 @@ namespace
 					const uint32_t W = 1 + Pick(32), H = 1 + Pick(32);
 					const float U = (float)Pick(64 - Scale * W + 1), Row = (float)(Pick(64 - Scale * H + 1) + (Chance(20) ? Pick(8) : 0));
 					const float X = (float)Pick(16), Y = (float)Pick(16);
-					const uint32_t Abgr = Chance(25) ? 0xFFFFFFFFu : Rng();
+					const uint32_t Abgr = Chance(25) ? 0xFFFFFFFFu : (Chance(33) ? 0xFF7F7F7Fu : Rng());
 					V.push_back({U, Row, Abgr, X, Y, 0});
 					V.push_back({U + (float)(Scale * W), Row + (float)(Scale * H), Abgr, X + (float)W, Y + (float)H, 0});
 				}
