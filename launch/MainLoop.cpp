@@ -12,6 +12,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/PlatformTime.h"
 #include "core/base/PoolAllocator.h"
+#include "platform/Display.h"
 #include "platform/ImageSection.h"
 #include "platform/InputRecording.h"
 #include "platform/audio/AudioOutput.h"
@@ -140,6 +141,10 @@ void MainLoop()
 		MainLoopFrameCount++;
 		RenderDeviceLink->ShadeFrames(Ticks + 1 >= DrawFrom);
 		GameEngineLink->Tick(Step);
+		// The frames' pacing counts from the loop's second frame on: the
+		// first ends the load before the loop.
+		if (MainLoopFrameCount == 1)
+			PlatformDisplayRestartPacing();
 		// A replay's frames pace its sound: the frame's step of it is mixed
 		// now, after the tick that set it up.
 		PlatformAudioPaceByFrames(PlatformInputReplaying());

@@ -12,7 +12,9 @@
 #include "core/files/DevicePaths.h"
 #include "core/containers/CString.h"
 #include "core/base/CoreGlobals.h"
+#include "platform/Display.h"
 #include "platform/FileDevices.h"
+#include "platform/HostSettings.h"
 #include "platform/HostProcess.h"
 #include "platform/SystemEvents.h"
 
@@ -176,6 +178,16 @@ void FinishRun()
 {
 	AudioSubsystemLink->Destroy();
 	FinishStageReport();
+	// How the frames kept up with the display, from the main loop's second
+	// frame on (QOR_FRAME_PACING_REPORT).
+	if (PlatformGetSetting("QOR_FRAME_PACING_REPORT"))
+	{
+		const FDisplayPacing Pacing = PlatformDisplayPacing();
+		printf("Frame pacing: %llu frames presented over %llu vertical blanks, %llu blanks without a new frame (at most %llu in a row)\n",
+			(unsigned long long)Pacing.Presented, (unsigned long long)Pacing.Blanks, (unsigned long long)Pacing.Repeats,
+			(unsigned long long)Pacing.LongestRepeat);
+		fflush(stdout);
+	}
 }
 
 void EndRun(INT Code)

@@ -5,6 +5,7 @@
 #include "platform/DisplayWindow.h"
 #include "platform/MemoryMap.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -64,6 +65,12 @@ namespace
 
 		FVblankSlot Slots[VBLANK_SUB_INTERRUPTS];
 		uint64_t Vblanks = 0;
+		// The presents counted at the last blank, and the blanks since then
+		// before which no frame was presented.
+		uint64_t PresentsAtBlank = 0;
+		uint64_t PresentsAtRestart = 0;
+		uint64_t RepeatRun = 0;
+		FDisplayPacing Pacing;
 		bool Virtual = false;
 		bool Stop = false;
 		std::thread Thread;
@@ -204,6 +211,15 @@ namespace
 			{
 				std::lock_guard<std::mutex> Lock(D->Mutex);
 				D->Vblanks++;
+				D->Pacing.Blanks++;
+				if (D->Presents == D->PresentsAtBlank)
+				{
+					D->Pacing.Repeats++;
+					D->Pacing.LongestRepeat = std::max(D->Pacing.LongestRepeat, ++D->RepeatRun);
+				}
+				else
+					D->RepeatRun = 0;
+				D->PresentsAtBlank = D->Presents;
 			}
 			D->VblankSignal.notify_all();
 		}
@@ -380,6 +396,26 @@ void PlatformDisplayWaitVblankStart()
 	PlatformClockWaitEnd();
 	Lock.unlock();
 	PlatformDisplayLatch();
+}
+
+FDisplayPacing PlatformDisplayPacing()
+{
+	FDisplay& D = Display();
+	std::lock_guard<std::mutex> Lock(D.Mutex);
+	FDisplayPacing Pacing = D.Pacing;
+	Pacing.Presented = D.Presents - D.PresentsAtRestart;
+	return Pacing;
+}
+
+void PlatformDisplayRestartPacing()
+{
+	FDisplay& D = Display();
+	std::lock_guard<std::mutex> Lock(D.Mutex);
+	// The next blank is judged as before: by the frames presented since
+	// the blank before it.
+	D.Pacing = FDisplayPacing{};
+	D.PresentsAtRestart = D.Presents;
+	D.RepeatRun = 0;
 }
 
 int PlatformVblankRegister(int Sub, FVblankHandler Handler, void* Arg)
@@ -633,6 +669,10 @@ void PlatformDisplayReset()
 	D.On = true;
 	D.Presents = 0;
 	D.Vblanks = 0;
+	D.PresentsAtBlank = 0;
+	D.PresentsAtRestart = 0;
+	D.RepeatRun = 0;
+	D.Pacing = FDisplayPacing{};
 	D.Virtual = false;
 	D.Hook = nullptr;
 	D.HookArg = nullptr;

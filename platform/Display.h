@@ -98,6 +98,22 @@ int PlatformVblankEnable(int Sub);
 int PlatformVblankDisable(int Sub);
 void PlatformDisplaySetVirtualVblank(bool On);
 
+// How the presented frames kept up with the vertical blank since the last
+// restart: the frames presented, the blanks counted, and the blanks before
+// which no frame was presented since the blank before (the screen showed
+// the same frame once more: a dropped frame), with the longest run of such
+// blanks. A restart zeroes the counts; the next blank is still judged by
+// the frames presented since the blank before it.
+struct FDisplayPacing
+{
+	uint64_t Presented = 0;
+	uint64_t Blanks = 0;
+	uint64_t Repeats = 0;
+	uint64_t LongestRepeat = 0;
+};
+FDisplayPacing PlatformDisplayPacing();
+void PlatformDisplayRestartPacing();
+
 // Interrupts off and on, nested: while suspended no vertical-blank handler
 // runs.
 uint32_t PlatformSuspendInterrupts();

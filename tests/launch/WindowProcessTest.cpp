@@ -252,7 +252,7 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 	Module.Pid = SpawnModule(BuiltProgram("qoron"), {},
 		{"DISPLAY=" + Display, "QOR_WINDOW=1", "QOR_STATE_EVERY=10", "QOR_DISC0=" QOR_SAMPLE_DISC0, "QOR_MS0=" + MsDir,
 			"QOR_FRAME_DIR=" + FramesDir, "QOR_FRAME_EVERY=10", "QOR_INPUT=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=",
-			"QOR_RUN_FRAMES=", "QOR_AUDIO_WAV=", "QOR_REPLAY_NO_WAIT="},
+			"QOR_RUN_FRAMES=", "QOR_AUDIO_WAV=", "QOR_REPLAY_NO_WAIT=", "QOR_FRAME_PACING_REPORT=1"},
 		ModuleOutput);
 	ASSERT_GT(Module.Pid, 0);
 
@@ -302,4 +302,17 @@ TEST_F(FWindowProcessTest, TheTitleShowsAndTheMenusFollowTheKeyboard)
 	const std::string Output = ReadWholeFile(ModuleOutput);
 	EXPECT_EQ(Output.find("display: no window"), std::string::npos) << Output.substr(0, 4000);
 	EXPECT_NE(Output.find("Exiting at the system's request"), std::string::npos) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+	// The frames' pacing, told as the loop ends: the window's frames came
+	// with its vertical blanks (how many kept up depends on the machine).
+	unsigned long long Presented = 0, Blanks = 0, Repeats = 0, Longest = 0;
+	const size_t Pacing = Output.find("Frame pacing: ");
+	ASSERT_NE(Pacing, std::string::npos) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+	ASSERT_EQ(sscanf(Output.c_str() + Pacing, "Frame pacing: %llu frames presented over %llu vertical blanks, %llu blanks without a new frame (at most %llu in a row)",
+				  &Presented, &Blanks, &Repeats, &Longest),
+		4)
+		<< Output.substr(Pacing, 200);
+	EXPECT_GT(Presented, 10u);
+	EXPECT_GT(Blanks, 10u);
+	EXPECT_LE(Repeats, Blanks);
+	EXPECT_LE(Longest, Repeats);
 }

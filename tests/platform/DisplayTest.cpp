@@ -227,6 +227,34 @@ TEST_F(DisplayTest, NextFrameBufferIsPresentedWithTheVerticalBlank)
 	PlatformDisplaySetPresentHook(nullptr, nullptr);
 }
 
+TEST_F(DisplayTest, PacingCountsTheBlanksBeforeWhichNoNewFrameCame)
+{
+	PlatformSetManualClock(true, 1000000);
+	PlatformDisplaySetVirtualVblank(true);
+	PlatformDisplayWaitVblankStart();
+	PlatformDisplayRestartPacing();
+	const uint64_t Start = PlatformDisplayVblankCount();
+	// A frame, three blanks; a frame, two blanks: the two blanks that
+	// follow a frame show a new one, every other blank the same again.
+	for (int Frame = 0; Frame < 2; Frame++)
+	{
+		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE + Frame * 0x88000, 512, DISPLAY_PSM_8888), DISPLAY_OK);
+		for (int Blank = 0; Blank < 3 - Frame; Blank++)
+			PlatformDisplayWaitVblankStart();
+	}
+	const FDisplayPacing Pacing = PlatformDisplayPacing();
+	EXPECT_EQ(Pacing.Blanks, PlatformDisplayVblankCount() - Start);
+	EXPECT_GE(Pacing.Blanks, 5u);
+	EXPECT_EQ(Pacing.Repeats, Pacing.Blanks - 2);
+	EXPECT_GE(Pacing.LongestRepeat, 2u);
+
+	PlatformDisplayRestartPacing();
+	const FDisplayPacing Restarted = PlatformDisplayPacing();
+	EXPECT_EQ(Restarted.Blanks, 0u);
+	EXPECT_EQ(Restarted.Repeats, 0u);
+	EXPECT_EQ(Restarted.LongestRepeat, 0u);
+}
+
 TEST_F(DisplayTest, HalfSizeTargetsAreTakenAndClearedWithinTheirRows)
 {
 	PlatformGfxInit();

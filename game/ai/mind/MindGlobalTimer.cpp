@@ -62,11 +62,6 @@ namespace
 		FSetEnemyParms Parms = {NewEnemy, 0};
 		RaiseAIEvent(Mind, AIEVENT_SetEnemy, Parms);
 	}
-
-	bool IsPendingDelete(AActor* Actor)
-	{
-		return Actor && Actor->IsPendingDelete();
-	}
 }
 
 void AMind::RerunLastDestDecision()
