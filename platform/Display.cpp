@@ -644,6 +644,12 @@ bool PlatformWritePng(const char* HostPath, const uint8_t* Rgb, int Width, int H
 	{
 		png_init_io(Png, File);
 		png_set_compression_level(Png, 1);
+		// Rows go in unfiltered: libpng's default tries each of the five
+		// row filters on every row, which for the rasteriser's frames took
+		// half of a frame's writing and gave larger files (a walk frame:
+		// 198 KB in 9.6 ms against 161 KB in 5.0 ms, read back in 3.0
+		// against 2.0 ms). The pixels are the same either way.
+		png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
 		png_set_IHDR(Png, Info, (png_uint_32)Width, (png_uint_32)Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
 			PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 		png_write_info(Png, Info);

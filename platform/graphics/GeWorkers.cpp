@@ -75,7 +75,9 @@ struct FGeWorkers::FImpl
 			// Workers beyond the thread count sit the run out.
 			if (Index + 1 < Threads.load(std::memory_order_relaxed))
 				Work();
-			Busy.fetch_sub(1, std::memory_order_release);
+			// The last one through wakes a caller that sleeps in Wait.
+			if (Busy.fetch_sub(1, std::memory_order_release) == 1)
+				Busy.notify_all();
 		}
 	}
 };
@@ -151,12 +153,19 @@ void FGeWorkers::Wait()
 	if (I->Count > 0)
 	{
 		I->Work();
-		for (int Spin = 0; I->Busy.load(std::memory_order_acquire) > 0; Spin++)
+		// Spins a while, then sleeps until the last worker is through: a
+		// caller that yielded in a loop instead took most of a shared core
+		// in system calls while a worker waited for one.
+		int Left = I->Busy.load(std::memory_order_acquire);
+		for (int Spin = 0; Left > 0 && Spin < SPINS; Spin++)
 		{
-			if (Spin < SPINS)
-				Pause();
-			else
-				std::this_thread::yield();
+			Pause();
+			Left = I->Busy.load(std::memory_order_acquire);
+		}
+		while (Left > 0)
+		{
+			I->Busy.wait(Left, std::memory_order_acquire);
+			Left = I->Busy.load(std::memory_order_acquire);
 		}
 	}
 	I->Running = false;

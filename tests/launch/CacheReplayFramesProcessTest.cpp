@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -81,12 +79,6 @@ namespace
 			return Apart;
 		}
 
-		static std::vector<char> Bytes(const std::string& Path)
-		{
-			std::ifstream In(Path, std::ios::binary);
-			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-		}
-
 		// Both boots present the same frames, byte for byte, and print the
 		// same state line every frame; the lines of every 60th frame are
 		// those a plain boot's replay stored.
@@ -96,7 +88,7 @@ namespace
 			ASSERT_EQ(Second, First) << "both boots present the same frames";
 			INT Differing = 0;
 			for (const std::string& Name : First)
-				if (Bytes(FirstFrames + "/" + Name) != Bytes(SecondFrames + "/" + Name) && Differing++ < 3)
+				if (ReadWholeFile(FirstFrames + "/" + Name) != ReadWholeFile(SecondFrames + "/" + Name) && Differing++ < 3)
 					ADD_FAILURE() << Name << " differs between the boots";
 			EXPECT_EQ(Differing, 0);
 			const std::vector<std::string> FirstLines = StateLines(Get(FirstFrames + ".txt")), SecondLines = StateLines(Get(SecondFrames + ".txt"));
@@ -181,7 +173,7 @@ TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromT
 	ASSERT_GT(First.size(), 40u);
 	ExpectSamePlay(Recorded, First, Replayed, Second, 240);
 	// The scene moves on between frames (the camera, the skinned dancer).
-	EXPECT_NE(Bytes(Replayed + "/" + First[20]), Bytes(Replayed + "/" + First[40])) << "the frames move on";
+	EXPECT_NE(ReadWholeFile(Replayed + "/" + First[20]), ReadWholeFile(Replayed + "/" + First[40])) << "the frames move on";
 
 	// The replay's last frame is the stored one of the replay run, which
 	// shows the crates' group beside the doorway.

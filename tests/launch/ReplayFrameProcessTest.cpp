@@ -25,8 +25,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 namespace
@@ -82,12 +80,6 @@ namespace
 				List.push_back(E.path().filename().string());
 			std::sort(List.begin(), List.end());
 			return List;
-		}
-
-		static std::vector<char> Bytes(const std::string& Path)
-		{
-			std::ifstream In(Path, std::ios::binary);
-			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 		}
 
 		std::vector<uint8_t> Frame(size_t Index)
@@ -294,10 +286,10 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		const size_t Shift = LateDrawFrom - 1;
 		for (size_t i = LateNames.size() - (LateFrames - LateDrawFrom - 2); i < LateNames.size(); i++)
 		{
-			const std::vector<char> Picture = Bytes(Late + "/" + LateNames[i]);
+			const std::string Picture = ReadWholeFile(Late + "/" + LateNames[i]);
 			bool Found = false;
 			for (size_t j = i + Shift - 2; j <= i + Shift + 2 && j < Names.size() && !Found; j++)
-				Found = Picture == Bytes(Frames + "/" + Names[j]);
+				Found = Picture == ReadWholeFile(Frames + "/" + Names[j]);
 			EXPECT_TRUE(Found) << LateNames[i] << " is none of the long run's pictures about " << Names[std::min(i + Shift, Last)];
 		}
 	}
@@ -314,7 +306,7 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		ASSERT_TRUE(std::equal(ShortNames.begin(), ShortNames.end(), Names.begin())) << ShortThreads[i] << " threads present other frames";
 		int Differing = 0;
 		for (const std::string& Name : ShortNames)
-			if (Bytes(Short[i] + "/" + Name) != Bytes(Frames + "/" + Name) && Differing++ < 3)
+			if (ReadWholeFile(Short[i] + "/" + Name) != ReadWholeFile(Frames + "/" + Name) && Differing++ < 3)
 				ADD_FAILURE() << Name << " on " << ShortThreads[i] << " threads differs from the one on four threads";
 		EXPECT_EQ(Differing, 0) << ShortThreads[i] << " threads";
 	}

@@ -36,7 +36,12 @@ std::vector<FCorpusInput> ReadFuzzCorpus(const std::string& Seed)
 		std::ifstream In(Entry.path(), std::ios::binary);
 		FCorpusInput Input;
 		Input.Name = Entry.path().filename().string();
-		Input.Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		// In one read of the file's size (a copy through stream iterators
+		// went byte by byte, most of a corpus replay's reading at -O0).
+		const std::uintmax_t Size = Entry.file_size(Ec);
+		Input.Bytes.resize(Ec ? 0 : (size_t)Size);
+		In.read((char*)Input.Bytes.data(), (std::streamsize)Input.Bytes.size());
+		Input.Bytes.resize((size_t)In.gcount());
 		Inputs.push_back(std::move(Input));
 	}
 	std::sort(Inputs.begin(), Inputs.end(), [](const FCorpusInput& A, const FCorpusInput& B) { return A.Name < B.Name; });

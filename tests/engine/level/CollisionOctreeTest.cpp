@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -31,11 +32,16 @@ namespace
 	};
 	IMPLEMENT_CLASS(UOctreeTestShape, "EngineTest", "OctreeTestShape", 0)
 
-	std::set<AActor*> ActorsOf(const FCheckResult* Chain)
+	// The actors a chain names, each once, in address order (a sorted
+	// vector: the brute-force scan below compares thousands of them per
+	// query, which a tree of nodes made slow under the sanitizers).
+	std::vector<AActor*> ActorsOf(const FCheckResult* Chain)
 	{
-		std::set<AActor*> Out;
+		std::vector<AActor*> Out;
 		for (; Chain; Chain = Chain->Next)
-			Out.insert(Chain->Actor);
+			Out.push_back(Chain->Actor);
+		std::sort(Out.begin(), Out.end());
+		Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
 		return Out;
 	}
 
@@ -302,7 +308,8 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 			FMemMark Mark(Mem);
 			const FLOAT Range = (q % 2) ? 5000.f : 250000.f;
 			const FVector Start = Point(Range), End = (q % 4 == 1) ? Start + Point(3000.f) : Point(Range);
-			std::set<AActor*> Want;
+			// The actors the scan finds, each once (Actors holds each once).
+			std::vector<AActor*> Want;
 			FCheckResult* Got = nullptr;
 			switch (q % 4)
 			{
@@ -315,13 +322,15 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 				const FLOAT Width = Uniform(1.f, 100.f);
 				const FVector Extent = Box ? FVector(Width, Width, Uniform(1.f, 100.f)) : FVector();
 				Got = Octree->LineCheckActors(Mem, End, Start, Extent, RayFlags, 0, nullptr);
+				// The cylinder's check answers by its result alone (it sets
+				// the hit's time first and only writes the rest).
+				FCheckResult Hit(0.f);
 				for (AShapedActor* A : Actors)
 				{
 					if (!A->OctreeNodes.Num || !(A->ActorFlags4 & (Box ? AActor::bBlockExtentTraces : AActor::bBlockRayTraces)))
 						continue;
-					FCheckResult Hit(0.f);
 					if (Shape->LineCheck(Hit, A, End, Start, Extent, 0, RayFlags) == 0)
-						Want.insert(A);
+						Want.push_back(A);
 				}
 				break;
 			}
@@ -330,14 +339,14 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 				const FVector Extent(Uniform(0.f, 2000.f), Uniform(0.f, 2000.f), Uniform(0.f, 2000.f));
 				Got = Octree->PointCheckActors(Mem, Start, Extent, RayFlags, 0, 0);
 				const FBox Query(Start - Extent, Start + Extent);
+				FCheckResult Hit;
 				for (AShapedActor* A : Actors)
 				{
-					FCheckResult Hit;
 					const FBox& B = A->OctreeBox;
 					if (A->OctreeNodes.Num && (A->ActorFlags4 & AActor::bBlockExtentTraces) && B.Min.X <= Query.Max.X &&
 						Query.Min.X <= B.Max.X && B.Min.Y <= Query.Max.Y && Query.Min.Y <= B.Max.Y && B.Min.Z <= Query.Max.Z &&
 						Query.Min.Z <= B.Max.Z && Shape->PointCheck(Hit, A, Start, Extent, 0) == 0)
-						Want.insert(A);
+						Want.push_back(A);
 				}
 				break;
 			}
@@ -349,11 +358,12 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 				{
 					const FVector D = A->OctreeBoxCenter - Start;
 					if (A->OctreeNodes.Num && D.X * D.X + D.Y * D.Y + D.Z * D.Z < Radius * Radius)
-						Want.insert(A);
+						Want.push_back(A);
 				}
 				break;
 			}
 			}
+			std::sort(Want.begin(), Want.end());
 			ASSERT_EQ(ActorsOf(Got), Want) << "query " << q;
 			ASSERT_EQ(ChainLength(Got), (INT)Want.size()) << "query " << q;
 			Mark.Pop();

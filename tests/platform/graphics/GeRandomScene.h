@@ -9,7 +9,9 @@
 // scene twice from the same memory must give the same bytes.
 #include "tests/platform/graphics/GeListFixture.h"
 
+#include <cstring>
 #include <random>
+#include <vector>
 
 class GeRandomSceneTest : public GeListTest
 {
@@ -44,14 +46,24 @@ protected:
 		SetGeRasteriser(nullptr);
 	}
 
-	// The region's bytes, seeded.
+	// The region's bytes, seeded. A scene is drawn several ways from the
+	// same seed: the words are made once a seed and copied in each time
+	// (a generator's 131,072 calls took most of a draw under the
+	// sanitizers).
 	void FillMemory(uint32_t Seed)
 	{
-		std::mt19937 Bytes(Seed * 7919u + 1);
-		auto* P = (uint32_t*)PlatformPtr(EDRAM_BASE + REGION_FIRST);
-		for (uint32_t i = 0; i < REGION_BYTES / 4; i++)
-			P[i] = Bytes();
+		if (SeededWords.empty() || WordsSeed != Seed)
+		{
+			std::mt19937 Bytes(Seed * 7919u + 1);
+			SeededWords.resize(REGION_BYTES / 4);
+			for (uint32_t& Word : SeededWords)
+				Word = Bytes();
+			WordsSeed = Seed;
+		}
+		memcpy(PlatformPtr(EDRAM_BASE + REGION_FIRST), SeededWords.data(), REGION_BYTES);
 	}
+	std::vector<uint32_t> SeededWords;
+	uint32_t WordsSeed = 0;
 
 	std::vector<uint8_t> Region() const
 	{
