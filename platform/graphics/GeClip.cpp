@@ -4,9 +4,6 @@
 
 namespace
 {
-	constexpr float MIN_W = 1e-5f;
-	constexpr float SCREEN_SPACE = 4096.f;
-
 	// Signed distance of V to plane n: inside when >= 0.
 	float Distance(const FGeViewport& S, const FGeClipVertex& V, int Plane)
 	{
@@ -14,17 +11,17 @@ namespace
 		switch (Plane)
 		{
 		case 0:
-			return C[3] - MIN_W;
+			return C[3] - GE_CLIP_MIN_W;
 		case 1:
 			return C[2] + C[3];
 		case 2:
 			return C[0] * S.XScale + S.XPos * C[3];
 		case 3:
-			return SCREEN_SPACE * C[3] - (C[0] * S.XScale + S.XPos * C[3]);
+			return GE_CLIP_SCREEN_SPACE * C[3] - (C[0] * S.XScale + S.XPos * C[3]);
 		case 4:
 			return C[1] * S.YScale + S.YPos * C[3];
 		default:
-			return SCREEN_SPACE * C[3] - (C[1] * S.YScale + S.YPos * C[3]);
+			return GE_CLIP_SCREEN_SPACE * C[3] - (C[1] * S.YScale + S.YPos * C[3]);
 		}
 	}
 

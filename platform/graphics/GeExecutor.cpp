@@ -62,8 +62,7 @@ namespace
 		const uint8_t* V = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
 		if (!V)
 			return Fail(E, GE_ERROR_VERTEX_READ);
-		for (uint32_t i = 0; i < Count; i++)
-			PlatformGeDecodeVertex(F, V + (size_t)i * F.Stride, S.MorphWeights, &E->Decoded[i]);
+		PlatformGeDecodeVertices(F, V, Count, S.MorphWeights, E->Decoded.data());
 		S.VertexAddr = (S.VertexAddr + Count * F.Stride) & GE_ADDRESS_MASK;
 		return true;
 	}
@@ -79,12 +78,14 @@ namespace
 			PlatformGeDrawThrough(S, Primitive, E->ScreenVertices.data(), Indices, IndexCount, &E->Draws);
 			return;
 		}
-		E->ClipVertices.resize(Count);
+		E->ClipPositions.resize((size_t)Count * 4);
+		E->ClipCodes.resize(Count);
+		E->ScreenVertices.resize(Count);
 		FGeDrawRecord Record;
 		PlatformGeDrawRecord(S, &Record);
-		for (uint32_t i = 0; i < Count; i++)
-			PlatformGeTransformRecorded(S, Record, F, V[i], &E->ClipVertices[i]);
-		PlatformGeDrawTransformed(S, Primitive, E->ClipVertices.data(), Indices, IndexCount, &E->Draws);
+		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipPositions.data(), E->ClipCodes.data(), E->ScreenVertices.data());
+		const FGeTransformedVertices Transformed = {E->ClipPositions.data(), E->ClipCodes.data(), E->ScreenVertices.data()};
+		PlatformGeDrawTransformed(S, Primitive, Transformed, Indices, IndexCount, &E->Draws);
 	}
 
 	bool Draw(FGeExecutor* E, uint32_t Argument)

@@ -70,8 +70,9 @@ struct FGeExecutor
 	// Scratch of the draws, kept to save allocations.
 	std::vector<uint32_t> Indices;
 	std::vector<FGeVertex> Decoded;
-	std::vector<FGeClipVertex> ClipVertices;
+	std::vector<float> ClipPositions; // four a vertex
 	std::vector<FGeScreenVertex> ScreenVertices;
+	std::vector<uint32_t> ClipCodes;
 	FGePatchGrid Grid;
 	std::vector<uint32_t> GridIndices;
 };

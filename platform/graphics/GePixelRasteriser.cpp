@@ -8,6 +8,8 @@
 #include "platform/graphics/GeWorkers.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -110,14 +112,43 @@ namespace
 			*Hi = *Lo - 1;
 	}
 
-	// A plane through three values at positions relative to the origin's
-	// pixel centre.
-	void SolvePlane(const float* X, const float* Y, float InvDet, float A0, float A1, float A2, FGePlane* P)
+	// The twelve values a triangle's planes go through, four to a vector:
+	// Z, U / W, V / W, Q / W; the colour; the secondary colour and the fog
+	// (a screen vertex's floats from Z to the fog, U, V and Q over W).
+	typedef float FGeF4 __attribute__((vector_size(16)));
+	constexpr int PLANE_VECTORS = 3;
+	static_assert(offsetof(FGeScreenVertex, Fog) - offsetof(FGeScreenVertex, Colour) == 7 * sizeof(float), "the colour to the fog: eight floats");
+
+	struct FPlaneValues
 	{
-		const float D1 = A1 - A0, D2 = A2 - A0;
-		P->Dx = (D1 * (Y[2] - Y[0]) - D2 * (Y[1] - Y[0])) * InvDet;
-		P->Dy = (D2 * (X[1] - X[0]) - D1 * (X[2] - X[0])) * InvDet;
-		P->C = A0 - P->Dx * X[0] - P->Dy * Y[0];
+		FGeF4 V[PLANE_VECTORS];
+	};
+
+	FPlaneValues PlaneValues(const FGeScreenVertex& V, float InvW)
+	{
+		FPlaneValues P;
+		P.V[0] = FGeF4{V.Z, V.U * InvW, V.V * InvW, V.Q * InvW};
+		memcpy(&P.V[1], V.Colour, 2 * sizeof(FGeF4));
+		return P;
+	}
+
+	// The planes through three vertices' values at positions relative to
+	// the origin's pixel centre, each value as a plane of its own would be
+	// solved: Dx = (D1 (Y2 - Y0) - D2 (Y1 - Y0)) / det, Dy = (D2 (X1 - X0) -
+	// D1 (X2 - X0)) / det, C = A0 - Dx X0 - Dy Y0 (D1 = A1 - A0, D2 = A2 -
+	// A0). Out takes them in the values' order.
+	void SolvePlanes(const float* X, const float* Y, float InvDet, const FPlaneValues* A, FGePlane* const* Out)
+	{
+		const float Y20 = Y[2] - Y[0], Y10 = Y[1] - Y[0], X10 = X[1] - X[0], X20 = X[2] - X[0];
+		for (int k = 0; k < PLANE_VECTORS; k++)
+		{
+			const FGeF4 D1 = A[1].V[k] - A[0].V[k], D2 = A[2].V[k] - A[0].V[k];
+			const FGeF4 Dx = (D1 * Y20 - D2 * Y10) * InvDet;
+			const FGeF4 Dy = (D2 * X10 - D1 * X20) * InvDet;
+			const FGeF4 C = A[0].V[k] - Dx * X[0] - Dy * Y[0];
+			for (int l = 0; l < 4; l++)
+				*Out[4 * k + l] = {C[l], Dx[l], Dy[l]};
+		}
 	}
 } // namespace
 
@@ -285,7 +316,7 @@ void FGePixelRasteriser::ListStarted()
 	TriangleTextureStands = false;
 }
 
-bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
+bool FGePixelRasteriser::UpdateSetup(const FGeState& S)
 {
 	const bool IsThrough = Through(S);
 	if (&S != SetupState || S.Revision != SetupRevision || IsThrough != SetupThrough)
@@ -296,8 +327,17 @@ bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
 		SetupThrough = IsThrough;
 		TriangleTextureStands = false;
 	}
-	*F = Setup;
+	// As decoded: untextured until a primitive binds its texture.
+	Setup.Texture = nullptr;
+	Setup.Lod = 0.f;
 	return SetupDrawable;
+}
+
+bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
+{
+	const bool Drawable = UpdateSetup(S);
+	*F = Setup;
+	return Drawable;
 }
 
 void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
@@ -349,9 +389,12 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
 {
-	FGeFragmentSetup F;
-	if (!PrepareSetup(S, &F))
+	// The decoded setup itself, not a copy: the triangle sets its texture
+	// and level of detail on it, and the next primitive's UpdateSetup puts
+	// them back.
+	if (!UpdateSetup(S))
 		return;
+	FGeFragmentSetup& F = Setup;
 	const FGeScreenVertex* V[3] = {&A, &B, &C};
 	int64_t Fx[3], Fy[3];
 	for (int i = 0; i < 3; i++)
@@ -383,27 +426,25 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	FGeInterpolants I;
 	I.OriginX = (int)X0;
 	I.OriginY = (int)Y0;
-	ConstantPlane(&I.S, 0.f);
-	ConstantPlane(&I.T, 0.f);
-	ConstantPlane(&I.Q, 1.f);
-	float Px[3], Py[3], Iw[3];
+	float Px[3], Py[3];
+	FPlaneValues Values[3];
 	for (int i = 0; i < 3; i++)
 	{
 		Px[i] = (float)Fx[i] / 16.f - ((float)X0 + 0.5f);
 		Py[i] = (float)Fy[i] / 16.f - ((float)Y0 + 0.5f);
-		Iw[i] = InverseW(*V[i]);
+		Values[i] = PlaneValues(*V[i], InverseW(*V[i]));
 	}
 	const float InvDet = 256.f / (float)Area;
-	SolvePlane(Px, Py, InvDet, V[0]->Z, V[1]->Z, V[2]->Z, &I.Z);
-	SolvePlane(Px, Py, InvDet, V[0]->Fog, V[1]->Fog, V[2]->Fog, &I.Fog);
-	for (int c = 0; c < 4; c++)
-		SolvePlane(Px, Py, InvDet, V[0]->Colour[c], V[1]->Colour[c], V[2]->Colour[c], &I.Colour[c]);
+	// The texture's planes are kept only when the triangle is textured.
+	FGePlane TexS, TexT, TexQ;
+	FGePlane* const Planes[4 * PLANE_VECTORS] = {&I.Z, &TexS, &TexT, &TexQ, &I.Colour[0], &I.Colour[1], &I.Colour[2], &I.Colour[3], &I.Secondary[0], &I.Secondary[1], &I.Secondary[2], &I.Fog};
+	SolvePlanes(Px, Py, InvDet, Values, Planes);
+	ConstantPlane(&I.S, 0.f);
+	ConstantPlane(&I.T, 0.f);
+	ConstantPlane(&I.Q, 1.f);
 	I.HasSecondary = false;
 	for (int c = 0; c < 3; c++)
-	{
-		SolvePlane(Px, Py, InvDet, V[0]->Secondary[c], V[1]->Secondary[c], V[2]->Secondary[c], &I.Secondary[c]);
 		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
-	}
 	const bool Batched = StartBatched(F);
 	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
 		Finish();
@@ -415,9 +456,7 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	TriangleTextureStands = Textured && Texture.BoundDirect();
 	if (Textured)
 	{
-		SolvePlane(Px, Py, InvDet, V[0]->U * Iw[0], V[1]->U * Iw[1], V[2]->U * Iw[2], &I.S);
-		SolvePlane(Px, Py, InvDet, V[0]->V * Iw[0], V[1]->V * Iw[1], V[2]->V * Iw[2], &I.T);
-		SolvePlane(Px, Py, InvDet, V[0]->Q * Iw[0], V[1]->Q * Iw[1], V[2]->Q * Iw[2], &I.Q);
+		I.S = TexS, I.T = TexT, I.Q = TexQ;
 		// The texel steps at the centre of the triangle.
 		const float Cx = (Px[0] + Px[1] + Px[2]) / 3.f, Cy = (Py[0] + Py[1] + Py[2]) / 3.f;
 		const float Sc = I.S.C + I.S.Dx * Cx + I.S.Dy * Cy;

@@ -65,7 +65,9 @@ private:
 	FGeFragmentSetup Setup;
 
 	void NoteWritten(uint32_t First, uint32_t End);
-	// PlatformGeFragmentSetup, or the setup last decoded.
+	// PlatformGeFragmentSetup for the state's registers, decoded once while
+	// they stay (false when nothing can be drawn); PrepareSetup copies it.
+	bool UpdateSetup(const FGeState& State);
 	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
 	// Whether the primitive's spans wait in the batch (which is handed to
 	// the workers first when the primitive draws elsewhere, or it is full).

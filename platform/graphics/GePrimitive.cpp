@@ -40,14 +40,24 @@ namespace
 			To->Secondary[i] = From.Secondary[i];
 	}
 
-	void EmitTriangle(const FGeState& S, FGeScreenVertex* P, FGeDrawCounts* C)
+	// Area(V, 3) of the three.
+	float Area3(const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& Cv)
 	{
-		if (Culled(S, Area(P, 3)))
+		float Ar = 0.f;
+		Ar += A.X * B.Y - B.X * A.Y;
+		Ar += B.X * Cv.Y - Cv.X * B.Y;
+		Ar += Cv.X * A.Y - A.X * Cv.Y;
+		return Ar;
+	}
+
+	void EmitTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& Cv, FGeDrawCounts* C)
+	{
+		if (Culled(S, Area3(A, B, Cv)))
 		{
 			C->Culled++;
 			return;
 		}
-		GetGeRasteriser()->DrawTriangle(S, P[0], P[1], P[2]);
+		GetGeRasteriser()->DrawTriangle(S, A, B, Cv);
 		C->Triangles++;
 	}
 
@@ -126,7 +136,7 @@ void PlatformGeDrawThrough(const FGeState& S, uint32_t Primitive, const FGeScree
 		case 3:
 			if (IsFlat)
 				CopyColours(P[2], &P[0]), CopyColours(P[2], &P[1]);
-			EmitTriangle(S, P, C);
+			EmitTriangle(S, P[0], P[1], P[2], C);
 			break;
 		default:
 			SpriteCorners(S, P[0], P[1], C);
@@ -135,26 +145,33 @@ void PlatformGeDrawThrough(const FGeState& S, uint32_t Primitive, const FGeScree
 	});
 }
 
-void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeClipVertex* V, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
+void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeTransformedVertices& T, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
 {
 	const bool IsFlat = Flat(S);
 	const FGeViewport Viewport = PlatformGeViewportOf(S);
+	// The clip-space vertex of index I.
+	auto ClipVertex = [&T](uint32_t I) {
+		FGeClipVertex V;
+		PlatformGeClipVertexOf(T.Screen[I], T.Clip + (size_t)I * 4, &V);
+		return V;
+	};
 	Assemble(Primitive, Count, [&](uint32_t a, uint32_t b, uint32_t c, int Kind) {
-		FGeClipVertex P[3] = {V[Indices ? Indices[a] : a], V[Indices ? Indices[b] : b], V[Indices ? Indices[c] : c]};
+		const uint32_t Ia = Indices ? Indices[a] : a, Ib = Indices ? Indices[b] : b, Ic = Indices ? Indices[c] : c;
 		FGeScreenVertex Out[GE_CLIP_MAX_VERTICES];
 		switch (Kind)
 		{
 		case 1:
-			if (PlatformGeClipOutcodeWith(Viewport, P[0]))
+			if (T.Codes[Ia])
 			{
 				C->Clipped++;
 				break;
 			}
-			PlatformGeViewportWith(Viewport, P[0], &Out[0]);
-			GetGeRasteriser()->DrawPoint(S, Out[0]);
+			GetGeRasteriser()->DrawPoint(S, T.Screen[Ia]);
 			C->Points++;
 			break;
 		case 2:
+		{
+			FGeClipVertex P[2] = {ClipVertex(Ia), ClipVertex(Ib)};
 			if (!PlatformGeClipLine(S, &P[0], &P[1]))
 			{
 				C->Clipped++;
@@ -167,18 +184,23 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 			GetGeRasteriser()->DrawLine(S, Out[0], Out[1]);
 			C->Lines++;
 			break;
+		}
 		case 3:
 		{
-			const uint32_t Codes = PlatformGeClipOutcodeWith(Viewport, P[0]) | PlatformGeClipOutcodeWith(Viewport, P[1]) | PlatformGeClipOutcodeWith(Viewport, P[2]);
+			const uint32_t Codes = T.Codes[Ia] | T.Codes[Ib] | T.Codes[Ic];
 			if (Codes == 0)
 			{
-				for (int i = 0; i < 3; i++)
-					PlatformGeViewportWith(Viewport, P[i], &Out[i]);
-				if (IsFlat)
-					CopyColours(Out[2], &Out[0]), CopyColours(Out[2], &Out[1]);
-				EmitTriangle(S, Out, C);
+				if (!IsFlat)
+				{
+					EmitTriangle(S, T.Screen[Ia], T.Screen[Ib], T.Screen[Ic], C);
+					break;
+				}
+				Out[0] = T.Screen[Ia], Out[1] = T.Screen[Ib], Out[2] = T.Screen[Ic];
+				CopyColours(Out[2], &Out[0]), CopyColours(Out[2], &Out[1]);
+				EmitTriangle(S, Out[0], Out[1], Out[2], C);
 				break;
 			}
+			const FGeClipVertex P[3] = {ClipVertex(Ia), ClipVertex(Ib), ClipVertex(Ic)};
 			FGeClipVertex Poly[GE_CLIP_MAX_VERTICES];
 			const int N = PlatformGeClipPolygon(S, P, 3, Poly);
 			if (N < 3)
@@ -186,14 +208,11 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 				C->Clipped++;
 				break;
 			}
-			FGeScreenVertex Last{};
-			if (IsFlat)
-				PlatformGeViewportWith(Viewport, P[2], &Last);
 			for (int i = 0; i < N; i++)
 			{
 				PlatformGeViewportWith(Viewport, Poly[i], &Out[i]);
 				if (IsFlat)
-					CopyColours(Last, &Out[i]);
+					CopyColours(T.Screen[Ic], &Out[i]);
 			}
 			if (Culled(S, Area(Out, N)))
 			{
@@ -209,14 +228,12 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 		}
 		default:
 			// Sprites are not clipped; both corners must lie in front.
-			if ((PlatformGeClipOutcodeWith(Viewport, P[0]) | PlatformGeClipOutcodeWith(Viewport, P[1])) & 3)
+			if ((T.Codes[Ia] | T.Codes[Ib]) & 3)
 			{
 				C->Clipped++;
 				break;
 			}
-			PlatformGeViewportWith(Viewport, P[0], &Out[0]);
-			PlatformGeViewportWith(Viewport, P[1], &Out[1]);
-			SpriteCorners(S, Out[0], Out[1], C);
+			SpriteCorners(S, T.Screen[Ia], T.Screen[Ib], C);
 			break;
 		}
 	});

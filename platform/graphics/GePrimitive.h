@@ -34,4 +34,12 @@ struct FGeDrawCounts
 // Count vertices, the i-th being Vertices[Indices ? Indices[i] : i] (the
 // indices must lie below the array's size). Primitive 7 draws nothing.
 void PlatformGeDrawThrough(const FGeState& State, uint32_t Primitive, const FGeScreenVertex* Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);
-void PlatformGeDrawTransformed(const FGeState& State, uint32_t Primitive, const FGeClipVertex* Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);
+// Transformed vertices come with their clip codes and places on screen
+// (PlatformGeTransformBatch).
+struct FGeTransformedVertices
+{
+	const float* Clip; // four a vertex
+	const uint32_t* Codes;
+	const FGeScreenVertex* Screen;
+};
+void PlatformGeDrawTransformed(const FGeState& State, uint32_t Primitive, const FGeTransformedVertices& Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);

@@ -1,6 +1,7 @@
 #include "platform/graphics/GeVertexDecode.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -49,7 +50,7 @@ namespace
 		return (float)Value / (float)((1u << Bits) - 1);
 	}
 
-	void DecodeColour(uint8_t Format, const uint8_t* P, float* C)
+	inline void DecodeColour(uint8_t Format, const uint8_t* P, float* C)
 	{
 		const uint32_t V = Format == GE_VCOLOUR_8888 ? (uint32_t)(P[0] | (P[1] << 8) | (P[2] << 16) | ((uint32_t)P[3] << 24)) : ReadU16(P);
 		switch (Format)
@@ -71,7 +72,7 @@ namespace
 	}
 
 	// Signed components (normals, transformed positions).
-	void DecodeSigned(uint8_t Field, const uint8_t* P, int Count, float* Out)
+	inline void DecodeSigned(uint8_t Field, const uint8_t* P, int Count, float* Out)
 	{
 		for (int i = 0; i < Count; i++)
 		{
@@ -85,7 +86,7 @@ namespace
 	}
 
 	// Unsigned fractions (texture coordinates and weights in transformed mode).
-	void DecodeUnsigned(uint8_t Field, const uint8_t* P, int Count, float* Out)
+	inline void DecodeUnsigned(uint8_t Field, const uint8_t* P, int Count, float* Out)
 	{
 		for (int i = 0; i < Count; i++)
 		{
@@ -98,7 +99,7 @@ namespace
 		}
 	}
 
-	void DecodeThroughPosition(uint8_t Field, const uint8_t* P, float* Out)
+	inline void DecodeThroughPosition(uint8_t Field, const uint8_t* P, float* Out)
 	{
 		if (Field == GE_VFIELD_FLOAT)
 		{
@@ -122,7 +123,7 @@ namespace
 		}
 	}
 
-	void DecodeThroughTex(uint8_t Field, const uint8_t* P, float* Out)
+	inline void DecodeThroughTex(uint8_t Field, const uint8_t* P, float* Out)
 	{
 		for (int i = 0; i < 2; i++)
 		{
@@ -133,6 +134,62 @@ namespace
 			else
 				Out[i] = ReadF32(P + 4 * i);
 		}
+	}
+
+	// Calls Fn with the field's code as a constant (std::integral_constant),
+	// so that a loop over many vertices decides the encoding once.
+	template<typename FnT>
+	void WithField(uint8_t Field, FnT&& Fn)
+	{
+		switch (Field)
+		{
+		case GE_VFIELD_8: Fn(std::integral_constant<uint8_t, GE_VFIELD_8>{}); break;
+		case GE_VFIELD_16: Fn(std::integral_constant<uint8_t, GE_VFIELD_16>{}); break;
+		case GE_VFIELD_FLOAT: Fn(std::integral_constant<uint8_t, GE_VFIELD_FLOAT>{}); break;
+		default: break;
+		}
+	}
+
+	// DecodeCopy for Count vertices Stride bytes apart, a component at a
+	// time over all of them.
+	void DecodeCopies(const FGeVertexFormat& F, const uint8_t* Src, uint32_t Stride, uint32_t Count, FGeVertex* Out)
+	{
+		memset(Out, 0, (size_t)Count * sizeof(FGeVertex));
+		if (F.Weight)
+			WithField(F.Weight, [&](auto Field) {
+				for (uint32_t i = 0; i < Count; i++)
+					DecodeUnsigned(Field, Src + (size_t)i * Stride + F.WeightOffset, F.WeightCount, Out[i].Weights);
+			});
+		if (F.Tex)
+			WithField(F.Tex, [&](auto Field) {
+				for (uint32_t i = 0; i < Count; i++)
+				{
+					if (F.Through)
+						DecodeThroughTex(Field, Src + (size_t)i * Stride + F.TexOffset, Out[i].Tex);
+					else
+						DecodeUnsigned(Field, Src + (size_t)i * Stride + F.TexOffset, 2, Out[i].Tex);
+				}
+			});
+		if (F.Colour)
+			for (uint32_t i = 0; i < Count; i++)
+				DecodeColour(F.Colour, Src + (size_t)i * Stride + F.ColourOffset, Out[i].Colour);
+		else
+			for (uint32_t i = 0; i < Count; i++)
+				Out[i].Colour[0] = Out[i].Colour[1] = Out[i].Colour[2] = Out[i].Colour[3] = 1.f;
+		if (F.Normal)
+			WithField(F.Normal, [&](auto Field) {
+				for (uint32_t i = 0; i < Count; i++)
+					DecodeSigned(Field, Src + (size_t)i * Stride + F.NormalOffset, 3, Out[i].Normal);
+			});
+		WithField(F.Position, [&](auto Field) {
+			for (uint32_t i = 0; i < Count; i++)
+			{
+				if (F.Through)
+					DecodeThroughPosition(Field, Src + (size_t)i * Stride + F.PositionOffset, Out[i].Position);
+				else
+					DecodeSigned(Field, Src + (size_t)i * Stride + F.PositionOffset, 3, Out[i].Position);
+			}
+		});
 	}
 
 	void DecodeCopy(const FGeVertexFormat& F, const uint8_t* Src, FGeVertex* V)
@@ -189,6 +246,17 @@ void PlatformGeVertexFormat(uint32_t VertexType, FGeVertexFormat* Out)
 	F.Size = AlignUp(Offset, MaxAlign);
 	F.Stride = F.Size * F.MorphCount;
 	*Out = F;
+}
+
+void PlatformGeDecodeVertices(const FGeVertexFormat& Format, const uint8_t* Src, uint32_t Count, const float* MorphWeights, FGeVertex* Out)
+{
+	if (Format.MorphCount > 1)
+	{
+		for (uint32_t i = 0; i < Count; i++)
+			PlatformGeDecodeVertex(Format, Src + (size_t)i * Format.Stride, MorphWeights, &Out[i]);
+		return;
+	}
+	DecodeCopies(Format, Src, Format.Stride, Count, Out);
 }
 
 void PlatformGeDecodeVertex(const FGeVertexFormat& Format, const uint8_t* Src, const float* MorphWeights, FGeVertex* Out)

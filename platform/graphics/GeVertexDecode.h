@@ -57,3 +57,6 @@ struct FGeVertex
 // morph copies with MorphWeights. Absent components are zero, an absent
 // colour white.
 void PlatformGeDecodeVertex(const FGeVertexFormat& Format, const uint8_t* Src, const float* MorphWeights, FGeVertex* Out);
+// The same for Count vertices in a row from Src (Count x Format.Stride
+// readable bytes), a component at a time.
+void PlatformGeDecodeVertices(const FGeVertexFormat& Format, const uint8_t* Src, uint32_t Count, const float* MorphWeights, FGeVertex* Out);

@@ -1,5 +1,8 @@
 #include "tests/platform/graphics/GePixelFixture.h"
 
+#include <random>
+#include <vector>
+
 namespace
 {
 	class GeRasteriserTest : public GePixelTest
@@ -51,6 +54,58 @@ TEST_F(GeRasteriserTest, TrianglesSharingEdgesCoverEachPixelOnce)
 							 "000000001111100\n"
 							 "000000001111100\n"
 							 "000000000000000\n");
+}
+
+// Random triangles (long and thin ones, level edges, corners outside the
+// scissor, either winding) cover exactly the pixels whose centres their
+// three edges hold: E(x, y) = A x + B y + C over 1/16 pixels at least 0 on
+// a top or left edge, at least 1 on the others.
+TEST_F(GeRasteriserTest, RandomTrianglesCoverThePixelsTheirEdgesHold)
+{
+	Counting();
+	const uint32_t One = 0xFF000001;
+	std::mt19937 Rng(2024);
+	auto Coordinate = [&](int Lo, int Hi) { return (float)std::uniform_int_distribution<int>(Lo * 16, Hi * 16)(Rng) / 16.f; };
+	std::vector<int> Expected(64 * 64, 0);
+	for (int t = 0; t < 120; t++)
+	{
+		float X[3], Y[3];
+		for (int i = 0; i < 3; i++)
+			X[i] = Coordinate(-10, 74), Y[i] = Coordinate(-10, 74);
+		if (t % 4 == 1)
+			Y[1] = Y[0]; // a level edge
+		if (t % 4 == 2)
+			X[2] = X[0] + Coordinate(0, 2), Y[2] = Y[0] + Coordinate(-40, 40); // long and thin
+		Draw(GE_PRIM_TRIANGLES, {{One, X[0], Y[0], 0}, {One, X[1], Y[1], 0}, {One, X[2], Y[2], 0}});
+		int64_t Fx[3], Fy[3];
+		for (int i = 0; i < 3; i++)
+			Fx[i] = (int64_t)(X[i] * 16.f), Fy[i] = (int64_t)(Y[i] * 16.f);
+		const int64_t Area = (Fx[1] - Fx[0]) * (Fy[2] - Fy[0]) - (Fx[2] - Fx[0]) * (Fy[1] - Fy[0]);
+		if (Area == 0)
+			continue;
+		if (Area < 0)
+			std::swap(Fx[1], Fx[2]), std::swap(Fy[1], Fy[2]);
+		for (int y = 0; y < 64; y++)
+			for (int x = 0; x < 64; x++)
+			{
+				bool Inside = true;
+				for (int e = 0; e < 3; e++)
+				{
+					const int i = e, j = (e + 1) % 3;
+					const int64_t A = -(Fy[j] - Fy[i]), B = Fx[j] - Fx[i], C = -(B * Fy[i]) - A * Fx[i];
+					const int64_t Bias = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
+					Inside &= A * (16 * x + 8) + B * (16 * y + 8) + C >= Bias;
+				}
+				Expected[(size_t)y * 64 + x] += Inside;
+			}
+	}
+	ASSERT_EQ(Run(), GE_RUN_FINISH);
+	int Wrong = 0;
+	for (int y = 0; y < 64; y++)
+		for (int x = 0; x < 64; x++)
+			if ((int)(Raw(x, y) & 0xFF) != Expected[(size_t)y * 64 + x] && Wrong++ < 5)
+				ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << (Raw(x, y) & 0xFF) << " triangles, expected " << Expected[(size_t)y * 64 + x];
+	EXPECT_EQ(Wrong, 0);
 }
 
 TEST_F(GeRasteriserTest, SpritesCoverHalfOpenRectanglesWithinTheScissor)

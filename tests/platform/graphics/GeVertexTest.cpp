@@ -2,6 +2,9 @@
 #include "tests/platform/graphics/GeListFixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -94,6 +97,36 @@ TEST(GeVertexFormat, ComponentsLieWhereTheLayoutPutsThem)
 	FGeVertexFormat Weights;
 	PlatformGeVertexFormat(0x1C3A1, &Weights);
 	EXPECT_EQ(Weights.WeightCount, 8);
+}
+
+// A run of vertices decoded a component at a time gives each vertex the
+// bits the one-vertex decoding gives, for every encoding of every
+// component, through mode or not, morphing or not (random bytes).
+TEST(GeVertexDecode, ARunOfVerticesDecodesAsEachAlone)
+{
+	std::mt19937 Rng(7);
+	const float Morph[8] = {0.5f, 0.25f, 0.125f, 1.f, -1.f, 2.f, 0.f, 3.f};
+	for (uint32_t Tex = 0; Tex < 4; Tex++)
+		for (uint32_t Colour = 0; Colour < 8; Colour++)
+			for (uint32_t Normal = 0; Normal < 4; Normal++)
+				for (uint32_t Position = 0; Position < 4; Position++)
+					for (uint32_t Weight = 0; Weight < 4; Weight++)
+					{
+						const uint32_t Type = Tex | Colour << 2 | Normal << 5 | Position << 7 | Weight << 9 | (Rng() % 8) << 14 | (Rng() % 4 == 0 ? (Rng() % 8) << 18 : 0) | (Rng() % 2) << 23;
+						FGeVertexFormat F;
+						PlatformGeVertexFormat(Type, &F);
+						const uint32_t Count = 1 + Rng() % 9;
+						std::vector<uint8_t> Bytes((size_t)Count * F.Stride);
+						for (uint8_t& B : Bytes)
+							B = (uint8_t)Rng();
+						std::vector<FGeVertex> Run(Count), One(Count);
+						PlatformGeDecodeVertices(F, Bytes.data(), Count, Morph, Run.data());
+						for (uint32_t i = 0; i < Count; i++)
+						{
+							PlatformGeDecodeVertex(F, Bytes.data() + (size_t)i * F.Stride, Morph, &One[i]);
+							ASSERT_EQ(memcmp(&Run[i], &One[i], sizeof(FGeVertex)), 0) << "type " << std::hex << Type << " vertex " << i;
+						}
+					}
 }
 
 TEST(GeVertexDecode, FixedPointAndColourEncodings)
