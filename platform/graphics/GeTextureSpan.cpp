@@ -84,10 +84,12 @@ namespace
 		Sprite->ClutEntries = Reach < 8 ? 8 : (Reach < 16 ? 16 : (Reach < 32 ? 32 : 64));
 		const uint32_t Alpha = Sprite->Clut[0] & 0xFF000000u;
 		bool Grey = true;
-		for (int V = 0; V < Sprite->ClutEntries; V++)
+		// Every level is set (a lookup loads a whole vector of them); only
+		// the reachable entries decide whether the palette is grey.
+		for (int V = 0; V < FGeSpriteTexels::MAX_CLUT; V++)
 		{
 			const uint32_t Level = Sprite->Clut[V] & 0xFFu;
-			Grey = Grey && Sprite->Clut[V] == (Level * 0x010101u | Alpha);
+			Grey = Grey && (V >= Sprite->ClutEntries || Sprite->Clut[V] == (Level * 0x010101u | Alpha));
 			Sprite->Grey[V] = (uint8_t)Level;
 		}
 		Sprite->GreyClut = Grey;

@@ -155,40 +155,40 @@ namespace
 	void DecodeCopies(const FGeVertexFormat& F, const uint8_t* Src, uint32_t Stride, uint32_t Count, FGeVertex* Out)
 	{
 		memset(Out, 0, (size_t)Count * sizeof(FGeVertex));
+		// One component of every vertex: Decode(its bytes, the vertex).
+		auto Each = [&](uint32_t Offset, auto&& Decode) {
+			for (uint32_t i = 0; i < Count; i++)
+				Decode(Src + (size_t)i * Stride + Offset, Out[i]);
+		};
 		if (F.Weight)
 			WithField(F.Weight, [&](auto Field) {
-				for (uint32_t i = 0; i < Count; i++)
-					DecodeUnsigned(Field, Src + (size_t)i * Stride + F.WeightOffset, F.WeightCount, Out[i].Weights);
+				Each(F.WeightOffset, [&](const uint8_t* P, FGeVertex& V) { DecodeUnsigned(Field, P, F.WeightCount, V.Weights); });
 			});
 		if (F.Tex)
 			WithField(F.Tex, [&](auto Field) {
-				for (uint32_t i = 0; i < Count; i++)
-				{
+				Each(F.TexOffset, [&](const uint8_t* P, FGeVertex& V) {
 					if (F.Through)
-						DecodeThroughTex(Field, Src + (size_t)i * Stride + F.TexOffset, Out[i].Tex);
+						DecodeThroughTex(Field, P, V.Tex);
 					else
-						DecodeUnsigned(Field, Src + (size_t)i * Stride + F.TexOffset, 2, Out[i].Tex);
-				}
+						DecodeUnsigned(Field, P, 2, V.Tex);
+				});
 			});
 		if (F.Colour)
-			for (uint32_t i = 0; i < Count; i++)
-				DecodeColour(F.Colour, Src + (size_t)i * Stride + F.ColourOffset, Out[i].Colour);
+			Each(F.ColourOffset, [&](const uint8_t* P, FGeVertex& V) { DecodeColour(F.Colour, P, V.Colour); });
 		else
 			for (uint32_t i = 0; i < Count; i++)
 				Out[i].Colour[0] = Out[i].Colour[1] = Out[i].Colour[2] = Out[i].Colour[3] = 1.f;
 		if (F.Normal)
 			WithField(F.Normal, [&](auto Field) {
-				for (uint32_t i = 0; i < Count; i++)
-					DecodeSigned(Field, Src + (size_t)i * Stride + F.NormalOffset, 3, Out[i].Normal);
+				Each(F.NormalOffset, [&](const uint8_t* P, FGeVertex& V) { DecodeSigned(Field, P, 3, V.Normal); });
 			});
 		WithField(F.Position, [&](auto Field) {
-			for (uint32_t i = 0; i < Count; i++)
-			{
+			Each(F.PositionOffset, [&](const uint8_t* P, FGeVertex& V) {
 				if (F.Through)
-					DecodeThroughPosition(Field, Src + (size_t)i * Stride + F.PositionOffset, Out[i].Position);
+					DecodeThroughPosition(Field, P, V.Position);
 				else
-					DecodeSigned(Field, Src + (size_t)i * Stride + F.PositionOffset, 3, Out[i].Position);
-			}
+					DecodeSigned(Field, P, 3, V.Position);
+			});
 		});
 	}
 
