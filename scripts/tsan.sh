@@ -19,7 +19,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QOR_GRAPHICS_THREADS=4
 QOR_DISC0="$PWD/$dir/sample/disc0" bash scripts/check-replay.sh "$dir/qoroff" M01_BEACH \
   tests/launch/replay/M01_BEACH.input tests/launch/replay/M01_BEACH.qoroff.digests
-(cd "$dir/tests" && ./platform_tests --gtest_brief=1 --gtest_filter='GeSpanRoutineTest.*:GeGoldenTest.*')
+(cd "$dir/tests" && ./platform_tests --gtest_brief=1 --gtest_filter='GeSpanRoutineTest.*:GeGoldenTest.*:GeDrawBatchTest.*:GeWorkersTest.*')
 (cd "$dir/tests" && ./render_psp_tests --gtest_brief=1 \
   --gtest_filter='PSPPostProcessTest.*:PSPDrawFrameTest.*:TerrainDrawTest.*:SkinnedDrawTest.*:ParticleDrawTest.*')
 echo "tsan: no reports"

@@ -6,6 +6,7 @@
 #include "platform/graphics/GeTextureFormats.h"
 #include "platform/graphics/GeTransfer.h"
 #include "platform/graphics/GeTransform.h"
+#include "platform/graphics/GeWorkers.h"
 
 #include <cstring>
 
@@ -24,22 +25,39 @@ namespace
 		return false;
 	}
 
-	// The Count vertices of a draw (through the index buffer when the format
-	// has one), decoded into E->Decoded. False after an error.
-	bool FetchVertices(FGeExecutor* E, const FGeVertexFormat& F, uint32_t Count)
+	// The batch's draws, worked out and handed to the rasteriser.
+	void DrawBatch(FGeExecutor* E)
+	{
+		if (E->Batch)
+			E->Batch->Flush(GetGeRasteriser(), &E->Draws);
+	}
+
+	// Before the list reads Size bytes at Address: what the draws before
+	// draw there is drawn first.
+	void ReadMemory(FGeExecutor* E, uint32_t Address, uint32_t Size)
+	{
+		if (E->Batch && E->Batch->Reaches(Address, (uint64_t)Address + Size))
+			DrawBatch(E);
+		GetGeRasteriser()->MemoryRead(Address, Size);
+	}
+
+	// Where the Count vertices of a draw lie (through the index buffer
+	// when the format has one; the pointers in E->VertexPointers). False
+	// after an error.
+	bool FetchVertices(FGeExecutor* E, const FGeVertexFormat& F, uint32_t Count, FGeDrawSource* Source)
 	{
 		FGeState& S = E->State;
 		if (Count > E->Limits.MaxVertices - E->Vertices)
 			return Fail(E, GE_ERROR_TOO_MUCH_WORK);
 		E->Vertices += Count;
-		E->Decoded.resize(Count);
-		FGeRasteriser* Pixels = GetGeRasteriser();
+		*Source = {nullptr, nullptr, Count};
 		if (F.IndexSize)
 		{
-			Pixels->MemoryRead(S.IndexAddr, Count * F.IndexSize);
+			ReadMemory(E, S.IndexAddr, Count * F.IndexSize);
 			const uint8_t* Idx = PlatformGeBytes(S.IndexAddr, Count * F.IndexSize);
 			if (!Idx)
 				return Fail(E, GE_ERROR_INDEX_READ);
+			E->VertexPointers.resize(Count);
 			for (uint32_t i = 0; i < Count; i++)
 			{
 				uint32_t Index = Idx[i * F.IndexSize];
@@ -49,43 +67,33 @@ namespace
 					Index |= ((uint32_t)Idx[i * 4 + 2] << 16) | ((uint32_t)Idx[i * 4 + 3] << 24);
 				const uint64_t Addr = (uint64_t)S.VertexAddr + (uint64_t)Index * F.Stride;
 				if (Addr <= GE_ADDRESS_MASK)
-					Pixels->MemoryRead((uint32_t)Addr, F.Stride);
+					ReadMemory(E, (uint32_t)Addr, F.Stride);
 				const uint8_t* V = Addr <= GE_ADDRESS_MASK ? PlatformGeBytes((uint32_t)Addr, F.Stride) : nullptr;
 				if (!V)
 					return Fail(E, GE_ERROR_VERTEX_READ);
-				PlatformGeDecodeVertex(F, V, S.MorphWeights, &E->Decoded[i]);
+				E->VertexPointers[i] = V;
 			}
+			Source->Pointers = E->VertexPointers.data();
 			S.IndexAddr = (S.IndexAddr + Count * F.IndexSize) & GE_ADDRESS_MASK;
 			return true;
 		}
-		Pixels->MemoryRead(S.VertexAddr, Count * F.Stride);
-		const uint8_t* V = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
-		if (!V)
+		ReadMemory(E, S.VertexAddr, Count * F.Stride);
+		Source->Run = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
+		if (!Source->Run)
 			return Fail(E, GE_ERROR_VERTEX_READ);
-		PlatformGeDecodeVertices(F, V, Count, S.MorphWeights, E->Decoded.data());
 		S.VertexAddr = (S.VertexAddr + Count * F.Stride) & GE_ADDRESS_MASK;
 		return true;
 	}
 
-	void DrawDecoded(FGeExecutor* E, const FGeVertexFormat& F, const FGeVertex* V, uint32_t Count, uint32_t Primitive, const uint32_t* Indices, uint32_t IndexCount)
+	// The vertices decoded into E->Scratch.Decoded.
+	bool DecodeVertices(FGeExecutor* E, const FGeVertexFormat& F, uint32_t Count)
 	{
-		const FGeState& S = E->State;
-		if (F.Through)
-		{
-			E->ScreenVertices.resize(Count);
-			for (uint32_t i = 0; i < Count; i++)
-				PlatformGeThroughVertex(S, F, V[i], &E->ScreenVertices[i]);
-			PlatformGeDrawThrough(S, Primitive, E->ScreenVertices.data(), Indices, IndexCount, &E->Draws);
-			return;
-		}
-		E->ClipPositions.resize((size_t)Count * 4);
-		E->ClipCodes.resize(Count);
-		E->ScreenVertices.resize(Count);
-		FGeDrawRecord Record;
-		PlatformGeDrawRecord(S, &Record);
-		PlatformGeTransformBatch(S, Record, F, V, Count, E->ClipPositions.data(), E->ClipCodes.data(), E->ScreenVertices.data());
-		const FGeTransformedVertices Transformed = {E->ClipPositions.data(), E->ClipCodes.data(), E->ScreenVertices.data()};
-		PlatformGeDrawTransformed(S, Primitive, Transformed, Indices, IndexCount, &E->Draws);
+		FGeDrawSource Source;
+		if (!FetchVertices(E, F, Count, &Source))
+			return false;
+		E->Scratch.Decoded.resize(Count);
+		PlatformGeDecodeSource(F, Source, E->State.MorphWeights, E->Scratch.Decoded.data());
+		return true;
 	}
 
 	bool Draw(FGeExecutor* E, uint32_t Argument)
@@ -96,9 +104,20 @@ namespace
 			return true;
 		FGeVertexFormat F;
 		PlatformGeVertexFormat(E->State.Regs[GE_CMD_VTYPE], &F);
-		if (!FetchVertices(E, F, Count))
+		if (E->Batch)
+		{
+			FGeDrawSource Source;
+			if (!FetchVertices(E, F, Count, &Source))
+				return false;
+			E->Batch->Add(E->State, F, Primitive, Source);
+			if (E->Batch->Full())
+				DrawBatch(E);
+			return true;
+		}
+		if (!DecodeVertices(E, F, Count))
 			return false;
-		DrawDecoded(E, F, E->Decoded.data(), Count, Primitive, nullptr, Count);
+		const FGeVertex* V = E->Scratch.Decoded.data();
+		PlatformGeDrawVertices(GetGeRasteriser(), E->State, F, V, Count, Primitive, nullptr, Count, &E->Scratch, &E->Draws);
 		return true;
 	}
 
@@ -122,18 +141,20 @@ namespace
 		const uint64_t GridSize = PlatformGePatchGridSize(P);
 		if (GridSize > GE_MAX_PATCH_VERTICES)
 			return Fail(E, GE_ERROR_TOO_MUCH_WORK);
-		if (!FetchVertices(E, F, P.UCount * P.VCount))
+		// Drawn at once, after the draws before it.
+		DrawBatch(E);
+		if (!DecodeVertices(E, F, P.UCount * P.VCount))
 			return false;
 		if (GridSize == 0)
 			return true;
 		if ((uint32_t)GridSize > E->Limits.MaxVertices - E->Vertices)
 			return Fail(E, GE_ERROR_TOO_MUCH_WORK);
 		E->Vertices += (uint32_t)GridSize;
-		PlatformGeTessellate(P, E->Decoded.data(), &E->Grid);
+		PlatformGeTessellate(P, E->Scratch.Decoded.data(), &E->Grid);
 		const uint32_t PatchPrim = S.Regs[GE_CMD_PPRIM] & 3;
 		PlatformGePatchIndices(E->Grid.Width, E->Grid.Height, PatchPrim, &E->GridIndices);
 		const uint32_t Primitive = PatchPrim == 0 ? GE_PRIM_TRIANGLES : (PatchPrim == 1 ? GE_PRIM_LINES : GE_PRIM_POINTS);
-		DrawDecoded(E, F, E->Grid.Vertices.data(), (uint32_t)E->Grid.Vertices.size(), Primitive, E->GridIndices.data(), (uint32_t)E->GridIndices.size());
+		PlatformGeDrawVertices(GetGeRasteriser(), S, F, E->Grid.Vertices.data(), (uint32_t)E->Grid.Vertices.size(), Primitive, E->GridIndices.data(), (uint32_t)E->GridIndices.size(), &E->Scratch, &E->Draws);
 		return true;
 	}
 
@@ -149,7 +170,7 @@ namespace
 		FGeVertexFormat F;
 		PlatformGeVertexFormat(S.Regs[GE_CMD_VTYPE], &F);
 		const uint32_t SavedVertex = S.VertexAddr, SavedIndex = S.IndexAddr;
-		if (!FetchVertices(E, F, Count))
+		if (!DecodeVertices(E, F, Count))
 			return false;
 		S.VertexAddr = SavedVertex;
 		S.IndexAddr = SavedIndex;
@@ -161,7 +182,7 @@ namespace
 		for (uint32_t i = 0; i < Count; i++)
 		{
 			FGeClipVertex C;
-			PlatformGeTransformRecorded(S, Record, F, E->Decoded[i], &C);
+			PlatformGeTransformRecorded(S, Record, F, E->Scratch.Decoded[i], &C);
 			const float W = C.Clip[3];
 			uint32_t Code = 0;
 			for (int a = 0; a < 3; a++)
@@ -215,6 +236,7 @@ namespace
 	// half, END's the low half). Answers false after an error.
 	bool Signal(FGeExecutor* E, uint32_t Argument, uint32_t* NextPc)
 	{
+		DrawBatch(E);
 		E->Signals++;
 		E->LastSignal = Argument;
 		const uint32_t End = FollowingEnd(E->Pc);
@@ -290,6 +312,7 @@ namespace
 			Go = Signal(E, Arg, &NextPc);
 			break;
 		case GE_CMD_FINISH:
+			DrawBatch(E);
 			E->Finishes++;
 			if (FollowingEnd(E->Pc) != ~0u)
 			{
@@ -335,14 +358,16 @@ namespace
 			LoadMatrix(S.TexMatrix, &S.TexIndex, 12, Arg);
 			break;
 		case GE_CMD_CLOAD:
-			GetGeRasteriser()->MemoryRead(GeSplitAddress(S.Regs[GE_CMD_CBP], S.Regs[GE_CMD_CBPH]) & ~0xFu, sizeof(S.Clut));
+			ReadMemory(E, GeSplitAddress(S.Regs[GE_CMD_CBP], S.Regs[GE_CMD_CBPH]) & ~0xFu, sizeof(S.Clut));
 			PlatformGeLoadClut(&S);
 			break;
 		case GE_CMD_TFLUSH:
+			DrawBatch(E);
 			GetGeRasteriser()->FlushTextures();
 			break;
 		case GE_CMD_TRXKICK:
 		{
+			DrawBatch(E);
 			GetGeRasteriser()->Finish();
 			uint32_t First, End;
 			PlatformGeBlockTransfer(S, &First, &End);
@@ -365,6 +390,14 @@ namespace
 		const uint32_t Stall = StallAddress & GE_ADDRESS_MASK;
 		E->Error = GE_ERROR_NONE;
 		E->Status = GE_RUN_END;
+		// The thread count stays for the run.
+		if (FGeWorkers::Get().Threads() > 1)
+		{
+			if (!E->Batch)
+				E->Batch = std::make_unique<FGeDrawBatch>();
+		}
+		else
+			E->Batch.reset();
 		for (;;)
 		{
 			if (StallAddress && E->Pc == Stall)
@@ -387,6 +420,7 @@ namespace
 			if (!Step(E, ReadWord(P)))
 				break;
 		}
+		DrawBatch(E);
 		GetGeRasteriser()->Finish();
 		return E->Status;
 	}

@@ -1,16 +1,22 @@
 #pragma once
+#include "platform/graphics/GeDrawBatch.h"
 #include "platform/graphics/GePatch.h"
 #include "platform/graphics/GePrimitive.h"
 #include "platform/graphics/GeState.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The host's graphics engine: walks a display list in emulated memory,
 // keeps the register state and hands its primitives to the rasteriser
 // (GeRasteriser.h). One list runs at a time, in one order, on the calling
 // thread (the engine's own for the library's lists, GeRun.h), so the same
-// list always gives the same primitives.
+// list always gives the same primitives. With more than one graphics
+// thread (GeWorkers.h) the draws' geometry is worked out on the workers
+// a batch at a time (GeDrawBatch.h); the primitives still reach the
+// rasteriser on the calling thread in the list's order, and every run
+// ends with the batch drawn.
 //
 // A list that goes wrong never reaches outside the mapped regions: it stops
 // with an error, counted per kind in the executor, and the register state
@@ -68,13 +74,12 @@ struct FGeExecutor
 	FGeDrawCounts Draws;
 
 	// Scratch of the draws, kept to save allocations.
-	std::vector<uint32_t> Indices;
-	std::vector<FGeVertex> Decoded;
-	std::vector<float> ClipPositions; // four a vertex
-	std::vector<FGeScreenVertex> ScreenVertices;
-	std::vector<uint32_t> ClipCodes;
+	std::vector<const uint8_t*> VertexPointers;
+	FGeDrawScratch Scratch;
 	FGePatchGrid Grid;
 	std::vector<uint32_t> GridIndices;
+	// The draws waiting for the workers (made when first needed).
+	std::unique_ptr<FGeDrawBatch> Batch;
 };
 
 // Default limits: 16M commands and 16M vertices a run.

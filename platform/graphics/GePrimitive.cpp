@@ -50,14 +50,14 @@ namespace
 		return Ar;
 	}
 
-	void EmitTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& Cv, FGeDrawCounts* C)
+	void EmitTriangle(FGeRasteriser* R, const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& Cv, FGeDrawCounts* C)
 	{
 		if (Culled(S, Area3(A, B, Cv)))
 		{
 			C->Culled++;
 			return;
 		}
-		GetGeRasteriser()->DrawTriangle(S, A, B, Cv);
+		R->DrawTriangle(S, A, B, Cv);
 		C->Triangles++;
 	}
 
@@ -106,17 +106,17 @@ namespace
 		}
 	}
 
-	void SpriteCorners(const FGeState& S, FGeScreenVertex A, const FGeScreenVertex& B, FGeDrawCounts* C)
+	void SpriteCorners(FGeRasteriser* R, const FGeState& S, FGeScreenVertex A, const FGeScreenVertex& B, FGeDrawCounts* C)
 	{
 		CopyColours(B, &A);
 		A.Z = B.Z;
 		A.Fog = B.Fog;
-		GetGeRasteriser()->DrawSprite(S, A, B);
+		R->DrawSprite(S, A, B);
 		C->Sprites++;
 	}
 } // namespace
 
-void PlatformGeDrawThrough(const FGeState& S, uint32_t Primitive, const FGeScreenVertex* V, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
+void PlatformGeDrawThrough(FGeRasteriser* R, const FGeState& S, uint32_t Primitive, const FGeScreenVertex* V, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
 {
 	const bool IsFlat = Flat(S);
 	Assemble(Primitive, Count, [&](uint32_t a, uint32_t b, uint32_t c, int Kind) {
@@ -124,28 +124,28 @@ void PlatformGeDrawThrough(const FGeState& S, uint32_t Primitive, const FGeScree
 		switch (Kind)
 		{
 		case 1:
-			GetGeRasteriser()->DrawPoint(S, P[0]);
+			R->DrawPoint(S, P[0]);
 			C->Points++;
 			break;
 		case 2:
 			if (IsFlat)
 				CopyColours(P[1], &P[0]);
-			GetGeRasteriser()->DrawLine(S, P[0], P[1]);
+			R->DrawLine(S, P[0], P[1]);
 			C->Lines++;
 			break;
 		case 3:
 			if (IsFlat)
 				CopyColours(P[2], &P[0]), CopyColours(P[2], &P[1]);
-			EmitTriangle(S, P[0], P[1], P[2], C);
+			EmitTriangle(R, S, P[0], P[1], P[2], C);
 			break;
 		default:
-			SpriteCorners(S, P[0], P[1], C);
+			SpriteCorners(R, S, P[0], P[1], C);
 			break;
 		}
 	});
 }
 
-void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeTransformedVertices& T, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
+void PlatformGeDrawTransformed(FGeRasteriser* R, const FGeState& S, uint32_t Primitive, const FGeTransformedVertices& T, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
 {
 	const bool IsFlat = Flat(S);
 	const FGeViewport Viewport = PlatformGeViewportOf(S);
@@ -166,7 +166,7 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 				C->Clipped++;
 				break;
 			}
-			GetGeRasteriser()->DrawPoint(S, T.Screen[Ia]);
+			R->DrawPoint(S, T.Screen[Ia]);
 			C->Points++;
 			break;
 		case 2:
@@ -181,7 +181,7 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 			PlatformGeViewportWith(Viewport, P[1], &Out[1]);
 			if (IsFlat)
 				CopyColours(Out[1], &Out[0]);
-			GetGeRasteriser()->DrawLine(S, Out[0], Out[1]);
+			R->DrawLine(S, Out[0], Out[1]);
 			C->Lines++;
 			break;
 		}
@@ -192,12 +192,12 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 			{
 				if (!IsFlat)
 				{
-					EmitTriangle(S, T.Screen[Ia], T.Screen[Ib], T.Screen[Ic], C);
+					EmitTriangle(R, S, T.Screen[Ia], T.Screen[Ib], T.Screen[Ic], C);
 					break;
 				}
 				Out[0] = T.Screen[Ia], Out[1] = T.Screen[Ib], Out[2] = T.Screen[Ic];
 				CopyColours(Out[2], &Out[0]), CopyColours(Out[2], &Out[1]);
-				EmitTriangle(S, Out[0], Out[1], Out[2], C);
+				EmitTriangle(R, S, Out[0], Out[1], Out[2], C);
 				break;
 			}
 			const FGeClipVertex P[3] = {ClipVertex(Ia), ClipVertex(Ib), ClipVertex(Ic)};
@@ -221,7 +221,7 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 			}
 			for (int i = 1; i + 1 < N; i++)
 			{
-				GetGeRasteriser()->DrawTriangle(S, Out[0], Out[i], Out[i + 1]);
+				R->DrawTriangle(S, Out[0], Out[i], Out[i + 1]);
 				C->Triangles++;
 			}
 			break;
@@ -233,7 +233,7 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeT
 				C->Clipped++;
 				break;
 			}
-			SpriteCorners(S, T.Screen[Ia], T.Screen[Ib], C);
+			SpriteCorners(R, S, T.Screen[Ia], T.Screen[Ib], C);
 			break;
 		}
 	});

@@ -5,7 +5,8 @@
 
 // Primitive assembly: the vertices of one draw, already through the vertex
 // stage, grouped into points, lines, strips, triangles, fans or sprites,
-// clipped (transformed mode), culled and handed to the rasteriser.
+// clipped (transformed mode), culled and handed to the rasteriser R (the
+// engine's, or a list that keeps them for it, GeDrawBatch.h).
 //
 // Culling (BCE on) looks at the winding on screen (x right, y down):
 // with FFACE 0 clockwise triangles are kept, with FFACE 1 counter-clockwise
@@ -33,7 +34,7 @@ struct FGeDrawCounts
 
 // Count vertices, the i-th being Vertices[Indices ? Indices[i] : i] (the
 // indices must lie below the array's size). Primitive 7 draws nothing.
-void PlatformGeDrawThrough(const FGeState& State, uint32_t Primitive, const FGeScreenVertex* Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);
+void PlatformGeDrawThrough(FGeRasteriser* R, const FGeState& State, uint32_t Primitive, const FGeScreenVertex* Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);
 // Transformed vertices come with their clip codes and places on screen
 // (PlatformGeTransformBatch).
 struct FGeTransformedVertices
@@ -42,4 +43,4 @@ struct FGeTransformedVertices
 	const uint32_t* Codes;
 	const FGeScreenVertex* Screen;
 };
-void PlatformGeDrawTransformed(const FGeState& State, uint32_t Primitive, const FGeTransformedVertices& Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);
+void PlatformGeDrawTransformed(FGeRasteriser* R, const FGeState& State, uint32_t Primitive, const FGeTransformedVertices& Vertices, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* Counts);

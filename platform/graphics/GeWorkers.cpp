@@ -34,32 +34,121 @@ namespace
 	}
 } // namespace
 
+// A run's tasks. Claim holds the run's number in its high half and the
+// next task in its low one: a worker takes a task only by moving Claim on
+// from a value of the run it read Count for, so it never takes a task of
+// a run that has ended; the run ends once Done reaches Count, and its
+// tasks, function and argument stay until then.
+struct FGeRunSlot
+{
+	std::atomic<uint64_t> Claim{0};
+	std::atomic<int> Count{0};
+	std::atomic<int> Done{0};
+	FGeWorkers::FTask Task = nullptr;
+	void* Arg = nullptr;
+
+	// Takes the next task of the run; false when none is left.
+	bool Take(int* Index)
+	{
+		uint64_t V = Claim.load(std::memory_order_acquire);
+		for (;;)
+		{
+			if ((int)(uint32_t)V >= Count.load(std::memory_order_relaxed))
+				return false;
+			if (Claim.compare_exchange_weak(V, V + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+			{
+				*Index = (int)(uint32_t)V;
+				return true;
+			}
+		}
+	}
+
+	// Runs one task; false when none is left.
+	bool WorkOne()
+	{
+		int t;
+		if (!Take(&t))
+			return false;
+		Task(Arg, t);
+		// The last one through wakes a caller that sleeps in its wait.
+		if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Count.load(std::memory_order_relaxed))
+			Done.notify_all();
+		return true;
+	}
+
+	// A new run (the last one has ended).
+	void Open(int NewCount, FGeWorkers::FTask NewTask, void* NewArg)
+	{
+		Task = NewTask;
+		Arg = NewArg;
+		Done.store(0, std::memory_order_relaxed);
+		Count.store(NewCount, std::memory_order_relaxed);
+		Claim.store(((Claim.load(std::memory_order_relaxed) >> 32) + 1) << 32, std::memory_order_release);
+	}
+
+	bool Ended() { return Done.load(std::memory_order_acquire) >= Count.load(std::memory_order_relaxed); }
+
+	// Until every task is done: spins a while, then sleeps until the last
+	// worker is through (a caller that yielded in a loop instead took most
+	// of a shared core in system calls while a worker waited for one).
+	void WaitEnded()
+	{
+		const int N = Count.load(std::memory_order_relaxed);
+		int Now = Done.load(std::memory_order_acquire);
+		for (int Spin = 0; Now < N && Spin < SPINS; Spin++)
+		{
+			Pause();
+			Now = Done.load(std::memory_order_acquire);
+		}
+		while (Now < N)
+		{
+			Done.wait(Now, std::memory_order_acquire);
+			Now = Done.load(std::memory_order_acquire);
+		}
+	}
+};
+
 struct FGeWorkers::FImpl
 {
-	std::mutex RunLock; // one run at a time, held from Start to Wait
+	std::mutex RunLock;    // one run at a time, held from Start to Wait
+	std::mutex BesideLock; // one run beside it at a time
+	std::mutex SpawnLock;  // held while workers are added
 	bool Running = false;
 	std::atomic<int> Threads{1};
 	std::vector<std::thread> Workers;
-	// A run: its tasks, handed out from Next; Busy counts the workers not
-	// yet through it.
+	// Changes with every run handed to the workers.
 	std::atomic<uint32_t> Generation{0};
-	std::atomic<int> Next{0};
-	std::atomic<int> Busy{0};
-	int Count = 0;
-	FTask Task = nullptr;
-	void* Arg = nullptr;
+	// Start's run, and RunBeside's, whose tasks go first.
+	FGeRunSlot Main, Beside;
 
+	// Every task left, the beside run's first.
 	void Work()
-	{
-		for (int t; (t = Next.fetch_add(1, std::memory_order_relaxed)) < Count;)
-			Task(Arg, t);
-	}
-
-	// Seen: the last run before the worker started.
-	void WorkerMain(int Index, uint32_t Seen)
 	{
 		for (;;)
 		{
+			while (Beside.WorkOne())
+				;
+			if (!Main.WorkOne())
+				break;
+		}
+	}
+
+	void Publish()
+	{
+		Generation.fetch_add(1, std::memory_order_release);
+		Generation.notify_all();
+	}
+
+	void WorkerMain(int Index)
+	{
+		for (;;)
+		{
+			// Read before the runs are looked at: a run handed over after it
+			// changes it.
+			const uint32_t Seen = Generation.load(std::memory_order_acquire);
+			// Workers beyond the thread count sit the runs out.
+			if (Index + 1 < Threads.load(std::memory_order_relaxed))
+				Work();
 			uint32_t Now = Generation.load(std::memory_order_acquire);
 			for (int Spin = 0; Now == Seen && Spin < SPINS; Spin++)
 			{
@@ -67,17 +156,19 @@ struct FGeWorkers::FImpl
 				Now = Generation.load(std::memory_order_acquire);
 			}
 			if (Now == Seen)
-			{
 				Generation.wait(Seen, std::memory_order_acquire);
-				continue;
-			}
-			Seen = Now;
-			// Workers beyond the thread count sit the run out.
-			if (Index + 1 < Threads.load(std::memory_order_relaxed))
-				Work();
-			// The last one through wakes a caller that sleeps in Wait.
-			if (Busy.fetch_sub(1, std::memory_order_release) == 1)
-				Busy.notify_all();
+		}
+	}
+
+	void StartWorkers()
+	{
+		std::lock_guard<std::mutex> Lock(SpawnLock);
+		while ((int)Workers.size() + 1 < Threads)
+		{
+			const int Index = (int)Workers.size();
+			Workers.emplace_back([this, Index] { WorkerMain(Index); });
+			// Lives as long as the process, which it never holds up at exit.
+			Workers.back().detach();
 		}
 	}
 };
@@ -125,24 +216,12 @@ void FGeWorkers::Start(int Count, FTask Task, void* Arg)
 	{
 		for (int t = 0; t < Count; t++)
 			Task(Arg, t);
-		I->Count = 0;
+		I->Main.Open(0, nullptr, nullptr);
 		return;
 	}
-	while ((int)I->Workers.size() + 1 < I->Threads)
-	{
-		const int Index = (int)I->Workers.size();
-		const uint32_t Seen = I->Generation.load(std::memory_order_relaxed);
-		I->Workers.emplace_back([I, Index, Seen] { I->WorkerMain(Index, Seen); });
-		// Lives as long as the process, which it never holds up at exit.
-		I->Workers.back().detach();
-	}
-	I->Count = Count;
-	I->Task = Task;
-	I->Arg = Arg;
-	I->Next.store(0, std::memory_order_relaxed);
-	I->Busy.store((int)I->Workers.size(), std::memory_order_relaxed);
-	I->Generation.fetch_add(1, std::memory_order_release);
-	I->Generation.notify_all();
+	I->StartWorkers();
+	I->Main.Open(Count, Task, Arg);
+	I->Publish();
 }
 
 void FGeWorkers::Wait()
@@ -150,30 +229,32 @@ void FGeWorkers::Wait()
 	FImpl* I = Started();
 	if (!I->Running)
 		return;
-	if (I->Count > 0)
-	{
-		I->Work();
-		// Spins a while, then sleeps until the last worker is through: a
-		// caller that yielded in a loop instead took most of a shared core
-		// in system calls while a worker waited for one.
-		int Left = I->Busy.load(std::memory_order_acquire);
-		for (int Spin = 0; Left > 0 && Spin < SPINS; Spin++)
-		{
-			Pause();
-			Left = I->Busy.load(std::memory_order_acquire);
-		}
-		while (Left > 0)
-		{
-			I->Busy.wait(Left, std::memory_order_acquire);
-			Left = I->Busy.load(std::memory_order_acquire);
-		}
-	}
+	I->Work();
+	I->Main.WaitEnded();
 	I->Running = false;
 	I->RunLock.unlock();
+}
+
+void FGeWorkers::RunBeside(int Count, FTask Task, void* Arg)
+{
+	FImpl* I = Started();
+	if (I->Threads <= 1 || Count < 2)
+	{
+		for (int t = 0; t < Count; t++)
+			Task(Arg, t);
+		return;
+	}
+	std::lock_guard<std::mutex> Lock(I->BesideLock);
+	I->StartWorkers();
+	I->Beside.Open(Count, Task, Arg);
+	I->Publish();
+	while (I->Beside.WorkOne())
+		;
+	I->Beside.WaitEnded();
 }
 
 bool FGeWorkers::Idle()
 {
 	FImpl* I = Started();
-	return !I->Running || I->Count == 0 || (I->Next.load(std::memory_order_relaxed) >= I->Count && I->Busy.load(std::memory_order_acquire) == 0);
+	return !I->Running || I->Main.Ended();
 }

@@ -10,6 +10,11 @@
 // QOR_GRAPHICS_THREADS threads counting the caller (1 to 16; by default
 // the cores the process may run on, at most 4); with 1 Run and Start do
 // every task themselves. The workers start when first needed.
+//
+// RunBeside is Run for tasks that must not wait for the run Start handed
+// over (the list's geometry while the tiles before it shade): it may be
+// called between Start and Wait, its tasks go before that run's, and it
+// returns once they are done (one such run at a time).
 class FGeWorkers
 {
 public:
@@ -19,6 +24,7 @@ public:
 	// Threads that run tasks, the caller's included.
 	int Threads();
 	void Run(int Count, FTask Task, void* Arg);
+	void RunBeside(int Count, FTask Task, void* Arg);
 	void Start(int Count, FTask Task, void* Arg);
 	void Wait();
 	// Whether the workers are through the tasks Start handed them (Wait

@@ -5,7 +5,8 @@
 // display list on a fresh executor with small limits. Addresses in the
 // list reach anywhere; the executor must stop every bad list with a
 // counted error, stay within its limits and hand the rasteriser only
-// primitives with its own state; the primitives are then drawn by the
+// primitives with its own state (or the copy of it a batched draw keeps);
+// the primitives are then drawn by the
 // engine's own rasteriser, whose writes must stay in graphics memory.
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeExecutor.h"
@@ -19,14 +20,14 @@ constexpr uint32_t GE_FUZZ_WINDOW = 0x100000;
 class FGeFuzzRasteriser : public FGeRasteriser
 {
 public:
-	const FGeState* Expected = nullptr;
+	const FGeExecutor* Executor = nullptr;
 	uint32_t Calls = 0;
 	bool WrongState = false;
 
 	void Check(const FGeState& State)
 	{
 		Calls++;
-		WrongState |= &State != Expected;
+		WrongState |= &State != &Executor->State && !(Executor->Batch && Executor->Batch->Holds(&State));
 	}
 	void DrawPoint(const FGeState& S, const FGeScreenVertex& A) override
 	{
@@ -71,7 +72,7 @@ inline const char* RunGeListFuzzInput(const uint8_t* Bytes, size_t Size)
 	PlatformGeResetExecutor(&E);
 	E.Limits.MaxCommands = 200000;
 	E.Limits.MaxVertices = 400000;
-	Rasteriser.Expected = &E.State;
+	Rasteriser.Executor = &E;
 	Rasteriser.Calls = 0;
 	Rasteriser.WrongState = false;
 	// Nothing decoded for an earlier input is kept: the memory is new.

@@ -1,0 +1,221 @@
+#include "platform/graphics/GeDrawBatch.h"
+
+#include "platform/MemoryMap.h"
+#include "platform/graphics/GeClip.h"
+#include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GePixels.h"
+#include "platform/graphics/GeWorkers.h"
+
+#include <cstring>
+
+namespace
+{
+	// A batch is handed to the workers once it holds this many draws or
+	// vertices.
+	constexpr size_t FULL_DRAWS = 32;
+	constexpr uint32_t FULL_VERTICES = 4096;
+
+	// What a draw with the state's registers may draw into, at most: from
+	// the start of its colour and depth targets to the end of their last
+	// rows within the scissor (28-bit addresses).
+	void DrawReach(const FGeState& S, uint64_t* Lo, uint64_t* Hi)
+	{
+		const uint32_t Sc2 = S.Regs[GE_CMD_SCISSOR2];
+		const uint64_t X1 = Sc2 & 0x3FF, Y1 = (Sc2 >> 10) & 0x3FF;
+		const uint64_t ColourAt = EDRAM_BASE + (S.Regs[GE_CMD_FBP] & 0x1FFFF0u), DepthAt = EDRAM_BASE + (S.Regs[GE_CMD_ZBP] & 0x1FFFF0u);
+		const uint64_t ColourEnd = ColourAt + (Y1 * (S.Regs[GE_CMD_FBW] & 0x7FCu) + X1 + 1) * GePixelBytes(S.Regs[GE_CMD_PSM] & 3);
+		const uint64_t DepthEnd = DepthAt + (Y1 * (S.Regs[GE_CMD_ZBW] & 0x7FCu) + X1 + 1) * 2;
+		*Lo = ColourAt < DepthAt ? ColourAt : DepthAt;
+		*Hi = ColourEnd > DepthEnd ? ColourEnd : DepthEnd;
+	}
+} // namespace
+
+void PlatformGeDecodeSource(const FGeVertexFormat& F, const FGeDrawSource& Source, const float* MorphWeights, FGeVertex* Out)
+{
+	if (Source.Run)
+	{
+		PlatformGeDecodeVertices(F, Source.Run, Source.Count, MorphWeights, Out);
+		return;
+	}
+	for (uint32_t i = 0; i < Source.Count; i++)
+		PlatformGeDecodeVertex(F, Source.Pointers[i], MorphWeights, &Out[i]);
+}
+
+void PlatformGeDrawVertices(FGeRasteriser* R, const FGeState& S, const FGeVertexFormat& F, const FGeVertex* V, uint32_t Count, uint32_t Primitive, const uint32_t* Indices, uint32_t IndexCount, FGeDrawScratch* X, FGeDrawCounts* Counts)
+{
+	X->Screen.resize(Count);
+	if (F.Through)
+	{
+		for (uint32_t i = 0; i < Count; i++)
+			PlatformGeThroughVertex(S, F, V[i], &X->Screen[i]);
+		PlatformGeDrawThrough(R, S, Primitive, X->Screen.data(), Indices, IndexCount, Counts);
+		return;
+	}
+	X->Clip.resize((size_t)Count * 4);
+	X->Codes.resize(Count);
+	FGeDrawRecord Record;
+	PlatformGeDrawRecord(S, &Record);
+	PlatformGeTransformBatch(S, Record, F, V, Count, X->Clip.data(), X->Codes.data(), X->Screen.data());
+	const FGeTransformedVertices Transformed = {X->Clip.data(), X->Codes.data(), X->Screen.data()};
+	PlatformGeDrawTransformed(R, S, Primitive, Transformed, Indices, IndexCount, Counts);
+}
+
+// One draw's primitives as the assembly hands them over, to be handed on
+// in that order.
+struct FGeDrawBatch::FKept : public FGeRasteriser
+{
+	enum EKind : uint8_t
+	{
+		POINT,
+		LINE,
+		TRIANGLE,
+		SPRITE
+	};
+	std::vector<EKind> Kinds;
+	std::vector<FGeScreenVertex> Vertices; // one, two, three or two for each
+	FGeDrawCounts Counts;
+
+	void DrawPoint(const FGeState&, const FGeScreenVertex& A) override
+	{
+		Kinds.push_back(POINT);
+		Vertices.push_back(A);
+	}
+	void DrawLine(const FGeState&, const FGeScreenVertex& A, const FGeScreenVertex& B) override
+	{
+		Kinds.push_back(LINE);
+		Vertices.push_back(A);
+		Vertices.push_back(B);
+	}
+	void DrawTriangle(const FGeState&, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override
+	{
+		Kinds.push_back(TRIANGLE);
+		Vertices.push_back(A);
+		Vertices.push_back(B);
+		Vertices.push_back(C);
+	}
+	void DrawSprite(const FGeState&, const FGeScreenVertex& A, const FGeScreenVertex& B) override
+	{
+		Kinds.push_back(SPRITE);
+		Vertices.push_back(A);
+		Vertices.push_back(B);
+	}
+
+	void HandOn(FGeRasteriser* R, const FGeState& S) const
+	{
+		const FGeScreenVertex* V = Vertices.data();
+		for (EKind Kind : Kinds)
+		{
+			switch (Kind)
+			{
+			case POINT:
+				R->DrawPoint(S, V[0]);
+				V += 1;
+				break;
+			case LINE:
+				R->DrawLine(S, V[0], V[1]);
+				V += 2;
+				break;
+			case TRIANGLE:
+				R->DrawTriangle(S, V[0], V[1], V[2]);
+				V += 3;
+				break;
+			case SPRITE:
+				R->DrawSprite(S, V[0], V[1]);
+				V += 2;
+				break;
+			}
+		}
+	}
+};
+
+FGeDrawBatch::FGeDrawBatch()
+{
+	Draws.reserve(FULL_DRAWS);
+}
+
+FGeDrawBatch::~FGeDrawBatch() = default;
+
+bool FGeDrawBatch::Full() const
+{
+	return Draws.size() >= FULL_DRAWS || Vertices >= FULL_VERTICES;
+}
+
+bool FGeDrawBatch::Holds(const FGeState* State) const
+{
+	for (size_t i = 0; i < StatesUsed; i++)
+		if (States[i].get() == State)
+			return true;
+	return false;
+}
+
+void FGeDrawBatch::Add(const FGeState& S, const FGeVertexFormat& F, uint32_t Primitive, const FGeDrawSource& Source)
+{
+	const bool Same = StatesUsed > 0 ? States[StatesUsed - 1]->Revision == S.Revision : Carried && States[0]->Revision == S.Revision;
+	if (!Same || StatesUsed == 0)
+	{
+		if (StatesUsed == States.size())
+			States.push_back(std::make_unique<FGeState>());
+		// The carried state takes the copy at the same place.
+		*States[StatesUsed++] = S;
+		uint64_t Lo, Hi;
+		DrawReach(S, &Lo, &Hi);
+		ReachLo = Draws.empty() || Lo < ReachLo ? Lo : ReachLo;
+		ReachHi = Draws.empty() || Hi > ReachHi ? Hi : ReachHi;
+	}
+	Carried = false;
+	FDraw D;
+	D.State = (uint32_t)(StatesUsed - 1);
+	D.Primitive = Primitive;
+	D.Format = F;
+	D.Run = Source.Run;
+	D.FirstPointer = (uint32_t)Pointers.size();
+	D.Count = Source.Count;
+	if (!Source.Run)
+		Pointers.insert(Pointers.end(), Source.Pointers, Source.Pointers + Source.Count);
+	Draws.push_back(D);
+	Vertices += Source.Count;
+}
+
+void FGeDrawBatch::Work(void* Arg, int Index)
+{
+	FGeDrawBatch& B = *(FGeDrawBatch*)Arg;
+	const FDraw& D = B.Draws[Index];
+	const FGeState& S = *B.States[D.State];
+	FKept& K = *B.Kept[Index];
+	K.Kinds.clear();
+	K.Vertices.clear();
+	K.Counts = {};
+	thread_local FGeDrawScratch Scratch;
+	Scratch.Decoded.resize(D.Count);
+	const FGeDrawSource Source = {D.Run, D.Run ? nullptr : B.Pointers.data() + D.FirstPointer, D.Count};
+	PlatformGeDecodeSource(D.Format, Source, S.MorphWeights, Scratch.Decoded.data());
+	PlatformGeDrawVertices(&K, S, D.Format, Scratch.Decoded.data(), D.Count, D.Primitive, nullptr, D.Count, &Scratch, &K.Counts);
+}
+
+void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
+{
+	if (Draws.empty())
+		return;
+	while (Kept.size() < Draws.size())
+		Kept.push_back(std::make_unique<FKept>());
+	// Beside the tiles that may still be shading.
+	FGeWorkers::Get().RunBeside((int)Draws.size(), &Work, this);
+	for (size_t d = 0; d < Draws.size(); d++)
+	{
+		const FKept& K = *Kept[d];
+		K.HandOn(R, *States[Draws[d].State]);
+		Counts->Points += K.Counts.Points;
+		Counts->Lines += K.Counts.Lines;
+		Counts->Triangles += K.Counts.Triangles;
+		Counts->Sprites += K.Counts.Sprites;
+		Counts->Culled += K.Counts.Culled;
+		Counts->Clipped += K.Counts.Clipped;
+	}
+	// The last state to the first place, for the next batch.
+	std::swap(States[0], States[StatesUsed - 1]);
+	StatesUsed = 0;
+	Carried = true;
+	Draws.clear();
+	Pointers.clear();
+	Vertices = 0;
+}
