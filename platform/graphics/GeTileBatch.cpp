@@ -3,6 +3,7 @@
 #include "platform/graphics/GeTextureUnit.h"
 #include "platform/graphics/GeWorkers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -16,6 +17,7 @@ namespace
 FGeTileBatch::FGeTileBatch()
 {
 	Jobs.reserve(1024);
+	JobSpans.reserve(1024);
 	Spans.reserve(8192);
 }
 
@@ -81,22 +83,16 @@ void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& 
 		WrittenFirst = WriteFirst < WrittenFirst ? WriteFirst : WrittenFirst;
 		WrittenEnd = WriteEnd > WrittenEnd ? WriteEnd : WrittenEnd;
 	}
-	const uint32_t Job = (uint32_t)Jobs.size();
 	Jobs.push_back({Prepared, I});
 	const uint32_t First = (uint32_t)Spans.size();
 	Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
-	// Runs of spans in one band.
-	for (int s = 0; s < Count;)
-	{
-		const int Band = NewSpans[s].Y / BAND_ROWS;
-		int End = s + 1;
-		while (End < Count && NewSpans[End].Y / BAND_ROWS == Band)
-			End++;
-		if (Bands[Band].empty())
-			UsedBands.push_back(Band);
-		Bands[Band].push_back({Job, First + (uint32_t)s, (uint32_t)(End - s)});
-		s = End;
-	}
+	// The spans come in increasing rows: the first and last tell the
+	// bands; each band finds its own rows when it is shaded.
+	const int FirstBand = NewSpans[0].Y / BAND_ROWS, LastBand = NewSpans[Count - 1].Y / BAND_ROWS;
+	JobSpans.push_back({First, (uint32_t)Count, (uint16_t)FirstBand, (uint16_t)LastBand});
+	for (int Band = FirstBand; Band <= LastBand; Band++)
+		if (!BandUsed[Band])
+			BandUsed[Band] = true, UsedBands.push_back(Band);
 }
 
 bool FGeTileBatch::Full() const
@@ -107,12 +103,28 @@ bool FGeTileBatch::Full() const
 void FGeTileBatch::ShadeBand(void* Arg, int Index)
 {
 	FGeTileBatch& B = *(FGeTileBatch*)Arg;
-	for (const FBandPart& Part : B.Bands[B.UsedBands[Index]])
+	const int Band = B.UsedBands[Index];
+	const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
+	const FGeSpan* All = B.Spans.data();
+	for (size_t j = 0; j < B.JobSpans.size(); j++)
 	{
-		const FJob& Job = B.Jobs[Part.Job];
+		const FJobSpans& J = B.JobSpans[j];
+		if (Band < J.FirstBand || Band > J.LastBand)
+			continue;
+		// The job's spans within the band's rows.
+		const FGeSpan* First = All + J.First;
+		const FGeSpan* End = First + J.Count;
+		if (Band != J.FirstBand)
+			First = std::lower_bound(First, End, Top, [](const FGeSpan& S, int Y) { return S.Y < Y; });
+		const FGeSpan* Last = First;
+		while (Last < End && Last->Y < Bottom)
+			Last++;
+		if (Last == First)
+			continue;
+		const FJob& Job = B.Jobs[j];
 		FGePreparedSpans P = Job.Prepared;
 		P.I = &Job.I;
-		P.Shade(P, B.Spans.data() + Part.First, (int)Part.Count);
+		P.Shade(P, First, (int)(Last - First));
 	}
 }
 
@@ -137,9 +149,10 @@ void FGeTileBatch::Wait()
 	FGeWorkers::Get().Wait();
 	Started = false;
 	for (int Band : UsedBands)
-		Bands[Band].clear();
+		BandUsed[Band] = false;
 	UsedBands.clear();
 	Jobs.clear();
+	JobSpans.clear();
 	Spans.clear();
 	SetupsUsed = 0;
 	SpritesUsed = 0;

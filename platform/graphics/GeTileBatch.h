@@ -7,9 +7,9 @@
 
 // Primitives whose spans wait to be shaded together on the pixel workers
 // (GeWorkers.h). The rows of the target are cut into bands of BAND_ROWS;
-// each primitive's spans are kept with the bands they fall in, and Flush
-// shades the bands, each on one thread, the primitives of a band in the
-// order they came. Every pixel belongs to one band, and every band sees
+// each primitive's spans are kept with the bands they reach, and Flush
+// shades the bands, each on one thread, which picks its rows out of the
+// primitives that reach it, in the order they came. Every pixel belongs to one band, and every band sees
 // the primitives in their order, so the target comes out as it would
 // primitive after primitive, whatever the number of threads.
 //
@@ -65,15 +65,17 @@ private:
 		FGePreparedSpans Prepared;
 		FGeInterpolants I;
 	};
-	// A job's spans within one band.
-	struct FBandPart
+	// A job's spans and the bands they reach.
+	struct FJobSpans
 	{
-		uint32_t Job, First, Count;
+		uint32_t First, Count;
+		uint16_t FirstBand, LastBand;
 	};
 
 	std::vector<FJob> Jobs;
+	std::vector<FJobSpans> JobSpans;
 	std::vector<FGeSpan> Spans;
-	std::vector<FBandPart> Bands[MAX_BANDS];
+	bool BandUsed[MAX_BANDS] = {};
 	std::vector<int> UsedBands;
 	std::vector<std::unique_ptr<FGeFragmentSetup>> Setups;
 	size_t SetupsUsed = 0;
