@@ -34,31 +34,36 @@ namespace
 	}
 } // namespace
 
-// A run's tasks. Claim holds the run's number in its high half and the
-// next task in its low one: a worker takes a task only by moving Claim on
-// from a value of the run it read Count for, so it never takes a task of
-// a run that has ended; the run ends once Done reaches Count, and its
-// tasks, function and argument stay until then.
+// A run's tasks. Claim holds the run's number, its task count and the
+// next task in one word: a worker takes a task only by moving Claim on
+// from a value of that run, so it never takes a task of a run that has
+// ended or whose count it did not see; the run ends once Done reaches
+// its count, and its function and argument stay until then.
 struct FGeRunSlot
 {
+	static constexpr int FIELD_BITS = 24;
+	static constexpr uint64_t FIELD_MASK = (1ull << FIELD_BITS) - 1;
+
 	std::atomic<uint64_t> Claim{0};
-	std::atomic<int> Count{0};
 	std::atomic<int> Done{0};
+	int Count = 0; // the last run's, for the thread that opened it
 	FGeWorkers::FTask Task = nullptr;
 	void* Arg = nullptr;
 
-	// Takes the next task of the run; false when none is left.
-	bool Take(int* Index)
+	// Takes the next task of the run and answers the run's count; 0 when no
+	// task is left.
+	int Take(int* Index)
 	{
 		uint64_t V = Claim.load(std::memory_order_acquire);
 		for (;;)
 		{
-			if ((int)(uint32_t)V >= Count.load(std::memory_order_relaxed))
-				return false;
+			const uint64_t Next = V & FIELD_MASK, Tasks = (V >> FIELD_BITS) & FIELD_MASK;
+			if (Next >= Tasks)
+				return 0;
 			if (Claim.compare_exchange_weak(V, V + 1, std::memory_order_acq_rel, std::memory_order_acquire))
 			{
-				*Index = (int)(uint32_t)V;
-				return true;
+				*Index = (int)Next;
+				return (int)Tasks;
 			}
 		}
 	}
@@ -67,11 +72,12 @@ struct FGeRunSlot
 	bool WorkOne()
 	{
 		int t;
-		if (!Take(&t))
+		const int Tasks = Take(&t);
+		if (!Tasks)
 			return false;
 		Task(Arg, t);
 		// The last one through wakes a caller that sleeps in its wait.
-		if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Count.load(std::memory_order_relaxed))
+		if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Tasks)
 			Done.notify_all();
 		return true;
 	}
@@ -81,19 +87,20 @@ struct FGeRunSlot
 	{
 		Task = NewTask;
 		Arg = NewArg;
+		Count = NewCount < (int)FIELD_MASK ? NewCount : (int)FIELD_MASK;
 		Done.store(0, std::memory_order_relaxed);
-		Count.store(NewCount, std::memory_order_relaxed);
-		Claim.store(((Claim.load(std::memory_order_relaxed) >> 32) + 1) << 32, std::memory_order_release);
+		const uint64_t Number = (Claim.load(std::memory_order_relaxed) >> (2 * FIELD_BITS)) + 1;
+		Claim.store(Number << (2 * FIELD_BITS) | (uint64_t)Count << FIELD_BITS, std::memory_order_release);
 	}
 
-	bool Ended() { return Done.load(std::memory_order_acquire) >= Count.load(std::memory_order_relaxed); }
+	bool Ended() { return Done.load(std::memory_order_acquire) >= Count; }
 
 	// Until every task is done: spins a while, then sleeps until the last
 	// worker is through (a caller that yielded in a loop instead took most
 	// of a shared core in system calls while a worker waited for one).
 	void WaitEnded()
 	{
-		const int N = Count.load(std::memory_order_relaxed);
+		const int N = Count;
 		int Now = Done.load(std::memory_order_acquire);
 		for (int Spin = 0; Now < N && Spin < SPINS; Spin++)
 		{
