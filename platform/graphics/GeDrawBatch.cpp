@@ -192,14 +192,33 @@ void FGeDrawBatch::Work(void* Arg, int Index)
 	PlatformGeDrawVertices(&K, S, D.Format, Scratch.Decoded.data(), D.Count, D.Primitive, nullptr, D.Count, &Scratch, &K.Counts);
 }
 
-void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
+void FGeDrawBatch::Start()
 {
-	if (Draws.empty())
+	if (Draws.empty() || Started || Worked)
 		return;
 	while (Kept.size() < Draws.size())
 		Kept.push_back(std::make_unique<FKept>());
 	// Beside the tiles that may still be shading.
-	FGeWorkers::Get().RunBeside((int)Draws.size(), &Work, this);
+	FGeWorkers::Get().StartBeside((int)Draws.size(), &Work, this);
+	Started = true;
+}
+
+void FGeDrawBatch::Wait()
+{
+	Start();
+	if (!Started)
+		return;
+	FGeWorkers::Get().WaitBeside();
+	Started = false;
+	Worked = true;
+}
+
+void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
+{
+	if (Draws.empty())
+		return;
+	Wait();
+	Worked = false;
 	for (size_t d = 0; d < Draws.size(); d++)
 	{
 		const FKept& K = *Kept[d];

@@ -66,6 +66,12 @@ public:
 	// Works out every draw's primitives, hands them to R in order and
 	// counts them in Counts; then the batch is empty.
 	void Flush(FGeRasteriser* R, FGeDrawCounts* Counts);
+	// Flush in three steps: Start has the workers work the draws out
+	// (beside whatever else they run), Wait joins them, and Flush then
+	// hands the primitives on. The batch may not change until Flush, and
+	// meanwhile it still tells what it reaches.
+	void Start();
+	void Wait();
 
 
 	struct FKept;
@@ -84,6 +90,8 @@ private:
 	std::vector<const uint8_t*> Pointers;
 	uint32_t Vertices = 0;
 	uint64_t ReachLo = 0, ReachHi = 0;
+	// Whether the workers have the draws, and whether they are through.
+	bool Started = false, Worked = false;
 	// The states the draws came with, one for each revision in a row;
 	// their places are kept from batch to batch, and the last one's moves
 	// to the first place, so that a rasteriser that keeps what it decoded

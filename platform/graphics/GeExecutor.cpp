@@ -25,18 +25,30 @@ namespace
 		return false;
 	}
 
-	// The batch's draws, worked out and handed to the rasteriser.
+	// The batches' draws, worked out and handed to the rasteriser.
 	void DrawBatch(FGeExecutor* E)
 	{
-		if (E->Batch)
-			E->Batch->Flush(GetGeRasteriser(), &E->Draws);
+		if (!E->Batch)
+			return;
+		E->Worked->Flush(GetGeRasteriser(), &E->Draws);
+		E->Batch->Flush(GetGeRasteriser(), &E->Draws);
+	}
+
+	// The full batch to the workers once they are through the one before,
+	// which is then handed to the rasteriser while they work.
+	void StartBatch(FGeExecutor* E)
+	{
+		E->Worked->Wait();
+		std::swap(E->Batch, E->Worked);
+		E->Worked->Start();
+		E->Batch->Flush(GetGeRasteriser(), &E->Draws);
 	}
 
 	// Before the list reads Size bytes at Address: what the draws before
 	// draw there is drawn first.
 	void ReadMemory(FGeExecutor* E, uint32_t Address, uint32_t Size)
 	{
-		if (E->Batch && E->Batch->Reaches(Address, (uint64_t)Address + Size))
+		if (E->Batch && (E->Batch->Reaches(Address, (uint64_t)Address + Size) || E->Worked->Reaches(Address, (uint64_t)Address + Size)))
 			DrawBatch(E);
 		GetGeRasteriser()->MemoryRead(Address, Size);
 	}
@@ -111,7 +123,7 @@ namespace
 				return false;
 			E->Batch->Add(E->State, F, Primitive, Source);
 			if (E->Batch->Full())
-				DrawBatch(E);
+				StartBatch(E);
 			return true;
 		}
 		if (!DecodeVertices(E, F, Count))
@@ -394,10 +406,10 @@ namespace
 		if (FGeWorkers::Get().Threads() > 1)
 		{
 			if (!E->Batch)
-				E->Batch = std::make_unique<FGeDrawBatch>();
+				E->Batch = std::make_unique<FGeDrawBatch>(), E->Worked = std::make_unique<FGeDrawBatch>();
 		}
 		else
-			E->Batch.reset();
+			E->Batch.reset(), E->Worked.reset();
 		for (;;)
 		{
 			if (StallAddress && E->Pc == Stall)

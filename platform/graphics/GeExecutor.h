@@ -14,9 +14,9 @@
 // thread (the engine's own for the library's lists, GeRun.h), so the same
 // list always gives the same primitives. With more than one graphics
 // thread (GeWorkers.h) the draws' geometry is worked out on the workers
-// a batch at a time (GeDrawBatch.h); the primitives still reach the
-// rasteriser on the calling thread in the list's order, and every run
-// ends with the batch drawn.
+// a batch at a time (GeDrawBatch.h), while the calling thread hands the
+// batch before to the rasteriser; the primitives reach it in the list's
+// order, and every run ends with every batch drawn.
 //
 // A list that goes wrong never reaches outside the mapped regions: it stops
 // with an error, counted per kind in the executor, and the register state
@@ -78,8 +78,10 @@ struct FGeExecutor
 	FGeDrawScratch Scratch;
 	FGePatchGrid Grid;
 	std::vector<uint32_t> GridIndices;
-	// The draws waiting for the workers (made when first needed).
-	std::unique_ptr<FGeDrawBatch> Batch;
+	// The draws waiting for the workers (made when first needed): the
+	// batch being filled, and the one before it, which the workers work
+	// out while the one before that is handed to the rasteriser.
+	std::unique_ptr<FGeDrawBatch> Batch, Worked;
 };
 
 // Default limits: 16M commands and 16M vertices a run.

@@ -118,8 +118,9 @@ struct FGeRunSlot
 struct FGeWorkers::FImpl
 {
 	std::mutex RunLock;    // one run at a time, held from Start to Wait
-	std::mutex BesideLock; // one run beside it at a time
-	std::mutex SpawnLock;  // held while workers are added
+	std::mutex BesideLock; // one run beside it at a time, held to its wait
+	bool BesideRunning = false;
+	std::mutex SpawnLock; // held while workers are added
 	bool Running = false;
 	std::atomic<int> Threads{1};
 	std::vector<std::thread> Workers;
@@ -244,20 +245,37 @@ void FGeWorkers::Wait()
 
 void FGeWorkers::RunBeside(int Count, FTask Task, void* Arg)
 {
+	StartBeside(Count, Task, Arg);
+	WaitBeside();
+}
+
+void FGeWorkers::StartBeside(int Count, FTask Task, void* Arg)
+{
 	FImpl* I = Started();
+	I->BesideLock.lock();
+	I->BesideRunning = true;
 	if (I->Threads <= 1 || Count < 2)
 	{
 		for (int t = 0; t < Count; t++)
 			Task(Arg, t);
+		I->Beside.Open(0, nullptr, nullptr);
 		return;
 	}
-	std::lock_guard<std::mutex> Lock(I->BesideLock);
 	I->StartWorkers();
 	I->Beside.Open(Count, Task, Arg);
 	I->Publish();
+}
+
+void FGeWorkers::WaitBeside()
+{
+	FImpl* I = Started();
+	if (!I->BesideRunning)
+		return;
 	while (I->Beside.WorkOne())
 		;
 	I->Beside.WaitEnded();
+	I->BesideRunning = false;
+	I->BesideLock.unlock();
 }
 
 bool FGeWorkers::Idle()

@@ -14,7 +14,10 @@
 // RunBeside is Run for tasks that must not wait for the run Start handed
 // over (the list's geometry while the tiles before it shade): it may be
 // called between Start and Wait, its tasks go before that run's, and it
-// returns once they are done (one such run at a time).
+// returns once they are done (one such run at a time). StartBeside and
+// WaitBeside are its two halves, as Start and Wait are Run's: Start and
+// Wait may come between them, and the caller's wait for the tiles takes
+// the beside run's tasks too.
 class FGeWorkers
 {
 public:
@@ -25,6 +28,8 @@ public:
 	int Threads();
 	void Run(int Count, FTask Task, void* Arg);
 	void RunBeside(int Count, FTask Task, void* Arg);
+	void StartBeside(int Count, FTask Task, void* Arg);
+	void WaitBeside();
 	void Start(int Count, FTask Task, void* Arg);
 	void Wait();
 	// Whether the workers are through the tasks Start handed them (Wait

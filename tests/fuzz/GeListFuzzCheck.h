@@ -27,7 +27,7 @@ public:
 	void Check(const FGeState& State)
 	{
 		Calls++;
-		WrongState |= &State != &Executor->State && !(Executor->Batch && Executor->Batch->Holds(&State));
+		WrongState |= &State != &Executor->State && !(Executor->Batch && (Executor->Batch->Holds(&State) || Executor->Worked->Holds(&State)));
 	}
 	void DrawPoint(const FGeState& S, const FGeScreenVertex& A) override
 	{
