@@ -69,20 +69,28 @@ namespace
 } // namespace
 
 // The last draw's vertices are what the draws before it drew: they are
-// drawn before its vertices are read.
+// drawn before its vertices are read, whether the draws that drew them
+// wait in the batch being filled or in the one before it (26 draws ahead
+// of the six that lay the vertices out fill a batch of 32).
 TEST_F(GeDrawBatchTest, VerticesDrawnByTheDrawsBefore)
 {
-	// Two sprites of small triangles first, so that the batch holds work.
-	for (int i = 0; i < 8; i++)
-		Draw(GE_PRIM_TRIANGLES, {{0xFF204060, 2.f + i, 40.f, 0.f}, {0xFF204060, 10.f + i, 40.f, 0.f}, {0xFF204060, 2.f + i, 48.f, 0.f}});
-	// A sprite from (10, 20) to (30, 40), its vertices laid out as pixels.
-	WritePixels({0xFF0000FF, 20u << 16 | 10u, 0u, 0xFF0000FF, 40u << 16 | 30u, 0u});
-	Cmd(GE_CMD_VTYPE, SHORT_VERTEX_TYPE);
-	Pointer(GE_CMD_VADDR, EDRAM_BASE + VERTEX_TARGET);
-	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
-	Compare(GE_RUN_FINISH);
-	EXPECT_EQ(Raw(15, 25), 0xFF0000FFu);
-	EXPECT_EQ(Raw(31, 25), 0u);
+	for (const int Before : {8, 26})
+	{
+		SCOPED_TRACE(Before);
+		Words.clear();
+		SetUp();
+		// Small triangles first, so that the batches hold work.
+		for (int i = 0; i < Before; i++)
+			Draw(GE_PRIM_TRIANGLES, {{0xFF204060, 2.f + (float)(i % 8), 40.f, 0.f}, {0xFF204060, 10.f + (float)(i % 8), 40.f, 0.f}, {0xFF204060, 2.f + (float)(i % 8), 48.f, 0.f}});
+		// A sprite from (10, 20) to (30, 40), its vertices laid out as pixels.
+		WritePixels({0xFF0000FF, 20u << 16 | 10u, 0u, 0xFF0000FF, 40u << 16 | 30u, 0u});
+		Cmd(GE_CMD_VTYPE, SHORT_VERTEX_TYPE);
+		Pointer(GE_CMD_VADDR, EDRAM_BASE + VERTEX_TARGET);
+		Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+		Compare(GE_RUN_FINISH);
+		EXPECT_EQ(Raw(15, 25), 0xFF0000FFu);
+		EXPECT_EQ(Raw(31, 25), 0u);
+	}
 }
 
 // A draw whose vertices lie outside memory stops the list; the draws
