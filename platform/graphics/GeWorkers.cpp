@@ -117,8 +117,12 @@ struct FGeRunSlot
 
 struct FGeWorkers::FImpl
 {
-	std::mutex RunLock;    // one run at a time, held from Start to Wait
-	std::mutex BesideLock; // one run beside it at a time, held to its wait
+	std::mutex RunLock; // one run at a time, held from Start to Wait
+	// One beside run at a time, taken from StartBeside to WaitBeside: a
+	// flag rather than a mutex, as the list's thread takes it and RunLock
+	// in either order (the thread that runs the lists is the only one to
+	// drive the pool, so neither waits for the other).
+	std::atomic<bool> BesideTaken{false};
 	bool BesideRunning = false;
 	std::mutex SpawnLock; // held while workers are added
 	bool Running = false;
@@ -252,7 +256,8 @@ void FGeWorkers::RunBeside(int Count, FTask Task, void* Arg)
 void FGeWorkers::StartBeside(int Count, FTask Task, void* Arg)
 {
 	FImpl* I = Started();
-	I->BesideLock.lock();
+	while (I->BesideTaken.exchange(true, std::memory_order_acquire))
+		I->BesideTaken.wait(true, std::memory_order_relaxed);
 	I->BesideRunning = true;
 	if (I->Threads <= 1 || Count < 2)
 	{
@@ -275,7 +280,8 @@ void FGeWorkers::WaitBeside()
 		;
 	I->Beside.WaitEnded();
 	I->BesideRunning = false;
-	I->BesideLock.unlock();
+	I->BesideTaken.store(false, std::memory_order_release);
+	I->BesideTaken.notify_one();
 }
 
 bool FGeWorkers::Idle()
