@@ -54,9 +54,10 @@ namespace
 	}
 
 	// Where the Count vertices of a draw lie (through the index buffer
-	// when the format has one; the pointers in E->VertexPointers). False
-	// after an error.
-	bool FetchVertices(FGeExecutor* E, const FGeVertexFormat& F, uint32_t Count, FGeDrawSource* Source)
+	// when the format has one; the pointers in E->VertexPointers), or, with
+	// Decoded, the vertices decoded there as they are found. False after
+	// an error.
+	bool FetchVertices(FGeExecutor* E, const FGeVertexFormat& F, uint32_t Count, FGeDrawSource* Source, FGeVertex* Decoded = nullptr)
 	{
 		FGeState& S = E->State;
 		if (Count > E->Limits.MaxVertices - E->Vertices)
@@ -69,7 +70,8 @@ namespace
 			const uint8_t* Idx = PlatformGeBytes(S.IndexAddr, Count * F.IndexSize);
 			if (!Idx)
 				return Fail(E, GE_ERROR_INDEX_READ);
-			E->VertexPointers.resize(Count);
+			if (!Decoded)
+				E->VertexPointers.resize(Count);
 			for (uint32_t i = 0; i < Count; i++)
 			{
 				uint32_t Index = Idx[i * F.IndexSize];
@@ -83,7 +85,10 @@ namespace
 				const uint8_t* V = Addr <= GE_ADDRESS_MASK ? PlatformGeBytes((uint32_t)Addr, F.Stride) : nullptr;
 				if (!V)
 					return Fail(E, GE_ERROR_VERTEX_READ);
-				E->VertexPointers[i] = V;
+				if (Decoded)
+					PlatformGeDecodeVertex(F, V, S.MorphWeights, &Decoded[i]);
+				else
+					E->VertexPointers[i] = V;
 			}
 			Source->Pointers = E->VertexPointers.data();
 			S.IndexAddr = (S.IndexAddr + Count * F.IndexSize) & GE_ADDRESS_MASK;
@@ -93,6 +98,8 @@ namespace
 		Source->Run = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
 		if (!Source->Run)
 			return Fail(E, GE_ERROR_VERTEX_READ);
+		if (Decoded)
+			PlatformGeDecodeVertices(F, Source->Run, Count, S.MorphWeights, Decoded);
 		S.VertexAddr = (S.VertexAddr + Count * F.Stride) & GE_ADDRESS_MASK;
 		return true;
 	}
@@ -100,12 +107,12 @@ namespace
 	// The vertices decoded into E->Scratch.Decoded.
 	bool DecodeVertices(FGeExecutor* E, const FGeVertexFormat& F, uint32_t Count)
 	{
-		FGeDrawSource Source;
-		if (!FetchVertices(E, F, Count, &Source))
-			return false;
+		// Within the limit before it grows.
+		if (Count > E->Limits.MaxVertices - E->Vertices)
+			return Fail(E, GE_ERROR_TOO_MUCH_WORK);
 		E->Scratch.Decoded.resize(Count);
-		PlatformGeDecodeSource(F, Source, E->State.MorphWeights, E->Scratch.Decoded.data());
-		return true;
+		FGeDrawSource Source;
+		return FetchVertices(E, F, Count, &Source, E->Scratch.Decoded.data());
 	}
 
 	bool Draw(FGeExecutor* E, uint32_t Argument)
