@@ -253,7 +253,7 @@ namespace
 
 	FRun WholeRun()
 	{
-		if (std::filesystem::exists(std::string(QOR_REPLAY_DIR) + "/Play.input"))
+		if (std::filesystem::exists(QOR_REPLAY_DIR "/Play.input"))
 			return {{{"Play.input", nullptr}}, false};
 		return {{{"StoryStart.input", nullptr}, {"M01_BEACH_win.input", "M01_BEACH.jexmap"}}, true};
 	}
@@ -299,7 +299,7 @@ namespace
 		for (const FRunPart& Part : Run.Parts)
 		{
 			std::vector<FInputFrame> Input;
-			if (!LoadInputFile((std::string(QOR_REPLAY_DIR) + "/" + Part.Input).c_str(), Input, Why))
+			if (!LoadInputFile((std::string(QOR_REPLAY_DIR "/") + Part.Input).c_str(), Input, Why))
 			{
 				std::filesystem::remove_all(Folder);
 				State.SkipWithError((std::string(Part.Input) + ": " + Why).c_str());

@@ -118,7 +118,7 @@ namespace
 			return S;
 		S.Folder = Template;
 		std::error_code Error;
-		std::filesystem::copy(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM", S.Folder,
+		std::filesystem::copy(QOR_SAMPLE_DISC0 "/PSP_GAME/USRDIR/SYSTEM", S.Folder,
 			std::filesystem::copy_options::recursive, Error);
 		double Ignored;
 		S.Ready = !Error && StartSeconds(RunModule(S.Folder, "-mdm"), "full start", Ignored) &&

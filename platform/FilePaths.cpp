@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <ctime>
 #include <dirent.h>
 #include <strings.h>
@@ -323,7 +324,7 @@ int ResolveLocked(FFileService& S, const char* Path, size_t Length, bool ForWrit
 			++J;
 		if (J > I)
 		{
-			std::string Name(Path + I, J - I);
+			const std::string_view Name(Path + I, J - I);
 			if (Name == "..")
 			{
 				if (Components.empty())
@@ -336,7 +337,7 @@ int ResolveLocked(FFileService& S, const char* Path, size_t Length, bool ForWrit
 					return FILE_ERROR_INVALID_PATH;
 				if (Name.size() > FILE_NAME_MAX)
 					return FILE_ERROR_NAME_TOO_LONG;
-				Components.push_back(Name);
+				Components.emplace_back(Name);
 			}
 		}
 		I = J + 1;

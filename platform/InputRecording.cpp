@@ -220,7 +220,11 @@ bool ParseInputText(const char* Text, size_t Length, std::vector<FInputFrame>& O
 		if (LineNumber == 1)
 		{
 			if (std::string_view(Start, LineLength) != INPUT_FILE_HEADER)
-				Problem = std::string("the file does not begin with \"") + INPUT_FILE_HEADER + "\"";
+			{
+				Problem = "the file does not begin with \"";
+				Problem += INPUT_FILE_HEADER;
+				Problem += "\"";
+			}
 		}
 		else
 		{

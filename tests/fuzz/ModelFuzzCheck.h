@@ -44,7 +44,7 @@ inline const char* RunModelFuzzInput(UModel& Model, const uint8_t* Bytes, size_t
 		for (INT b = 0; b < 4; b++)
 		{
 			FCheckResult Hit;
-			Model.LineCheck(Hit, nullptr, Points[b], Points[a], Zero, 0, MTF_FindMaterial | (DWORD)(a & 1 ? MTF_IgnoreStartSolid : 0));
+			Model.LineCheck(Hit, nullptr, Points[b], Points[a], Zero, 0, MTF_FindMaterial | (a & 1 ? (DWORD)MTF_IgnoreStartSolid : 0u));
 			Model.LineCheck(Hit, nullptr, Points[b], Points[a], Extent, 0, 0);
 			Model.IsLineClear(Points[a], Points[b]);
 		}

@@ -8,16 +8,15 @@
 #include "engine/pawn/NavigationPoints.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/PackageFixture.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 
 std::string FGameWorld::SampleFile(const char* Path)
 {
-	std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/" + Path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+	return ReadWholeFile(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/" + Path);
 }
 
 bool FGameWorld::Start(EBuildConfig Build)

@@ -155,8 +155,10 @@ TEST_F(AdhocStartupTest, TheOnlineModuleBootsAListenMapOrTheMenuMap)
 		EXPECT_NE(Log.find(C.Level), std::string::npos) << Log;
 		EXPECT_NE(Log.find(C.Line), std::string::npos) << Log;
 		if (C.Switch[0] == '0')
+		{
 			EXPECT_EQ(Log.find("pspuser.ini?"), std::string::npos) << "the user ini keeps its name\n"
 																   << Log;
+		}
 	}
 	std::filesystem::remove_all(Dir);
 }

@@ -8,6 +8,7 @@
 #include "tests/fuzz/MissionListFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
 #include "platform/InputRecording.h"
+#include "tests/support/WholeFile.h"
 
 #include <chrono>
 #include <cmath>
@@ -260,8 +261,7 @@ TEST_F(BootScreensTest, MissionListFuzzCorpusReplays)
 {
 	if (getenv("QOR_WRITE_MISSION_CORPUS"))
 	{
-		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM/MISSIONLIN.INI", std::ios::binary);
-		const std::string Ini((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+		const std::string Ini = ReadWholeFile(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM/MISSIONLIN.INI");
 		ASSERT_FALSE(Ini.empty());
 		std::filesystem::create_directories(FuzzCorpusFolder("MissionList"));
 		const std::pair<const char*, std::string> Seeds[] = {

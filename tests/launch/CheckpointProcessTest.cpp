@@ -310,7 +310,9 @@ TEST(CheckpointProcess, ChildLosesTheMissionAndReloads)
 		// Each soldier is drawn and animated through an instance of his own.
 		for (const char* Name : {"German0", "German1", "German2"})
 			if (AActor* German = FindActorNamed(Level, Name); German && German->MeshInstance)
+			{
 				EXPECT_EQ(German->MeshInstance->GetActor(), German) << Name;
+			}
 		EXPECT_LT((Player->Pawn->Location - FVector(96.f, 96.f, 45.f)).Size(), 8.f) << "the player at the start";
 		EXPECT_TRUE(Script->IsInState(FName("Mission", FNAME_Find))) << "the mission's state code";
 		EXPECT_EQ(Script->StateFrame->LatentAction, LATENT_ScriptWaitForEvent) << "waiting for the bunker";

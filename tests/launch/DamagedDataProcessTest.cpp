@@ -10,6 +10,7 @@
 // export table placed past its end.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/DamagedEngineBytes.h"
+#include "tests/support/WholeFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,8 +25,7 @@ namespace
 
 	std::string FileBytesOf(const fs::path& File)
 	{
-		std::ifstream In(File, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		return ReadWholeFile(File);
 	}
 
 	void PutDamagedBytes(const fs::path& File, const std::string& Bytes)
@@ -139,7 +139,9 @@ TEST_F(FDamagedDataProcessTest, DamagedGamePackagesEndCleanlyOrGoOnWithoutTheDam
 			const FEnd End = Boot(Module, {"M01_BEACH.jexmap", "-autoexit"}, {"QOR_DISC0=" + Disc.string()});
 			ExpectCleanEnd(Module, End.Status, End.Output);
 			if (C.AlsoSaid)
+			{
 				EXPECT_NE(End.Output.find(C.AlsoSaid), std::string::npos) << End.Output;
+			}
 			if (C.Said)
 				EXPECT_NE(End.Output.find(C.Said), std::string::npos) << End.Output;
 			else

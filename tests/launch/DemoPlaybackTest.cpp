@@ -195,8 +195,7 @@ namespace
 			for (const auto& Entry : std::filesystem::recursive_directory_iterator(MsDir))
 				if (Entry.is_regular_file())
 				{
-					std::ifstream In(Entry.path(), std::ios::binary);
-					Stick.emplace_back(std::filesystem::relative(Entry.path(), MsDir), std::string(std::istreambuf_iterator<char>(In), {}));
+					Stick.emplace_back(std::filesystem::relative(Entry.path(), MsDir), ReadWholeFile(Entry.path()));
 				}
 			return Stick;
 		}

@@ -23,6 +23,7 @@
 #include "platform/GraphicsLib.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PackageExports.h"
+#include "tests/support/WholeFile.h"
 
 #include <cstring>
 #include <filesystem>
@@ -72,11 +73,7 @@ namespace
 		namespace fs = std::filesystem;
 		const fs::path Disc = CopySampleDisc(Tag);
 		const fs::path EngineFile = Disc / "PSP_GAME/USRDIR/SYSTEM/ENGINE.U";
-		std::string Bytes;
-		{
-			std::ifstream In(EngineFile, std::ios::binary);
-			Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-		}
+		std::string Bytes = ReadWholeFile(EngineFile);
 		Damage(Bytes);
 		std::ofstream Out(EngineFile, std::ios::binary | std::ios::trunc);
 		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
@@ -115,7 +112,9 @@ TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
 		EXPECT_EQ(StartTestPackageName(Engine->EntryLevel), Online ? "Entry" : "none");
 		EXPECT_EQ(Engine->EntryPlayerController != nullptr, Online);
 		if (Online && Engine->EntryPlayerController)
+		{
 			EXPECT_EQ(StartTestPackageName(Engine->EntryPlayerController), "Entry");
+		}
 		EXPECT_EQ(Engine->StartMode, FGameEngineLink::StartMenuMap);
 		EXPECT_STREQ(SoundBankMapName, "menumap0");
 		EXPECT_EQ(MenuMapMode, 1);
@@ -146,10 +145,14 @@ TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
 		EXPECT_EQ(Console->OwnerViewport, (UObject*)Viewport);
 		UObjectProperty* MasterConsole = FindField<UObjectProperty>(Master->Class, "Console");
 		if (MasterConsole)
+		{
 			EXPECT_EQ(*(UObject**)((BYTE*)Master + MasterConsole->Offset), (UObject*)Console);
+		}
 		EXPECT_EQ(Engine->RenderDevice, Viewport->RenderDevice);
 		if (Viewport->Input)
+		{
 			EXPECT_EQ(Viewport->Input->Viewport, (UObject*)Viewport);
+		}
 
 		TCHAR State[256];
 		DescribeGameState(State, sizeof(State));

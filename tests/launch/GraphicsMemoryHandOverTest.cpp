@@ -8,13 +8,13 @@
 #include "launch/ModuleSwitch.h"
 #include "platform/HostProcess.h"
 #include "platform/MemoryMap.h"
+#include "tests/support/WholeFile.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -58,8 +58,7 @@ namespace
 			return -1;
 		int Status = 0;
 		waitpid(Pid, &Status, 0);
-		std::ifstream In(Output);
-		Printed.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		Printed = ReadWholeFile(Output);
 		return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 	}
 }
@@ -157,7 +156,9 @@ TEST_F(FLaunchTest, AFreshOptionsRecordHasTheDefaultVolumes)
 		const BYTE* Want = C.Volumes[0] == 0 && C.Volumes[1] == 0 && C.Volumes[2] == 0 && !C.Named ? (const BYTE*)&Fresh : Record;
 		for (INT i = 0; i < OPTIONS_RECORD_SIZE; i++)
 			if (i < OPTIONS_DIALOG_VOLUME || i >= OPTIONS_MUSIC_VOLUME + 4)
+			{
 				ASSERT_EQ(Copy[i], Want[i]) << "byte " << i;
+			}
 	}
 	FOptionsRecord Fresh;
 	MakeNewOptionsRecord(Fresh);

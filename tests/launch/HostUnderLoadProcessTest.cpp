@@ -81,7 +81,9 @@ namespace
 			ASSERT_TRUE(Console->Connected());
 			// The host runs for as long as the test needs it.
 			if (!Drawn)
+			{
 				ASSERT_NO_FATAL_FAILURE(UseHostDiscWithIni({{DrawingRenderDevice, NullRenderDevice}}));
+			}
 			ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}, {"QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
 			ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_DISC0=" + (Drawn ? std::string(QOR_SAMPLE_DISC0) : HostDisc), "QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
 			ASSERT_NO_FATAL_FAILURE(ExpectJoined());

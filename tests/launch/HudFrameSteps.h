@@ -31,6 +31,8 @@ inline std::vector<uint8_t> LastMissionFrame(const char* FrameDir)
 	const auto Frames = SettledFramePictures(FrameDir);
 	EXPECT_FALSE(Frames.empty());
 	if (!Frames.empty())
+	{
 		EXPECT_TRUE(ReadGoldenPng(Frames.back().string(), HudStepFrameWidth, HudStepFrameHeight, &Rgb));
+	}
 	return Rgb;
 }

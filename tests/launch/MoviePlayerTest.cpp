@@ -10,12 +10,12 @@
 #include "launch/RepeatableRun.h"
 #include "platform/MovieKit.h"
 #include "launch/ScreenLinks.h"
+#include "tests/support/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <thread>
 #include <unistd.h>
@@ -486,8 +486,7 @@ TEST_F(MoviePlayerTest, TheLanguagesTrackPlaysAtTheMovieVolume)
 		Pumper.join();
 		EXPECT_FALSE(PlatformAudioReserved());
 
-		std::ifstream F(Wav, std::ios::binary);
-		std::vector<char> Bytes((std::istreambuf_iterator<char>(F)), {});
+		const std::string Bytes = ReadWholeFile(Wav);
 		ASSERT_GT(Bytes.size(), 44u);
 		std::vector<int16_t> S((Bytes.size() - 44) / 2);
 		memcpy(S.data(), Bytes.data() + 44, S.size() * 2);

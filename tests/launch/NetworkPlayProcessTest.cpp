@@ -122,7 +122,9 @@ namespace
 			if (N < NetPlayThrowFrame)
 				EXPECT_NE(Line.find(" grenades 2"), std::string::npos) << Line;
 			else if (N > NetPlayThrowFrame + LineEvery)
+			{
 				EXPECT_NE(Line.find(" grenades 1"), std::string::npos) << Line;
+			}
 		}
 		const FGrenadeRun Host = NetPlayFirstGrenade(NetPlayStateLines(HostText));
 		ASSERT_GE(Host.First, NetPlayThrowFrame) << "the host's grenade flies";

@@ -34,10 +34,10 @@ TEST(RepeatableRunTexts, LocalTimeTakesOneFormOfARealDate)
 		FPlatformLocalTime Want;
 	};
 	const std::vector<FCase> Cases = {
-		{"2026-12-18 03:22:15", true, {2026, 12, 5, 18, 3, 22, 15}},
-		{"2000-02-29 23:59:59", true, {2000, 2, 2, 29, 23, 59, 59}},
-		{"2024-03-03 00:00:00", true, {2024, 3, 0, 3, 0, 0, 0}},
-		{"0001-01-01 00:00:00", true, {1, 1, 1, 1, 0, 0, 0}},
+		{"2026-12-18 03:22:15", true, {2026, 12, 5, 18, 3, 22, 15, 0}},
+		{"2000-02-29 23:59:59", true, {2000, 2, 2, 29, 23, 59, 59, 0}},
+		{"2024-03-03 00:00:00", true, {2024, 3, 0, 3, 0, 0, 0, 0}},
+		{"0001-01-01 00:00:00", true, {1, 1, 1, 1, 0, 0, 0, 0}},
 		{"1900-02-29 00:00:00", false, {}},
 		{"2023-02-29 00:00:00", false, {}},
 		{"2024-04-31 00:00:00", false, {}},
@@ -55,7 +55,7 @@ TEST(RepeatableRunTexts, LocalTimeTakesOneFormOfARealDate)
 	};
 	for (const FCase& Case : Cases)
 	{
-		FPlatformLocalTime Got{7, 7, 7, 7, 7, 7, 7};
+		FPlatformLocalTime Got{7, 7, 7, 7, 7, 7, 7, 7};
 		ASSERT_EQ(ParseLocalTimeText(Case.Text, Got), Case.Good) << Case.Text;
 		if (!Case.Good)
 		{

@@ -87,7 +87,9 @@ namespace
 			std::vector<uint8_t> Rgb;
 			EXPECT_LT(Index, Names.size());
 			if (Index < Names.size())
+			{
 				EXPECT_TRUE(ReadGoldenPng(Frames + "/" + Names[Index], Width, Height, &Rgb)) << Names[Index];
+			}
 			return Rgb;
 		}
 	};

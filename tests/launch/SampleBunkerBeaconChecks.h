@@ -55,7 +55,9 @@ inline void CheckSampleBunkerBeacon(UGameEngine* Engine, bool bReached, INT Pane
 		EXPECT_LT(Engine->CurrentLevel->GetLevelInfo()->TimeSeconds - HUD->ObjectiveStart, SampleObjectivePanelSeconds) << "still shown";
 	}
 	else if (Panel == 1)
+	{
 		EXPECT_FLOAT_EQ(HUD->ObjectiveDuration, 0.f) << "shown until it changes";
+	}
 	auto* Marker = Cast<AInWorldObjectiveIcon>(Find(Engine->CurrentLevel, "BunkerIcon0"));
 	ASSERT_NE(Marker, nullptr);
 	EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Marker));

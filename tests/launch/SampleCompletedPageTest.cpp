@@ -21,10 +21,10 @@
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/timeline/Instance.h"
+#include "tests/support/WholeFile.h"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace
@@ -72,8 +72,7 @@ namespace
 			for (const auto& Entry : std::filesystem::recursive_directory_iterator(Stick))
 				if (Entry.path().filename() == "DATA.BIN")
 				{
-					std::ifstream In(Entry.path(), std::ios::binary);
-					const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+					const std::string Bytes = ReadWholeFile(Entry.path());
 					if (Bytes.size() == sizeof(Record) - 36)
 						memcpy(reinterpret_cast<BYTE*>(&Record) + 36, Bytes.data(), Bytes.size());
 				}

@@ -55,7 +55,9 @@ TEST_F(FSampleCrossingMissionTest, TheFallenPanzerCompletesTheObjectiveAndOpensT
 								  EXPECT_EQ(TopPageId(), NameHash("P_Completed")) << "the page opens as the record is written";
 							  }
 							  if (!Fallen)
+							  {
 								  EXPECT_EQ(RecordOf(Engine, SampleCrossingObjectiveName), 1) << Frame;
+							  }
 						  }});
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", CrossingWalkFrames, Checks);
 	ASSERT_GT(Fallen, 0) << "the Bazooka and the Sherman bring the Panzer down";

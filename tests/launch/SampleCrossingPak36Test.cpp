@@ -89,6 +89,8 @@ TEST_F(FSampleCrossingPak36Test, TheGunnerFiresTheLoaderEndsTheReloadAndTheGunFi
 	ASSERT_NE(Sherman, nullptr);
 	for (INT Shot : {FirstShot, SecondShot})
 		if (Shot > 1)
+		{
 			EXPECT_EQ(HealthAt[Shot - 1] - HealthAt[Shot], SampleCrossingPakShotDamage) << "the shot of frame " << Shot;
+		}
 	EXPECT_LT(Sherman->Health, ShermanHealthAtStart);
 }

@@ -108,7 +108,9 @@ TEST_F(FSampleCrossingScriptTest, TheShermanFollowsItsThreeTaggedNodesThenTheWai
 							  SCOPED_TRACE(SampleCrossingPathNodeName(i));
 							  EXPECT_LT(Nearest[i], 2.f * Sherman->CollisionRadius);
 							  if (i > 0)
+							  {
 								  EXPECT_GT(NearestAt[i], NearestAt[i - 1]);
+							  }
 						  }
 						  EXPECT_GT(MoveWaitEnded, NearestAt[1]);
 						  // The path finished at the last node, the tank stopped there.

@@ -139,7 +139,9 @@ TEST_F(FSampleDestinationBootTest, AGermanWhoseCornerNoLongerCoversRunsForAnothe
 	EXPECT_EQ(First->ClaimedBy, nullptr);
 	const bool bArrived = Flat(Watch.Frames.back().German - Next->Location) <= 2.f * German->CollisionRadius;
 	if (!bArrived)
+	{
 		EXPECT_EQ(Mind->NavigationController->Goal, Next);
+	}
 	EXPECT_LT(Flat(Watch.Frames.back().German - Next->Location), Flat(Decided.German - Next->Location) - 50.f);
 	EXPECT_TRUE(Mind->LastDestDecision == 3 || Mind->LastDestDecision == 7) << (INT)Mind->LastDestDecision;
 

@@ -148,7 +148,9 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 		EXPECT_EQ(Game->AimAssistDelta.Yaw, 0);
 		EXPECT_GE(Game->AimAssistDelta.Pitch, 0);
 		if (Turned && Game->AimAssistTimer - Game->AimAssistDelay < Game->AimAssistRampTime)
+		{
 			EXPECT_GT(Game->AimAssistDelta.Pitch, Turn);
+		}
 		Turn = Game->AimAssistDelta.Pitch;
 		Turned = true;
 	}
@@ -285,7 +287,9 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 	{
 		Hidden += !Seen[i].Direct;
 		if (!Seen[i].bRiflemanBetween)
+		{
 			EXPECT_TRUE(Seen[i].Direct) << i;
+		}
 		EXPECT_EQ(Seen[i].Pull, FVector(0.f, 0.f, 0.f)) << i;
 	}
 	EXPECT_LT(Hidden, 30) << "a rifleman only passes";

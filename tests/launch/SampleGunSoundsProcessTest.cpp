@@ -136,7 +136,9 @@ TEST_F(FSampleGunSoundsProcessTest, TheTanksBurstsHoldTheirTonesUntilTheBurstsEn
 		for (size_t q = Last + 2; q < Levels.size(); q++)
 			EXPECT_LT(Levels[q], 0.01 * Burst->Amplitude) << Name << " at quarter " << q;
 		if (QuietFrom)
+		{
 			for (size_t q = QuietFrom; q < QuietFrom + 2; q++)
 				EXPECT_LT(Levels[q], 0.01 * Burst->Amplitude) << Name << " between the tanks' bursts, at quarter " << q;
+		}
 	}
 }

@@ -230,14 +230,6 @@ namespace
 		return NameHash("Resume");
 	}
 
-	const FExpectedMenuFocus* FindExpectedMenuFocus(const char* Page)
-	{
-		for (const FExpectedMenuFocus& Focus : ExpectedMenuFocus)
-			if (std::string(Focus.Page) == Page)
-				return &Focus;
-		return nullptr;
-	}
-
 	void SendMenuKey(OrvelPage* Page, DWORD Code)
 	{
 		OrvelEvent Event;

@@ -70,7 +70,9 @@ namespace
 		std::vector<uint8_t> Rgb;
 		const std::vector<std::filesystem::path> Frames = SettledFramePictures(FrameDir);
 		if (!Frames.empty())
+		{
 			EXPECT_TRUE(ReadGoldenPng(Frames.back().string(), PauseFrameWidth, PauseFrameHeight, &Rgb)) << Frames.back();
+		}
 		return Rgb;
 	}
 }

@@ -47,6 +47,7 @@
 #include "tests/support/RecordingAudio.h"
 #include "engine/actor/SoundSequences.h"
 #include "game/rules/PlayerPawn.h"
+#include "tests/support/WholeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -186,7 +187,9 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 		// gone with the title card's end).
 		CheckSampleBunkerBeacon(Engine, false, 0, BeaconAt360, &FindActor);
 		if (BeaconAt120.Heading != BeaconAt360.Heading)
+		{
 			EXPECT_NE(BeaconAt120.MarkerYaw, BeaconAt360.MarkerYaw) << "the marker turned";
+		}
 	}
 	{
 		SCOPED_TRACE("TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat");
@@ -797,11 +800,7 @@ void FSampleMissionPlayTest::ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGa
 		if (Actor)
 			AtSave.push_back({Actor->GetClass()->GetName(), Actor->GetName(), Actor->Location, Actor->Velocity, Actor->Rotation});
 	const std::filesystem::path SaveFile = std::filesystem::path(MsDir) / "PSP_GAME/SAVE/SAVE1.USA";
-	std::string Saved;
-	{
-		std::ifstream In(SaveFile, std::ios::binary);
-		Saved.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-	}
+	std::string Saved = ReadWholeFile(SaveFile);
 	auto PutSave = [&SaveFile](const std::string& Bytes) {
 		std::ofstream Write(SaveFile, std::ios::binary | std::ios::trunc);
 		Write.write(Bytes.data(), (std::streamsize)Bytes.size());

@@ -83,7 +83,9 @@ inline void ExpectSampleMissionScriptRan(const FMissionScriptWatch& Watch, ULeve
 	for (size_t i = 0; i < Frames.size(); i++)
 	{
 		if (i >= Opened)
+		{
 			EXPECT_TRUE(Frames[i].bOpen) << "the open objective's record, frame " << i;
+		}
 		EXPECT_FALSE(Frames[i].bReached) << "no bunker before the squad's command, frame " << i << " (touch at " << Touch << ")";
 	}
 	INT Records = 0;

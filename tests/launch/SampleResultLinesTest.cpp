@@ -89,7 +89,9 @@ TEST_F(FSampleResultLinesTest, BothPagesShowThePlayersResultsRecord)
 										const DWORD EnemiesId = bWon ? COMPLETED_LINE4_ID : FAILED_QUIT_ID;
 										EXPECT_EQ(LineShown(Shown, ValueId), Case.ValueLine != nullptr);
 										if (Case.ValueLine)
+										{
 											EXPECT_EQ(LineText(Shown, ValueId), Case.ValueLine);
+										}
 										EXPECT_EQ(LineText(Shown, EnemiesId), Case.EnemiesLine);
 									}
 								}

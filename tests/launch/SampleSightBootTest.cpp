@@ -289,15 +289,21 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		SCOPED_TRACE(L.Time);
 		EXPECT_EQ(L.bLooksAtPlayer, Beat->bRecordSees);
 		if (!Beat->bRecordSees && Beat->bRecordSuppresses)
+		{
 			EXPECT_EQ(L.HeadLookPoint, Beat->RecordSuppressPoint);
+		}
 		if (!Beat->bRecordSees && !Beat->bRecordSuppresses)
+		{
 			EXPECT_FALSE(L.bLooksAtTarget);
+		}
 		if (L.bLooksAtPlayer == L.bRecordSees)
 			Trails = -1.f;
 		else if (Trails < 0.f)
 			Trails = L.Time;
 		if (Trails >= 0.f)
+		{
 			EXPECT_LT(L.Time - Trails, SightLookSeconds) << "the look trails the kept answer since " << Trails;
+		}
 	}
 	EXPECT_GT(Beats, 10) << "its look timer beats through the walk";
 
@@ -328,15 +334,21 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	for (const FSentryLook& L : SentryLooks)
 	{
 		if (L.Time >= SightLookSeconds && L.Time < Entered)
+		{
 			EXPECT_FALSE(L.bLooksAtPlayer) << "before he steps into its view, at " << L.Time;
+		}
 		if (L.Time >= Entered && L.Time <= Entered + Late && L.bLooksAtPlayer)
 			bLooked = true;
 		if (L.Time >= Entered && L.Time <= Hidden && L.bHasRecord && L.bRecordSees)
 			bAnswerSaw = true;
 		if (L.Time >= Hidden)
+		{
 			EXPECT_FALSE(L.bSeesNow) << "the wall stands between them, at " << L.Time;
+		}
 		if (L.Time >= Hidden + Late)
+		{
 			EXPECT_FALSE(L.bLooksAtPlayer || L.bLooksAtTarget) << "once the wall's answer is asked, at " << L.Time;
+		}
 	}
 	EXPECT_EQ(bLooked, bAnswerSaw) << "it looks at him once an answer kept for it saw him";
 
@@ -360,7 +372,9 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		EXPECT_GT(Last.Priority[i], 0.f);
 		for (const FMindLook& M : MindLooks)
 			if (M.PlayerAt[i] >= 0 && M.Uncontacted[i] == 0)
+			{
 				EXPECT_FLOAT_EQ(M.FirstContact[i], Last.FirstContact[i]) << "contacted once, at " << M.Time;
+			}
 	}
 	for (const FMindLook& M : MindLooks)
 		if (M.Time >= Entered && M.Time < Hidden && M.Current[0] == M.PlayerAt[0] && M.bEnemyIsPlayer[0] && M.Priority[0] > 0.f)
@@ -376,7 +390,9 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		EXPECT_EQ(Cast<AjexPawn>(FindActor(Level, Name))->Unit, German0->Unit) << "one German unit";
 	for (const FMindLook& M : MindLooks)
 		if (M.Surprised >= 0)
+		{
 			EXPECT_EQ(M.Surprised, M.Contacted) << "at " << M.Time;
+		}
 	EXPECT_GE(Last.Surprised, 3) << "once per German and target";
 
 	// The minds' timers fire one a level tick at most; each German turns to
@@ -391,7 +407,9 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	EXPECT_GT(Fired, 10) << "the minds' timers ran";
 	// (his enemy may be a rifleman he sees by then, whom he faces.)
 	if (Last.bEnemyIsPlayer[0])
+	{
 		EXPECT_TRUE(Last.bFacesLastKnown[0]) << "with the wall between, German0 faces where he saw the player last";
+	}
 	for (INT i = 0; i < 3; i++)
 	{
 		SCOPED_TRACE(i);

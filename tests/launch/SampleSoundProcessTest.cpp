@@ -2,10 +2,10 @@
 // its sound output writes the WAV file; with "-nosound" the engine makes no
 // audio object, so nothing reserves the output and no file is written.
 #include "tests/launch/LaunchFixture.h"
+#include "tests/support/WholeFile.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -15,8 +15,7 @@ namespace
 
 	std::string ReadText(const std::string& Path)
 	{
-		std::ifstream F(Path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(F), {});
+		return ReadWholeFile(Path);
 	}
 }
 
@@ -47,6 +46,8 @@ TEST_F(FSampleSoundProcessTest, TheSoundSwitchDecidesWhetherTheWavIsWritten)
 		const bool Exists = stat(Wav.c_str(), &Info) == 0;
 		EXPECT_EQ(Exists, C.Written) << ReadText(Output);
 		if (C.Written)
+		{
 			EXPECT_GT(Info.st_size, 44) << "the output's blocks follow the header";
+		}
 	}
 }

@@ -113,7 +113,9 @@ TEST_F(FSampleSquadFirstWalkBootTest, RiflemanZeroWalksToTheDoorwayBeforeTheFirs
 		EXPECT_LT(FlatDistance(Look.Player, PlayerStart), 1.f) << "the player stands, frame " << f;
 		Nearest = std::min(Nearest, FlatDistance(Look.Rifleman[0], Doorway->Location));
 		if (f < Opened)
+		{
 			EXPECT_EQ(Look.Objective, 0) << f;
+		}
 	}
 	EXPECT_LT(Nearest, Doorway->CollisionRadius + 34.f) << "Rifleman0 reached the doorway before objective 1";
 

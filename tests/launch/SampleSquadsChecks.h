@@ -68,7 +68,9 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor
 		EXPECT_NEAR(Unit->Centroid.Z, Mean.Z, Near);
 		EXPECT_EQ(Unit->IsA(AUnitCentroid::GetClassObject()), S.bStandsOnCentroid);
 		if (S.bStandsOnCentroid)
+		{
 			EXPECT_EQ(Unit->Location, Unit->Centroid);
+		}
 		ASSERT_NE(Unit->Destination, nullptr);
 		auto* Controller = Cast<AUnitControllerAIInfantry>(Unit->UnitController);
 		ASSERT_NE(Controller, nullptr);

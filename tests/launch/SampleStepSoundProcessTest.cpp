@@ -6,10 +6,10 @@
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
 #include "tests/sound/TonePeak.h"
+#include "tests/support/WholeFile.h"
 
 #include <sys/wait.h>
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,8 +20,7 @@ namespace
 
 	std::string ReadStepFile(const std::string& Path)
 	{
-		std::ifstream F(Path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(F), {});
+		return ReadWholeFile(Path);
 	}
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/FileDevices.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -53,8 +54,7 @@ protected:
 
 	static std::string Get(const std::string& HostPath)
 	{
-		std::ifstream In(HostPath, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		return ReadWholeFile(HostPath);
 	}
 
 	static bool HostExists(const std::string& HostPath)

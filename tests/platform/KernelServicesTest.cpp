@@ -50,12 +50,17 @@ namespace
 		return 7;
 	}
 
+	// Exits from the deepest frame: no call ever returns, which the
+	// compiler's recursion check takes for a recursion without end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 	void ExitDeep(int Depth)
 	{
 		if (Depth == 0)
 			PlatformExitKernelThread(42);
 		ExitDeep(Depth - 1);
 	}
+#pragma GCC diagnostic pop
 
 	int ExitingEntry(uint32_t, void*)
 	{

@@ -1,9 +1,9 @@
 #pragma once
+#include "tests/support/WholeFile.h"
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,8 +18,7 @@
 // file shorter than that, or none at all).
 inline std::vector<int16_t> WavFileSamples(const std::string& Path)
 {
-	std::ifstream F(Path, std::ios::binary);
-	const std::vector<char> Bytes((std::istreambuf_iterator<char>(F)), {});
+	const std::string Bytes = ReadWholeFile(Path);
 	std::vector<int16_t> Samples;
 	if (Bytes.size() < 44)
 		return Samples;

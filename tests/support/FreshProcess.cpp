@@ -2,8 +2,6 @@
 #include "platform/HostProcess.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,19 +9,6 @@
 #include <unistd.h>
 
 extern char** environ;
-
-std::string ReadWholeFile(const std::filesystem::path& Path)
-{
-	std::ifstream In(Path, std::ios::binary);
-	std::stringstream S;
-	S << In.rdbuf();
-	return S.str();
-}
-
-void WriteWholeFile(const std::filesystem::path& Path, const std::string& Bytes)
-{
-	std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 int SpawnWithSettings(const std::string& Program, const std::vector<std::string>& Args,
 	const std::vector<std::string>& Settings, const std::string& Output)

@@ -1,13 +1,11 @@
 #pragma once
 // Test support for tests that hand files to a fresh process of their own
 // test program and check what it finds.
+#include "tests/support/WholeFile.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// A file's bytes (empty when it cannot be read).
-std::string ReadWholeFile(const std::filesystem::path& Path);
-void WriteWholeFile(const std::filesystem::path& Path, const std::string& Bytes);
 
 // Starts Program with Args, its output (stdout and stderr) in the file
 // Output. Each of Settings ("NAME=value") takes the place of that name in

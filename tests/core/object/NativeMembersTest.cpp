@@ -267,6 +267,8 @@ TEST_F(NativeMembers, ArraysOfStructsMustAgreeOnTheElementSize)
 		const std::string Warning = Link(C, Refused);
 		EXPECT_EQ(Refused, Case.Refused) << Warning;
 		if (Case.Refused)
+		{
 			EXPECT_NE(Warning.find("property Pairs "), std::string::npos) << Warning;
+		}
 	}
 }

@@ -106,7 +106,9 @@ TEST_F(DamagedReferences, BuiltOnObjectsOfTheWrongKindAreRefused)
 		UClass* Loaded = FindObject<UClass>(nullptr, "Refs.Holder");
 		EXPECT_FALSE(InChain(Loaded, C.Property)) << "nothing of it is laid out";
 		if (UProperty* Bad = FindObject<UProperty>(nullptr, (std::string("Refs.Holder.") + C.Property).c_str()))
+		{
 			EXPECT_EQ(Bad->Offset, INDEX_NONE);
+		}
 	}
 }
 
@@ -142,7 +144,9 @@ TEST_F(DamagedReferences, PropertiesBehindAnExportThatIsNotMadeHaveNoPlace)
 		if (ObjectTable[i] && ObjectTable[i]->GetOuter() == Loaded && strcmp(ObjectTable[i]->GetName(), "C") == 0)
 			C = (UProperty*)ObjectTable[i];
 	if (C != (UProperty*)ULinkerLoad::CreateMarker)
+	{
 		EXPECT_EQ(C->Offset, INDEX_NONE);
+	}
 }
 
 // Objects whose data would be read after their file was found damaged keep

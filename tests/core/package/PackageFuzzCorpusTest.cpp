@@ -5,6 +5,7 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -193,7 +194,7 @@ TEST(FuzzCorpus, PackageLoadOne)
 	const char* Path = getenv("QOR_PACKAGE_INPUT");
 	if (!Path)
 		GTEST_SKIP() << "set QOR_PACKAGE_INPUT to run one input";
-	std::ifstream In(Path, std::ios::binary);
-	std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	const std::string File = ReadWholeFile(Path);
+	std::vector<uint8_t> Bytes(File.begin(), File.end());
 	FuzzPackageLoad(Bytes.data(), Bytes.size());
 }

@@ -216,7 +216,9 @@ TEST_F(ActorMapNatives, TheOthersReadTheirOperandsAndAnswerNothing)
 				EXPECT_EQ(Answer, 0);
 			}
 			else if (C.Bits == NR_Written)
+			{
 				EXPECT_EQ(((FString*)Out)->Num, 0);
+			}
 			memset(Out, 0, sizeof(Out));
 			EXPECT_EQ(Frame.Step(Self, Out), (DWORD)NR_Written);
 			EXPECT_EQ(Out[0], 2);

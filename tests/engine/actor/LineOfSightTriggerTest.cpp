@@ -94,7 +94,9 @@ TEST_F(LineOfSightTriggers, SendsPlayerSeesMeWhenALocalPlayerLooksAtTheWatchedAc
 		Trigger->Tick(2, 0.1f);
 		EXPECT_EQ(!Heard.empty(), C.Sees) << C.Case;
 		if (C.Sees)
+		{
 			EXPECT_EQ(Heard, std::vector<std::string>{"Trigger PlayerSeesMe"}) << C.Case;
+		}
 		EXPECT_EQ(Trigger->LastCheckTime, 10.f) << C.Case;
 	}
 }

@@ -216,7 +216,9 @@ TEST_F(SoundPackages, SampleDataRegistersWithThePublishedSubsystemAsItLoads)
 		ASSERT_NE(Registered, Got.end()) << Name;
 		auto Measured = std::find(Got.begin(), Got.end(), std::string("GetSoundDuration ") + Name);
 		if (std::string(Name) != "Wave")
+		{
 			EXPECT_EQ(Measured + 1, Registered) << Name;
+		}
 	}
 	std::sort(Got.begin(), Got.end());
 	std::sort(Want.begin(), Want.end());

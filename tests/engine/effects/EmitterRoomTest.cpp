@@ -290,7 +290,9 @@ TEST_F(EmitterRoom, TheTouchCylinderOnlyGrows)
 		const FLOAT X = std::max(fabsf(A->ParticleBox.Min.X - A->Location.X), fabsf(A->ParticleBox.Max.X - A->Location.X));
 		EXPECT_GE(A->ParticleCollisionRadius, sqrtf(2.f * X * X) - 1e-3f);
 		if (Radius > 0.f)
+		{
 			EXPECT_EQ(A->CollisionRadius, A->ParticleCollisionRadius);
+		}
 	}
 	EXPECT_TRUE(A->ActorFlags4 & AActor::bCollideActors);
 	EXPECT_GT(Radius, 40.f);

@@ -3,6 +3,7 @@
 // (QOR_WRITE_KEYBINDINGS_CORPUS=1 refreshes tests/fuzz/corpus/KeyBindings).
 #include "tests/fuzz/KeyBindingsFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -13,8 +14,7 @@ TEST(KeyBindingsFuzzCorpus, Replays)
 {
 	if (getenv("QOR_WRITE_KEYBINDINGS_CORPUS"))
 	{
-		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM/PSPUSER.INI", std::ios::binary);
-		const std::string Sample((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+		const std::string Sample = ReadWholeFile(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM/PSPUSER.INI");
 		ASSERT_NE(Sample.find("[Engine.Input]"), std::string::npos);
 		const std::string Section = "[Engine.Input]\n";
 		const std::pair<const char*, std::string> Seeds[] = {

@@ -29,6 +29,7 @@
 #include "tests/support/MountedGunMaps.h"
 #include "game/weapons/MountedGuns.h"
 #include "tests/support/WeaponMaps.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -57,8 +58,7 @@ namespace
 
 	std::string SampleFile(const char* Path)
 	{
-		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/" + Path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		return ReadWholeFile(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/" + Path);
 	}
 
 	// A package of mesh physics properties, as the engine's script package

@@ -324,7 +324,9 @@ TEST_F(MapLoadingTest, TheSampleMissionMapLoadsAndStarts)
 		EXPECT_EQ((A->ActorFlags2 & AActor::bStatic) != 0, i < Level->FirstDynamicActor) << A->GetName();
 	}
 	if (Level->Model)
+	{
 		EXPECT_EQ(Level->ZoneDistance[0][0], 0);
+	}
 }
 
 // The map's static geometry goes to the display-list cache actor by

@@ -299,9 +299,13 @@ TEST_F(SavedGamesTest, ActorsSharingAMeshEachGetTheirOwnInstanceAfterALoad)
 		// finds it holds another's.
 		for (AActor* Actor : Actors)
 			if (UMeshInstance* Held = Actor->MeshInstance)
+			{
 				EXPECT_EQ(Held->GetActor(), Actor) << Actor->GetName() << " holds another actor's instance";
+			}
 		if (Actors[0]->MeshInstance)
+		{
 			EXPECT_NE(Actors[0]->MeshInstance, Actors[1]->MeshInstance);
+		}
 		UMeshInstance* Given[2] = {Mesh->GetInstance(Actors[0]), Mesh->GetInstance(Actors[1])};
 		for (INT i = 0; i < 2; i++)
 		{

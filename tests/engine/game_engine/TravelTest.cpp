@@ -474,7 +474,9 @@ TEST_F(TravelTest, URLNamesStayInsideTheDataDevice)
 		EXPECT_EQ(IsDataDeviceName(N.Name), N.Why == nullptr) << N.Name;
 		EXPECT_EQ(Why == nullptr, N.Why == nullptr) << N.Name;
 		if (Why && N.Why)
+		{
 			EXPECT_NE(std::string(Why).find(N.Why), std::string::npos) << N.Name << ": " << Why;
+		}
 	}
 
 	ASSERT_NO_FATAL_FAILURE(StartTravel());

@@ -286,7 +286,9 @@ TEST_F(LevelChecks, HitZonesOfLivingEnemiesOnly)
 		FCheckResult* Hits = Level->Hash->LineCheckActors(Mem, End, Start, Line, TRACE_AllColliding | TRACE_HitZones, 0, Shooter);
 		EXPECT_EQ(Hits != nullptr, C.bHit) << "team " << (INT)C.Team << " health " << C.Health;
 		if (Hits)
+		{
 			EXPECT_EQ(Hits->Actor, Zone);
+		}
 		Mark.Pop();
 	}
 }

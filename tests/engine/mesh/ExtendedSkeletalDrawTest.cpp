@@ -103,7 +103,7 @@ namespace
 	{
 		static const FMatrix Zero = [] {
 			FMatrix Z;
-			std::memset(&Z, 0, sizeof(Z));
+			std::memset(static_cast<void*>(&Z), 0, sizeof(Z));
 			return Z;
 		}();
 		return std::memcmp(&M, &Zero, sizeof(M)) == 0;
@@ -246,7 +246,9 @@ TEST_F(ExtendedSkeletalDrawTest, AttachmentsShareTheHostsPaletteResizedToTheirBo
 			EXPECT_TRUE(Same(Again40[i], HostPalette[i])) << i;
 		}
 		else if (i < 40)
+		{
 			EXPECT_TRUE(IsZero(Again40[i])) << i;
+		}
 	}
 	// Attachments are drawn in the host's transform: the only transforms
 	// are the host's and the view's restored at the end.

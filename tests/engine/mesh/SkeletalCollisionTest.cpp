@@ -177,7 +177,9 @@ TEST_F(SkeletalCollisionTest, LineChecksTestTheBonePrimitivesAndReportTheNearest
 			EXPECT_EQ(Hit.Material, First) << C.Name;
 		}
 		else if (C.ToBones)
+		{
 			EXPECT_EQ(Hit.Time, 1.f) << C.Name;
+		}
 	}
 	// During the test the owner stood on the pair's bone without its pivot.
 	Mesh->LinkedObjects.Empty();

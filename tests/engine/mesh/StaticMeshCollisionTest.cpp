@@ -174,7 +174,9 @@ struct StaticMeshBruteForceTest : public StaticMeshTest
 				const bool MeshHit = Mesh->LineCheck(Hit, A, E, S, FVector(0.f, 0.f, 0.f), 0, 0) == 0;
 				ASSERT_EQ(MeshHit, First <= 1.f) << "ray " << q;
 				if (MeshHit)
+				{
 					ASSERT_NEAR(Hit.Time, std::clamp(First - PullBack((E - S).Size()), 0.f, 1.f), 1e-3f) << "ray " << q;
+				}
 				Rays.Hits += MeshHit;
 				Rays.Compared++;
 			}
@@ -196,7 +198,9 @@ struct StaticMeshBruteForceTest : public StaticMeshTest
 				const bool MeshHit = Mesh->LineCheck(Hit, A, E, S, Extent, 0, 0) == 0;
 				ASSERT_EQ(MeshHit, First <= 1.f) << "sweep " << q;
 				if (MeshHit)
+				{
 					ASSERT_NEAR(Hit.Time, std::clamp(First - PullBack((E - S).Size()), 0.f, 1.f), 1e-4f) << "sweep " << q;
+				}
 				Sweeps.Hits += MeshHit;
 				Sweeps.Compared++;
 			}

@@ -228,7 +228,9 @@ TEST_F(StaticMeshTest, BuilderMeshRoundTripsThroughAPackage)
 	// The level of detail points at the loaded mesh.
 	EXPECT_EQ(Back->StaticMeshLods.Num, 1);
 	if (Back->StaticMeshLods.Num)
+	{
 		EXPECT_EQ(Back->StaticMeshLods[0].StaticMesh, Back);
+	}
 	ASSERT_EQ(Back->SourceTriangles.Num, 0) << "the source triangles wait in the file";
 	Back->SourceTriangles.Load();
 	After = PrintMesh(*Back);

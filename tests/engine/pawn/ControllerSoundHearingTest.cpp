@@ -99,7 +99,9 @@ TEST_F(ControllerSoundHearing, AComputersControllerHearsOnlyWithinTheReach)
 		Mind->HearSound(FSoundBroadcast{Noisy, 2, 77, Sound, &Record, C.bAttenuate, 0, C.Radius, 9});
 		ASSERT_EQ(AIHeard.size(), C.bHeard ? 1u : 0u);
 		if (C.bHeard)
+		{
 			EXPECT_EQ(AIHeard[0], "Noisy 77 ScriptSound (100,0,0) (0.5,2,1) 1") << "at the pawn, with the play's parameters";
+		}
 	}
 }
 

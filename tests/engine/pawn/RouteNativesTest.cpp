@@ -164,7 +164,9 @@ TEST_F(RouteNatives, PickupsRegisterAtTheNearestPoint)
 		}
 		for (ANavigationPoint* P : {Near, Low})
 			if (P != Case.Registered)
+			{
 				EXPECT_NE(P->CachedPickup, Ammo) << Case.Case << ": the old point lets go";
+			}
 	}
 	// A better pickup takes the point; a worse one then does not take it back.
 	Ammo->PeakDesireability = 1.f;

@@ -240,7 +240,9 @@ TEST_F(RouteWorld, TeamOnlyAndBlockedPoints)
 		StandOn(A);
 		EXPECT_EQ(SearchToward(Case.Goal), Case.Found ? 1.f : 0.f) << Case.Case;
 		if (Case.Found)
+		{
 			EXPECT_EQ(Mind->RouteTarget, Case.Goal) << Case.Case;
+		}
 	}
 }
 
@@ -289,7 +291,9 @@ TEST_F(RouteWorld, EdgePrices)
 		const FLOAT Found = SearchToward(B);
 		EXPECT_EQ(Found, Case.Weight >= 0 ? 1.f : 0.f) << Case.Case;
 		if (Case.Weight >= 0)
+		{
 			EXPECT_EQ(B->SearchWeight, Case.Weight) << Case.Case;
+		}
 	}
 	Defaults->CollisionHeight = StandingHeight;
 }

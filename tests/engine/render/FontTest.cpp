@@ -243,7 +243,9 @@ TEST_F(FontTest, FontFuzzCorpusReplays)
 		const char* Fault = RunFontFuzzInput(*Font, *Page, Tables, Input.Bytes.data(), Input.Bytes.size());
 		EXPECT_EQ(Fault, nullptr) << Fault;
 		if (Input.Name.rfind("font-", 0) == 0)
+		{
 			EXPECT_GT(Font->Characters.Num, 0);
+		}
 	}
 }
 

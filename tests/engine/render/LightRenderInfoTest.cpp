@@ -180,7 +180,9 @@ TEST_F(LightRecordRoom, StrobeLightsShareOneToggleThatFlipsWithTheLevelTime)
 		EXPECT_EQ(Record(A, Frame * 0.1f)->Colour[0], First) << "updated again in the frame";
 		EXPECT_TRUE(First == 0.f || First == 1.f);
 		if (Previous >= 0.f)
+		{
 			EXPECT_NE(First, Previous) << "a new level time flips it";
+		}
 		Previous = First;
 	}
 }

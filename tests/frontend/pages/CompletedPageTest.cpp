@@ -139,7 +139,9 @@ TEST_F(CompletedPageTest, TheMedalFollowsTheRecordsEntryAndADamagedEntryCountsAs
 		EXPECT_EQ(Shown(COMPLETED_QUIT_TEXT_ID), Case.bMedal);
 		EXPECT_EQ(Text(COMPLETED_TITLE_ID), "Story TITLE");
 		if (Case.bMedal)
+		{
 			EXPECT_EQ(Text(COMPLETED_SELECT_TEXT_ID), "Story CONTINUE");
+		}
 		PlatformResetSaveData();
 	}
 }

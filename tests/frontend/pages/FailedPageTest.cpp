@@ -312,7 +312,9 @@ TEST_F(FailedPageTest, TheSkirmishLayoutsByMode)
 		EXPECT_TRUE(Shown(FAILED_QUIT_TEXT_ID));
 		EXPECT_EQ(Text(FAILED_SELECT_TEXT_ID), "Restart");
 		if (Case.ValueLine)
+		{
 			EXPECT_EQ(Text(FAILED_RESTART_ID), Case.ValueLine);
+		}
 	}
 }
 

@@ -206,7 +206,9 @@ TEST_F(MemoryCardPageTest, ARebootRoutesAtOnceByItsReturnPage)
 			EXPECT_EQ(TopName(), Expected) << "return page " << Row.ReturnPage << ", module " << Module;
 			EXPECT_EQ(Missions.Kind, Row.Kind) << "return page " << Row.ReturnPage;
 			if (Row.ReturnPage == 4)
+			{
 				EXPECT_EQ(Missions.SessionRole, SR_None);
+			}
 			EXPECT_TRUE(Request.Starts.empty()) << "no profile is loaded";
 			// The profile that crossed the reboot stays the player's.
 			EXPECT_STREQ(Manager->Options.ProfileName, "Back Anna") << "return page " << Row.ReturnPage;

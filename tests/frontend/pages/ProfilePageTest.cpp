@@ -16,6 +16,7 @@
 #include "ui/base/Listener.h"
 #include "ui/document/Page.h"
 #include "ui/timeline/Instance.h"
+#include "tests/support/WholeFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -43,8 +44,7 @@ namespace
 		}
 		std::string FileBytes(const char* Slot, const char* File) const
 		{
-			std::ifstream In(SaveFile(Slot, File), std::ios::binary);
-			return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+			return ReadWholeFile(SaveFile(Slot, File));
 		}
 	};
 }

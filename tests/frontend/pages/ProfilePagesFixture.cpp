@@ -21,11 +21,11 @@
 #include "ui/document/Page.h"
 #include "ui/element/Element.h"
 #include "ui/text/Text.h"
+#include "tests/support/WholeFile.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 void ProfilePagesTest::SetUp()
@@ -133,8 +133,7 @@ std::string ProfilePagesTest::SaveFile(const char* Slot, const char* File) const
 FOptionsRecord ProfilePagesTest::StickRecord(const char* Slot) const
 {
 	FOptionsRecord Record{};
-	std::ifstream In(SaveFile(Slot, "DATA.BIN"), std::ios::binary);
-	const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	const std::string Bytes = ReadWholeFile(SaveFile(Slot, "DATA.BIN"));
 	if (Bytes.size() != sizeof(Record) - 36)
 	{
 		strcpy(Record.ProfileName, "<none>");

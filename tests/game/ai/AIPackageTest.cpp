@@ -133,7 +133,9 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		}
 		EXPECT_EQ(Slots[Next++], &FindWargamePawnNative);
 		if (Build == BUILD_Offline)
+		{
 			EXPECT_EQ(Slots[Next++], &FindNativeForATank);
+		}
 		EXPECT_EQ(Slots[Next], &FindJexGameplayNative);
 		EXPECT_EQ(Slots[Next + 1], &FindJexHUDNative);
 		EXPECT_EQ(Slots[Next + 2], nullptr);

@@ -60,7 +60,9 @@ TEST_F(JexBaseNatives, TheLookupsFollowTheEnginesInTheirOrder)
 			EXPECT_EQ(Slots[Engine + 3 + i], ExpectedOrder[i]) << i;
 		const INT Vehicles = Build == BUILD_Offline ? 1 : 0;
 		if (Vehicles)
+		{
 			EXPECT_EQ(Slots[Engine + 3 + JexBaseLookupCount], &FindNativeForAjexSVehicle);
+		}
 		EXPECT_EQ(Slots[Engine + 3 + JexBaseLookupCount + Vehicles], AIPackageNativeLookups[0]);
 	}
 }

@@ -88,7 +88,9 @@ TEST_F(CompassHud, ALargeTurnOvershootsHalvingAndReversingUntilItSettles)
 		else if (!Targets.empty())
 			break;
 		if (Targets.empty())
+		{
 			EXPECT_LE(Wargame->CompassYaw, 16384) << "the rose follows at 30000 a second";
+		}
 	}
 	EXPECT_EQ(Targets, (std::vector<INT>{1500, -750, 375, -187}));
 	EXPECT_EQ(Wargame->CompassSwing, 0);

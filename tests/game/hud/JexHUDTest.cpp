@@ -236,7 +236,9 @@ TEST_F(JexHUD, TheFrameSetUpResolvesTheViewedPawnAndResetsTheCanvas)
 		HUD->SetupHUDFrame(Canvas);
 		EXPECT_EQ(HUD->PawnOwner, C.Shown) << C.ViewTarget->GetName() << " " << C.OtherControlled;
 		if (C.Shown == Other)
+		{
 			EXPECT_EQ(HUD->PawnOwnerPRI, OtherInfo) << "the viewed pawn's own";
+		}
 	}
 	// A shown pawn without a controller: the owner's.
 	Own->Controller = nullptr;

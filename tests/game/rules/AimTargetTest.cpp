@@ -136,7 +136,9 @@ TEST_F(AimTargetTest, TheConeTakesTenDegreesOffWhateverThePitchAndNotTwenty)
 		EXPECT_EQ(PC->AimTarget == P, Case.Chosen) << Case.Degrees;
 		EXPECT_EQ(PC->DirectAimTarget, nullptr);
 		if (Case.Chosen)
+		{
 			EXPECT_FLOAT_EQ(PC->AimTargetDistance, (P->Location - Eye).Size());
+		}
 		P->Health = 0;
 		Choose();
 		EXPECT_EQ(PC->AimTarget, nullptr) << Case.Degrees;

@@ -117,7 +117,9 @@ TEST_F(BunkerInsideBlockTest, TheScriptBlocksTheCoverBehindTheBunkerForTheSquadU
 		UActorLite* Best = SearchOver(C.Team, *C.Cache);
 		EXPECT_EQ(Best && Inside.count(Best), C.bInsideTaken);
 		if (C.Team == 2)
+		{
 			EXPECT_NE(Best, nullptr) << "a German finds cover";
+		}
 		for (UActorLite* P : Inside)
 			EXPECT_TRUE(FRouteRecord::Of(P).IsBlocked());
 	}

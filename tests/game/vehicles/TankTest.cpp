@@ -212,7 +212,9 @@ TEST_F(Tanks, TheTrackSpeedsComeFromTheCornerWheelsAndSpinTheWheelsAndTreads)
 		EXPECT_NEAR(T->TrackSpeed[1], C.Records >= 2 ? C.Speed : 0.f, 0.01f);
 		EXPECT_EQ(T->Wheels[0].Spin.Yaw, C.Spin);
 		if (C.Records >= 2)
+		{
 			EXPECT_EQ(Rotator->Rotation.Yaw, C.Spin);
+		}
 		EXPECT_NEAR(Panner->ScrollRate, C.PanRate, 0.001f);
 		Made.pop_back();
 		World.Destroy(T);

@@ -164,9 +164,13 @@ TEST_F(FileChannelTest, RefusedRequestsOpenNoFile)
 		// (The size limit asks the file's size, which the test's file
 		// manager answers with a reader.)
 		if (!C.MaxSize)
+		{
 			EXPECT_FALSE(Opened(C.FileName));
+		}
 		if (!C.Allow)
+		{
 			EXPECT_TRUE(ServerSide.SendAsked.empty());
+		}
 		EXPECT_TRUE(CacheFiles().empty());
 	}
 }

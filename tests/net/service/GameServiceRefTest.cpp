@@ -402,8 +402,10 @@ TEST_F(GameServiceRefTest, EveryNativeCallsItsOwnOperationOnceWithItsArguments)
 			EXPECT_EQ(Raw[1], Untouched) << "one byte only";
 		}
 		if (Case.Result == K_None)
+		{
 			for (BYTE B : Raw)
 				ASSERT_EQ(B, Untouched);
+		}
 	}
 }
 

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioOutput.h"
+#include "tests/support/WholeFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,8 +26,8 @@ namespace
 
 	std::vector<uint8_t> AudioReadFile(const std::string& Path)
 	{
-		std::ifstream F(Path, std::ios::binary);
-		return std::vector<uint8_t>(std::istreambuf_iterator<char>(F), {});
+		const std::string Bytes = ReadWholeFile(Path);
+		return std::vector<uint8_t>(Bytes.begin(), Bytes.end());
 	}
 
 	uint32_t AudioWord(const std::vector<uint8_t>& B, size_t At)

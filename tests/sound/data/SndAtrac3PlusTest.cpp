@@ -87,7 +87,9 @@ namespace
 		{
 			EXPECT_EQ(Create_TDecoder(&Decoder, STEREO, SND_DECODER_ATRAC3PLUS, Description.Bytes), 0);
 			if (Decoder)
+			{
 				EXPECT_EQ(Decoder->AttachInput(&Source), 0);
+			}
 		}
 		~FAtracRig() { DestroyDecoder(Decoder); }
 

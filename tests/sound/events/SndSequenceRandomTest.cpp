@@ -285,18 +285,24 @@ TEST_F(FSndSequenceRandom, WeightedDrawsFollowTheirRules)
 			SND_fn_pPickRandom(R);
 			const INT Now = SndRandomLastResult(R);
 			if (C.Random.SilenceWeight == 0)
+			{
 				ASSERT_NE(Now, -1) << d;
+			}
 			if (Now == -1)
 			{
 				ASSERT_NE(Previous, -1) << "silence twice at " << d;
 				Silences++;
 			}
 			if (Now == 0 && !C.Random.Entries[0].MayRepeat)
+			{
 				ASSERT_NE(Previous, 0) << "entry 0 twice at " << d;
+			}
 			Previous = Now;
 		}
 		if (C.Random.SilenceWeight)
+		{
 			EXPECT_GT(Silences, 200);
+		}
 	}
 	// r = 1.0 past every weight falls back to entry 0.
 	FSndBankWriter W;
@@ -324,7 +330,9 @@ TEST_F(FSndSequenceRandom, ShufflePlaysEachEntryOnceACycle)
 			Drawn.push_back(E->Id);
 		}
 		if (Cycle)
+		{
 			ASSERT_NE(Drawn[0], LastOfCycle) << "cycle " << Cycle;
+		}
 		LastOfCycle = Drawn[2];
 		std::sort(Drawn.begin(), Drawn.end());
 		ASSERT_EQ(Drawn, (std::vector<DWORD>{0x10, 0x11, 0x12})) << "cycle " << Cycle;

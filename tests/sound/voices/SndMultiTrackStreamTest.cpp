@@ -191,7 +191,9 @@ TEST_F(FSndMultiTrackStream, ATransitionVoicePlaysTheStreamedPartAgainAfterItsel
 			CSndManager::RunCallbacks();
 			for (void* User : GQueued)
 				if (User == Theme && Queued++ == 0)
+				{
 					EXPECT_EQ(CTransitionVoice::AddPart(Voice, &Part), 1);
+				}
 			GQueued.clear();
 			if (Answer == C_FAILED || Answer == C_FINISHED)
 				break;

@@ -9,7 +9,6 @@
 namespace
 {
 	std::vector<std::string> GCalls;
-	CTransitionVoice* GStopped = nullptr;
 
 	void Advance(void* User)
 	{

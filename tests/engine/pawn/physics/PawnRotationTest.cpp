@@ -144,7 +144,9 @@ TEST_F(PawnTurning, EachTurnRateRuleReachesTheDesiredYawAtItsRate)
 		EXPECT_EQ(First, Case.FirstTurn);
 		ASSERT_GT(Steps, 0) << "never reached the desired yaw";
 		if (Case.Steps)
+		{
 			EXPECT_EQ(Steps, Case.Steps);
+		}
 		EXPECT_EQ(Pawn->Rotation.Yaw, Case.Desired & 0xFFFF);
 		EXPECT_EQ(Ctrl->Rotation.Yaw, Pawn->Rotation.Yaw) << "the controller turns with its pawn";
 	}

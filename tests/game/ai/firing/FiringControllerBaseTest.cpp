@@ -218,7 +218,9 @@ TEST_F(FiringAim, TeammatesInTheLineOfFire)
 		APawn* Friend = Victim;
 		EXPECT_EQ(Firing->FriendlyInTheWayFromLocation(From, Friend), Case.bInTheWay);
 		if (!Case.bInTheWay)
+		{
 			EXPECT_EQ(Friend, nullptr) << "a false answer clears the out value";
+		}
 	}
 }
 

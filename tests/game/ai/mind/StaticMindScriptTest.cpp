@@ -71,7 +71,9 @@ TEST_F(StaticMindScript, TheSentryKeepsHisPostAndALeaderWithAnOrdinaryMindRunsFo
 		EXPECT_EQ((N->NavigationFlags & ANavigationController::bCoverFromUnitCache) != 0, C.bMoves);
 		EXPECT_EQ(N->NumThreats, C.bMoves ? 1 : 0);
 		if (C.bMoves)
+		{
 			EXPECT_EQ(N->ThreatLocations[0], Foe->Location);
+		}
 
 		// In combat with no cover point held, the ordinary mind decides where
 		// to go (its first decision spawns the path exclusion tracker);
@@ -86,7 +88,9 @@ TEST_F(StaticMindScript, TheSentryKeepsHisPostAndALeaderWithAnOrdinaryMindRunsFo
 		ASSERT_TRUE(InCombat && MindsInCombat);
 		EXPECT_EQ(InCombat == MindsInCombat, C.bMoves);
 		if (!C.bMoves)
+		{
 			EXPECT_EQ(InCombat->Super, MindsInCombat);
+		}
 		M->SendEvent(Decide, nullptr);
 		EXPECT_EQ(M->PathExclusionTracker != nullptr, C.bMoves);
 		if (M->PathExclusionTracker)

@@ -223,9 +223,13 @@ TEST_F(TargetQueue, TheTopTargetsKeepTheBestThreeWithANewEqualInFront)
 		}
 		EXPECT_EQ(bIn, Case.bNewIn);
 		if (Case.New == 5.f)
+		{
 			EXPECT_EQ(M->TopTargets[1].Target, Targets[3]) << "in front of the equal one";
+		}
 		if (Case.New == 3.f)
+		{
 			EXPECT_EQ(M->TopTargets[2].Target, Targets[3]);
+		}
 	}
 }
 

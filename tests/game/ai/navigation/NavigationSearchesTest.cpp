@@ -228,7 +228,9 @@ TEST_F(NavigationSearch, AnAIClaimKeepsAPointFromAFartherSoldierAndANearerOneTak
 		// finder; a stolen point's loser no longer holds it.
 		EXPECT_EQ(Point->ClaimedBy, Case.bFound ? (UObject*)S.Pawn : (UObject*)Case.Holder->Pawn);
 		if (bStolen)
+		{
 			EXPECT_EQ(Case.Holder->Pawn->ClaimedNavPoint, nullptr) << "the loser's claim is released";
+		}
 		Case.Holder->Pawn->ClaimedNavPoint = S.Pawn->ClaimedNavPoint = S.Pawn->CoverPoint = nullptr;
 	}
 }
