@@ -25,6 +25,8 @@
 constexpr int GE_LANES = 8;
 
 typedef float GeF8 __attribute__((vector_size(32)));
+// Four floats (values stepped together, one a lane).
+typedef float GeF4 __attribute__((vector_size(16)));
 typedef int32_t GeI8 __attribute__((vector_size(32)));
 typedef uint32_t GeU8 __attribute__((vector_size(32)));
 // The same 32 bytes as sixteen 16-bit lanes.

@@ -45,8 +45,16 @@ namespace
 	using FBaseLanes = GeBaseLanes::FLaneForm;
 	using FAvx2Lanes = GeAvx2Lanes::FLaneForm;
 
+	// The kinds a setup can name: depth is written only under the depth
+	// test, so the four kinds that write depth without testing it never
+	// occur and are not compiled. KindIndex gives a kind's place.
 	template<class Lanes, uint32_t Format>
-	using FKindTable = FRoutineTable<Lanes, Format, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;
+	using FKindTable = FRoutineTable<Lanes, Format, 0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15>;
+
+	constexpr uint32_t KindIndex(uint32_t Kind)
+	{
+		return Kind & GE_SPAN_DEPTH_WRITE ? Kind - 4 : Kind;
+	}
 
 	// A blend that adds (or subtracts) the target times a fixed 0 to the
 	// source times a fixed 1 gives the source as it is: such a primitive
@@ -91,11 +99,18 @@ namespace
 		if constexpr (Format == GE_PSM_5650 || Format == GE_PSM_8888)
 			if (FramePassSprite(F, I, Sprite))
 				return F.Blend && !BlendPassesSource(F) ? &Lanes::template Sprite<Format, true> : &Lanes::template Sprite<Format, false>;
-		const bool Others = FogChanges(F, I) || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
-		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
-			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
-		const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend && !BlendPassesSource(F) ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
-		return FKindTable<Lanes, Format>::Fixed[Kind];
+		// Only the 5650 and 8888 targets have the fixed kinds compiled.
+		if constexpr (Format == GE_PSM_5650 || Format == GE_PSM_8888)
+		{
+			const bool Others = FogChanges(F, I) || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
+			if (!Others)
+			{
+				const bool DepthTest = F.DepthTest, DepthWrite = DepthTest && F.DepthWrite;
+				const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend && !BlendPassesSource(F) ? GE_SPAN_BLEND : 0u) | (DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
+				return FKindTable<Lanes, Format>::Fixed[KindIndex(Kind)];
+			}
+		}
+		return &Lanes::template Shade<Format, GE_SPAN_ANY>;
 	}
 
 	template<uint32_t Format>
