@@ -15,9 +15,11 @@
 // GE_BEGIN_AVX2 and GE_END_AVX2, so that every function of the AVX2 copy,
 // the helpers too, is compiled for AVX2 (a helper compiled for the
 // baseline and inlined into an AVX2 routine would keep its baseline
-// code). PlatformGeAvx2() chooses the copy once a call. Vectors pass only
-// between inlined helpers or by reference, so the warning that their
-// calling convention differs between the two does not apply.
+// code). PlatformGeAvx2() chooses the copy once a call. Vectors pass by
+// value only between functions of one copy, compiled for the same
+// processor, so GCC's note that their calling convention differs between
+// the two does not apply (the platform library is built with -Wno-psabi:
+// its note ignores the pragma below).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
