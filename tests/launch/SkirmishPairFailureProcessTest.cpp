@@ -90,7 +90,17 @@ TEST_F(SkirmishPairFailureProcessTest, TheClientKilledAfterJoiningLeavesTheHosts
 {
 	HostInstance = "92";
 	ClientInstance = "93";
-	SpawnPair(HostReadies, 600, ClientJoins, 600);
+	// The client starts once the host advertises its game, so that the
+	// game is on the client's list by the client's Cross however the two
+	// boots are paced (started together, a slow host boot on a loaded
+	// machine let the Cross come before the game was found).
+	WritePairInput(HostInput, HostReadies, 900);
+	WritePairInput(ClientInput, ClientJoins, 600);
+	HostPid = Spawn(HostInstance, HostInput, HostLog, 900);
+	ASSERT_GT(HostPid, 0);
+	ASSERT_GT(WaitForLine(HostPid, HostLog, {", advertising SKR_SAMPLE.jexmap?"}), 0) << Logs();
+	ClientPid = Spawn(ClientInstance, ClientInput, ClientLog, 600);
+	ASSERT_GT(ClientPid, 0);
 	const int Joined = WaitForLine(HostPid, HostLog, {"; menu P_SkirmishMission,", ", advertising SKR_SAMPLE.jexmap?", "?Joined=1"});
 	ASSERT_GT(Joined, 0) << Logs();
 	Stop(ClientPid, SIGKILL);
