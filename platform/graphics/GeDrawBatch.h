@@ -73,7 +73,6 @@ public:
 	void Start();
 	void Wait();
 
-
 	struct FKept;
 
 private:

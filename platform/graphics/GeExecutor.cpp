@@ -410,13 +410,16 @@ namespace
 		E->Error = GE_ERROR_NONE;
 		E->Status = GE_RUN_END;
 		// The thread count stays for the run.
-		if (FGeWorkers::Get().Threads() > 1)
+		if (FGeWorkers::Get().Threads() <= 1)
 		{
-			if (!E->Batch)
-				E->Batch = std::make_unique<FGeDrawBatch>(), E->Worked = std::make_unique<FGeDrawBatch>();
+			E->Batch.reset();
+			E->Worked.reset();
 		}
-		else
-			E->Batch.reset(), E->Worked.reset();
+		else if (!E->Batch)
+		{
+			E->Batch = std::make_unique<FGeDrawBatch>();
+			E->Worked = std::make_unique<FGeDrawBatch>();
+		}
 		for (;;)
 		{
 			if (StallAddress && E->Pc == Stall)

@@ -3,6 +3,7 @@
 #include "platform/graphics/GeTextureUnit.h"
 #include "platform/graphics/GeWorkers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -113,15 +114,10 @@ void FGeTileBatch::ShadeBand(void* Arg, int Index)
 		// The job's spans within the band's rows.
 		const FGeSpan* First = All + J.First;
 		const FGeSpan* End = First + J.Count;
-		// The first span at or below the band's top row, halving the range.
-		for (const FGeSpan* Hi = End; Band != J.FirstBand && First < Hi;)
-		{
-			const FGeSpan* Mid = First + (Hi - First) / 2;
-			if (Mid->Y < Top)
-				First = Mid + 1;
-			else
-				Hi = Mid;
-		}
+		// The first span at or below the band's top row (the job's first
+		// band starts at its first span).
+		if (Band != J.FirstBand)
+			First = std::lower_bound(First, End, Top, [](const FGeSpan& S, int Row) { return S.Y < Row; });
 		const FGeSpan* Last = First;
 		while (Last < End && Last->Y < Bottom)
 			Last++;

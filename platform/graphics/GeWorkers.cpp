@@ -172,6 +172,22 @@ struct FGeWorkers::FImpl
 		}
 	}
 
+	// Hands Slot a run of Count tasks, or runs them on the caller when
+	// fewer than Least would go to the workers (or there are none).
+	void Hand(FGeRunSlot& Slot, int Count, int Least, FTask Task, void* Arg)
+	{
+		if (Threads <= 1 || Count < Least)
+		{
+			for (int t = 0; t < Count; t++)
+				Task(Arg, t);
+			Slot.Open(0, nullptr, nullptr);
+			return;
+		}
+		StartWorkers();
+		Slot.Open(Count, Task, Arg);
+		Publish();
+	}
+
 	void StartWorkers()
 	{
 		std::lock_guard<std::mutex> Lock(SpawnLock);
@@ -224,16 +240,7 @@ void FGeWorkers::Start(int Count, FTask Task, void* Arg)
 	FImpl* I = Started();
 	I->RunLock.lock();
 	I->Running = true;
-	if (I->Threads <= 1 || Count < 1)
-	{
-		for (int t = 0; t < Count; t++)
-			Task(Arg, t);
-		I->Main.Open(0, nullptr, nullptr);
-		return;
-	}
-	I->StartWorkers();
-	I->Main.Open(Count, Task, Arg);
-	I->Publish();
+	I->Hand(I->Main, Count, 1, Task, Arg);
 }
 
 void FGeWorkers::Wait()
@@ -259,16 +266,8 @@ void FGeWorkers::StartBeside(int Count, FTask Task, void* Arg)
 	while (I->BesideTaken.exchange(true, std::memory_order_acquire))
 		I->BesideTaken.wait(true, std::memory_order_relaxed);
 	I->BesideRunning = true;
-	if (I->Threads <= 1 || Count < 2)
-	{
-		for (int t = 0; t < Count; t++)
-			Task(Arg, t);
-		I->Beside.Open(0, nullptr, nullptr);
-		return;
-	}
-	I->StartWorkers();
-	I->Beside.Open(Count, Task, Arg);
-	I->Publish();
+	// A single task is quicker on the caller than handed over.
+	I->Hand(I->Beside, Count, 2, Task, Arg);
 }
 
 void FGeWorkers::WaitBeside()
