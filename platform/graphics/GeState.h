@@ -29,6 +29,10 @@ struct FGeState
 	uint64_t Revision;
 	// The CLUT memory as the CLOADs left it.
 	uint8_t Clut[1024];
+	// A number each CLOAD gives the contents it leaves, never given twice
+	// in a run: two states with the same nonzero number hold the same CLUT.
+	// 0 (a state never loaded, or written some other way) says nothing.
+	uint64_t ClutLoad;
 };
 
 // Identity matrices, morph weight 1 for the first copy, texture scale 1,

@@ -153,6 +153,8 @@ struct FGeTextureUnit::FImpl
 	// The CLUT memory as last seen, and a number that changes with it.
 	uint8_t Clut[sizeof(FGeState::Clut)] = {};
 	uint32_t ClutVersion = 0;
+	// The state's CLOAD number Clut was last compared with (0: none).
+	uint64_t ClutLoad = 0;
 	// The CLUT contents seen lately with their numbers: a load of colours
 	// seen before (each paletted texture loads its own before it is drawn)
 	// takes their number again, so that what was decoded through them

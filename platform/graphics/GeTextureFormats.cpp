@@ -4,6 +4,7 @@
 #include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeState.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -231,4 +232,6 @@ void PlatformGeLoadClut(FGeState* S)
 		Blocks = sizeof(S->Clut) / 32;
 	const uint32_t Address = GeSplitAddress(S->Regs[GE_CMD_CBP], S->Regs[GE_CMD_CBPH]) & ~0xFu;
 	PlatformGeReadBytes(Address, Blocks * 32, S->Clut);
+	static std::atomic<uint64_t> Loads{0};
+	S->ClutLoad = Loads.fetch_add(1, std::memory_order_relaxed) + 1;
 }

@@ -64,8 +64,8 @@ void PlatformGeDecodeRow(uint32_t Format, const uint8_t* Raw, uint32_t Width, co
 void PlatformGeDecodeDxtBlock(uint32_t Format, const uint8_t* Block, uint32_t* Out, uint32_t Pitch);
 
 // CLOAD: copies the CLOAD register's count of 32-byte blocks (at most 32,
-// the whole CLUT memory) from CBP/CBPH into the state's CLUT. Bytes the
-// engine cannot read load as 0.
+// the whole CLUT memory) from CBP/CBPH into the state's CLUT, with a new
+// CLOAD number (FGeState::ClutLoad). Bytes the engine cannot read load as 0.
 void PlatformGeLoadClut(FGeState* State);
 
 // Size bytes at the 28-bit Address into Out; bytes outside the mapped

@@ -11,9 +11,13 @@ using namespace GeTextureCache;
 void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
 {
 	// A load of the same colours (as each bind of a paletted texture does)
-	// keeps what was decoded through them.
+	// keeps what was decoded through them. No load since the last look
+	// leaves nothing to compare.
 	const uint32_t Format = S.Regs[GE_CMD_TPSM] & 0xF;
-	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32 && memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
+	if (Format < GE_TFMT_CLUT4 || Format > GE_TFMT_CLUT32 || (S.ClutLoad != 0 && S.ClutLoad == ClutLoad))
+		return;
+	ClutLoad = S.ClutLoad;
+	if (memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
 	{
 		memcpy(Clut, S.Clut, sizeof(Clut));
 		ClutVersion = VersionOfClut();

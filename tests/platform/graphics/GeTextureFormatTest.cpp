@@ -276,6 +276,45 @@ TEST_F(GeTextureTest, AShortClutLoadKeepsTheEntriesAfterIt)
 	EXPECT_EQ(memcmp(S.Clut, PlatformPtr(CLUT_AT), sizeof(S.Clut)), 0);
 }
 
+// Each bind sees the colours of the CLUT loads before it: a new load, a
+// reload of colours seen before, no load at all, and a state copied before
+// a load, which keeps the colours it had.
+TEST_F(GeTextureTest, EachBindSeesTheClutItsStateLoaded)
+{
+	uint32_t Red[8], Green[8];
+	for (uint32_t i = 0; i < 8; i++)
+		Red[i] = 0xFF000000u | (i * 16), Green[i] = 0xFF000000u | (i * 16) << 8;
+	const uint8_t Row[16] = {3};
+	Put(TEX_AT, Row, sizeof(Row));
+	Texture(5, TEX_AT, 2, 0, 16);
+	struct FStep
+	{
+		const uint32_t* Load; // nullptr: no load before the bind
+		bool Copy;            // bind the copy taken before the last load
+		uint32_t Seen;
+	};
+	const FStep Steps[] = {
+		{Red, false, Red[3]},
+		{Green, false, Green[3]},
+		{nullptr, false, Green[3]},
+		{Red, false, Red[3]},
+		{Green, true, Red[3]},
+		{nullptr, false, Green[3]},
+		{nullptr, true, Red[3]},
+	};
+	FGeState Before = S;
+	for (const FStep& Step : Steps)
+	{
+		if (Step.Load)
+		{
+			Before = S;
+			Clut(Step.Load, sizeof(Red), 0xFF03);
+		}
+		ASSERT_TRUE(Unit.Bind(Step.Copy ? Before : S));
+		EXPECT_EQ(Unit.Sample(0.125f, 0.5f, 0.f), Step.Seen) << "step " << (&Step - Steps);
+	}
+}
+
 namespace
 {
 	uint32_t Expand565Dxt(uint32_t C, uint32_t A)
