@@ -283,7 +283,6 @@ void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T)
 	// and level of detail on it, and the next primitive's UpdateSetup puts
 	// them back.
 	FGeFragmentSetup& F = Setup;
-	FGeInterpolants I = T.I;
 	const bool Batched = StartBatched(F);
 	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
 		Finish();
@@ -293,14 +292,20 @@ void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T)
 	if (!TriangleTextureStands && Textured && Texture.BoundDirect())
 		Texture.Reach(S, &StandingLo, &StandingHi);
 	TriangleTextureStands = Textured && Texture.BoundDirect();
+	if (T.SpanCount == 0)
+		return;
 	if (Textured)
 	{
-		I.S = T.TexS, I.T = T.TexT, I.Q = T.TexQ;
 		F.Texture = &Texture;
 		F.Lod = T.Lod;
+		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, Batched);
+		return;
 	}
-	if (T.SpanCount > 0)
-		Shade(S, F, I, nullptr, T.Spans, T.SpanCount, Batched);
+	FGeInterpolants I = T.I;
+	PlatformGeConstantPlane(&I.S, 0.f);
+	PlatformGeConstantPlane(&I.T, 0.f);
+	PlatformGeConstantPlane(&I.Q, 1.f);
+	Shade(S, F, I, nullptr, T.Spans, T.SpanCount, Batched);
 }
 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)

@@ -32,7 +32,8 @@ namespace
 		return E;
 	}
 
-	// Narrows [*Lo, *Hi] to the pixels of row Py inside the edge.
+	// Narrows [*Lo, *Hi] to the pixels of row Py inside the edge, with a
+	// division for the row (see FEdgeStep).
 	void ClipRow(const FEdge& E, int64_t Py, int64_t* Lo, int64_t* Hi)
 	{
 		const int64_t Sy = Py * 16 + 8;
@@ -49,6 +50,66 @@ namespace
 		}
 		else if (T > 0)
 			*Hi = *Lo - 1;
+	}
+
+	// Triangles of more rows than this step their edges from row to row
+	// (two divisions an edge to start), fewer divide on each row.
+	constexpr int64_t STEPPED_ROWS = 3;
+
+	// An edge's reach along the rows from Y0 on: on row y the edge keeps
+	// the pixels x with 16 A x >= T(y) = Bias - C - B (16 y + 8) - 8 A,
+	// that is x >= ceil(T / 16A) for A > 0 and x <= floor(-T / -16A) for
+	// A < 0; a level edge (A = 0) keeps the row whole or empties it (T >
+	// 0). The bound is kept as floor(N / D) for N = -T (A > 0) or T (A <
+	// 0) and D = 16 |A|, its quotient and remainder stepped exactly from
+	// row to row (N changes by the same amount each row).
+	struct FEdgeStep
+	{
+		int64_t Q, R, D, StepQ, StepR;
+		int64_t T, StepT; // level edges
+		int Kind;         // 1: the first pixel (A > 0), -1: the last, 0: level
+	};
+
+	FEdgeStep StartEdge(const FEdge& E, int64_t Y0)
+	{
+		FEdgeStep S = {};
+		const int64_t T = E.Bias - E.C - E.B * (Y0 * 16 + 8) - 8 * E.A;
+		S.Kind = E.A > 0 ? 1 : (E.A < 0 ? -1 : 0);
+		if (S.Kind == 0)
+		{
+			S.T = T;
+			S.StepT = -16 * E.B;
+			return S;
+		}
+		S.D = 16 * (E.A > 0 ? E.A : -E.A);
+		const int64_t N = -T, Step = 16 * E.B;
+		S.Q = PlatformGeFloorDiv(N, S.D);
+		S.R = N - S.Q * S.D;
+		S.StepQ = PlatformGeFloorDiv(Step, S.D);
+		S.StepR = Step - S.StepQ * S.D;
+		return S;
+	}
+
+	// Narrows [*Lo, *Hi] to the pixels of the edge's present row, then
+	// moves it to the next row.
+	void ClipRow(FEdgeStep& S, int64_t* Lo, int64_t* Hi)
+	{
+		if (S.Kind > 0)
+			*Lo = -S.Q > *Lo ? -S.Q : *Lo;
+		else if (S.Kind < 0)
+			*Hi = S.Q < *Hi ? S.Q : *Hi;
+		else
+		{
+			if (S.T > 0)
+				*Hi = *Lo - 1;
+			S.T += S.StepT;
+			return;
+		}
+		// Without a branch: the carry falls either way from row to row.
+		S.R += S.StepR;
+		const int64_t Carry = -(int64_t)(S.R >= S.D);
+		S.Q += S.StepQ - Carry;
+		S.R -= S.D & Carry;
 	}
 
 	// The twelve values a triangle's planes go through, four to a vector:
@@ -95,15 +156,16 @@ namespace
 	float TriangleLod(const FGeState& S, const FGeTriangleSetup& T, const float* Px, const float* Py, float W)
 	{
 		const float Cx = (Px[0] + Px[1] + Px[2]) / 3.f, Cy = (Py[0] + Py[1] + Py[2]) / 3.f;
-		const float Sc = T.TexS.C + T.TexS.Dx * Cx + T.TexS.Dy * Cy;
-		const float Tc = T.TexT.C + T.TexT.Dx * Cx + T.TexT.Dy * Cy;
-		const float Qc = T.TexQ.C + T.TexQ.Dx * Cx + T.TexQ.Dy * Cy;
+		const FGePlane &Ps = T.I.S, &Pt = T.I.T, &Pq = T.I.Q;
+		const float Sc = Ps.C + Ps.Dx * Cx + Ps.Dy * Cy;
+		const float Tc = Pt.C + Pt.Dx * Cx + Pt.Dy * Cy;
+		const float Qc = Pq.C + Pq.Dx * Cx + Pq.Dy * Cy;
 		float Step = 0.f;
 		if (Qc != 0.f)
 		{
 			const float Q2 = Qc * Qc, Tw = PlatformGeTextureSize(S, 0), Th = PlatformGeTextureSize(S, 8);
-			const float Dudx = (T.TexS.Dx * Qc - Sc * T.TexQ.Dx) / Q2 * Tw, Dvdx = (T.TexT.Dx * Qc - Tc * T.TexQ.Dx) / Q2 * Th;
-			const float Dudy = (T.TexS.Dy * Qc - Sc * T.TexQ.Dy) / Q2 * Tw, Dvdy = (T.TexT.Dy * Qc - Tc * T.TexQ.Dy) / Q2 * Th;
+			const float Dudx = (Ps.Dx * Qc - Sc * Pq.Dx) / Q2 * Tw, Dvdx = (Pt.Dx * Qc - Tc * Pq.Dx) / Q2 * Th;
+			const float Dudy = (Ps.Dy * Qc - Sc * Pq.Dy) / Q2 * Tw, Dvdy = (Pt.Dy * Qc - Tc * Pq.Dy) / Q2 * Th;
 			const float Lx = sqrtf(Dudx * Dudx + Dvdx * Dvdx), Ly = sqrtf(Dudy * Dudy + Dvdy * Dvdy);
 			Step = Lx > Ly ? Lx : Ly;
 		}
@@ -178,11 +240,8 @@ void PlatformGeSetUpTriangle(const FGeState& S, const FGeFragmentSetup& F, const
 		Values[i] = PlaneValues(*V[i], InverseW(*V[i]));
 	}
 	const float InvDet = 256.f / (float)Area;
-	FGePlane* const Planes[4 * PLANE_VECTORS] = {&I.Z, &Out->TexS, &Out->TexT, &Out->TexQ, &I.Colour[0], &I.Colour[1], &I.Colour[2], &I.Colour[3], &I.Secondary[0], &I.Secondary[1], &I.Secondary[2], &I.Fog};
+	FGePlane* const Planes[4 * PLANE_VECTORS] = {&I.Z, &I.S, &I.T, &I.Q, &I.Colour[0], &I.Colour[1], &I.Colour[2], &I.Colour[3], &I.Secondary[0], &I.Secondary[1], &I.Secondary[2], &I.Fog};
 	SolvePlanes(Px, Py, InvDet, Values, Planes);
-	PlatformGeConstantPlane(&I.S, 0.f);
-	PlatformGeConstantPlane(&I.T, 0.f);
-	PlatformGeConstantPlane(&I.Q, 1.f);
 	I.HasSecondary = false;
 	for (int c = 0; c < 3; c++)
 		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
@@ -192,11 +251,25 @@ void PlatformGeSetUpTriangle(const FGeState& S, const FGeFragmentSetup& F, const
 
 	const FEdge E[3] = {MakeEdge(Fx[0], Fy[0], Fx[1], Fy[1]), MakeEdge(Fx[1], Fy[1], Fx[2], Fy[2]), MakeEdge(Fx[2], Fy[2], Fx[0], Fy[0])};
 	int Count = 0;
+	if (Y1 - Y0 < STEPPED_ROWS)
+	{
+		for (int64_t Y = Y0; Y <= Y1; Y++)
+		{
+			int64_t Lo = X0, Hi = X1;
+			for (int e = 0; e < 3 && Lo <= Hi; e++)
+				ClipRow(E[e], Y, &Lo, &Hi);
+			if (Lo <= Hi)
+				Spans[Count++] = {(int)Y, (int)Lo, (int)Hi};
+		}
+		Out->SpanCount = Count;
+		return;
+	}
+	FEdgeStep Steps[3] = {StartEdge(E[0], Y0), StartEdge(E[1], Y0), StartEdge(E[2], Y0)};
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 	{
 		int64_t Lo = X0, Hi = X1;
-		for (int e = 0; e < 3 && Lo <= Hi; e++)
-			ClipRow(E[e], Y, &Lo, &Hi);
+		for (int e = 0; e < 3; e++)
+			ClipRow(Steps[e], &Lo, &Hi);
 		if (Lo <= Hi)
 			Spans[Count++] = {(int)Y, (int)Lo, (int)Hi};
 	}

@@ -57,12 +57,11 @@ struct FGeTriangleSetup
 	// False when the triangle has no area or its box misses the setup's
 	// rectangle: nothing else is set then.
 	bool Reaches;
-	// The planes, the texture's constant (S = T = 0, Q = 1) as for an
-	// untextured triangle; the texture's own planes beside them, and the
-	// level of detail at the centre, for when the texture is bound (the
-	// level only when the state may texture).
+	// The planes, the texture's among them (the rasteriser holds those
+	// constant, S = T = 0 and Q = 1, when the texture is not bound), and
+	// the level of detail at the centre, for when it is (worked out only
+	// when the state may texture).
 	FGeInterpolants I;
-	FGePlane TexS, TexT, TexQ;
 	float Lod;
 	// The covered pixels of each row, in increasing rows.
 	int SpanCount;
