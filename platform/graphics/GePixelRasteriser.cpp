@@ -6,6 +6,7 @@
 #include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeTextureFormats.h"
 #include "platform/graphics/GeTriangleSetup.h"
+#include "platform/graphics/GeTriangleSetup.inc"
 #include "platform/graphics/GeWorkers.h"
 
 #include <cmath>
@@ -95,7 +96,7 @@ void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 		Finish();
 }
 
-bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
+[[gnu::always_inline]] inline bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
 {
 	// Rows that reach into each other, or colour and depth in one another,
 	// would let one band write what another reads.
@@ -265,7 +266,7 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 		return;
 	FGeSpan Spans[GE_MAX_SPANS];
 	FGeTriangleSetup T;
-	PlatformGeSetUpTriangle(S, Setup, A, B, C, Spans, &T);
+	SetUpTriangle(S, Setup, A, B, C, Spans, &T);
 	DrawSetUp(S, T);
 }
 
@@ -275,7 +276,7 @@ void FGePixelRasteriser::DrawSetUpTriangle(const FGeState& S, const FGeScreenVer
 		DrawSetUp(S, T);
 }
 
-void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T)
+[[gnu::always_inline]] inline void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T)
 {
 	if (!T.Reaches)
 		return;
@@ -336,8 +337,8 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	// rows' T (T does not change along a row).
 	const float T0 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * 0.f;
 	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
-	const float Su = fabsf(Textured.S.Dx) * PlatformGeTextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * PlatformGeTextureSize(S, 8);
-	const float Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
+	const float Lod = LevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
 	const bool Batched = StartBatched(F);
 	const FGeSpriteTexels* Sprite = nullptr;
 	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
@@ -380,7 +381,7 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const
 	FGeInterpolants I;
 	ConstantInterpolants(V, X, Y, &I);
 	if (F.Texture)
-		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
+		F.Lod = LevelOfDetail(S, 0.f, V.W);
 	const FGeSpan Span = {Y, X, X};
 	PlatformGeShadeSpans(F, I, nullptr, &Span, 1);
 	uint32_t First, End;

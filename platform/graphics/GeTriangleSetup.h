@@ -42,9 +42,6 @@ inline void PlatformGeConstantPlane(FGePlane* P, float V)
 	P->Dx = P->Dy = 0.f;
 }
 
-// The level-0 texture's width (Shift 0) or height (Shift 8) in texels.
-float PlatformGeTextureSize(const FGeState& State, int Shift);
-
 // The level of detail for texel steps per pixel (in level-0 texels) and the
 // primitive's W, as the level mode and bias registers ask.
 float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);

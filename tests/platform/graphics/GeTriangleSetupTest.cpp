@@ -49,11 +49,9 @@ namespace
 	}
 } // namespace
 
-// A tall triangle's rows are stepped from one to the next, a short one's
-// divided out row by row; either must give the pixels whose centres the
-// edges hold. Small triangles, a row or a few, long thin ones reaching
-// far off the screen, level edges, and corners held at the fixed-point
-// limit.
+// The set-up the workers run gives each row's pixels whose centres the
+// edges hold: small triangles, a row or a few, long thin ones reaching far
+// off the screen, level edges, and corners held at the fixed-point limit.
 TEST(GeTriangleSetup, SpansAreThePixelsTheEdgesHoldOnEveryRow)
 {
 	auto S = std::make_unique<FGeState>();
