@@ -14,7 +14,7 @@ namespace
 	// A batch is handed to the workers once it holds this many draws or
 	// vertices.
 	constexpr size_t FULL_DRAWS = 32;
-	constexpr uint32_t FULL_VERTICES = 4096;
+	constexpr uint32_t FULL_VERTICES = 1024;
 
 	// What a draw with the state's registers may draw into, at most: from
 	// the start of its colour and depth targets to the end of their last
