@@ -4,6 +4,7 @@
 #include "platform/graphics/GeClip.h"
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GePixels.h"
+#include "platform/graphics/GeTriangleSetup.h"
 #include "platform/graphics/GeWorkers.h"
 
 #include <cstring>
@@ -13,7 +14,7 @@ namespace
 	// A batch is handed to the workers once it holds this many draws or
 	// vertices.
 	constexpr size_t FULL_DRAWS = 32;
-	constexpr uint32_t FULL_VERTICES = 4096;
+	constexpr uint32_t FULL_VERTICES = 1024;
 
 	// What a draw with the state's registers may draw into, at most: from
 	// the start of its colour and depth targets to the end of their last
@@ -74,6 +75,52 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 	std::vector<EKind> Kinds;
 	std::vector<FGeScreenVertex> Vertices; // one, two, three or two for each
 	FGeDrawCounts Counts;
+	// With SetUp, each triangle's set-up, in order, its spans one after
+	// another in Spans (SpansUsed of SpansHeld), made with the draw's
+	// fragment setup, decoded at its first triangle.
+	bool SetUp = false, Decoded = false, Drawable = false;
+	FGeFragmentSetup Fragments;
+	std::vector<FGeTriangleSetup> Setups;
+	std::unique_ptr<FGeSpan[]> Spans;
+	size_t SpansUsed = 0, SpansHeld = 0;
+
+	void Clear(bool WithSetUp)
+	{
+		Kinds.clear();
+		Vertices.clear();
+		Counts = {};
+		SetUp = WithSetUp;
+		Decoded = false;
+		Setups.clear();
+		SpansUsed = 0;
+	}
+
+	void SetUpTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
+	{
+		if (!Decoded)
+		{
+			Drawable = PlatformGeFragmentSetup(S, (S.Regs[GE_CMD_VTYPE] >> 23) & 1, &Fragments);
+			Decoded = true;
+		}
+		FGeTriangleSetup& T = Setups.emplace_back();
+		T.Fragments = &Fragments;
+		T.Drawable = Drawable;
+		T.Reaches = false;
+		T.SpanCount = 0;
+		if (!Drawable)
+			return;
+		if (SpansHeld - SpansUsed < (size_t)GE_MAX_SPANS)
+		{
+			const size_t Held = SpansHeld * 2 > SpansUsed + GE_MAX_SPANS ? SpansHeld * 2 : SpansUsed + GE_MAX_SPANS;
+			std::unique_ptr<FGeSpan[]> More(new FGeSpan[Held]);
+			if (SpansUsed)
+				memcpy(More.get(), Spans.get(), SpansUsed * sizeof(FGeSpan));
+			Spans = std::move(More);
+			SpansHeld = Held;
+		}
+		PlatformGeSetUpTriangle(S, Fragments, A, B, C, Spans.get() + SpansUsed, &T);
+		SpansUsed += T.SpanCount;
+	}
 
 	void DrawPoint(const FGeState&, const FGeScreenVertex& A) override
 	{
@@ -86,8 +133,10 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 		Vertices.push_back(A);
 		Vertices.push_back(B);
 	}
-	void DrawTriangle(const FGeState&, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override
+	void DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override
 	{
+		if (SetUp)
+			SetUpTriangle(S, A, B, C);
 		Kinds.push_back(TRIANGLE);
 		Vertices.push_back(A);
 		Vertices.push_back(B);
@@ -100,9 +149,11 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 		Vertices.push_back(B);
 	}
 
-	void HandOn(FGeRasteriser* R, const FGeState& S) const
+	void HandOn(FGeRasteriser* R, const FGeState& S)
 	{
 		const FGeScreenVertex* V = Vertices.data();
+		FGeTriangleSetup* T = Setups.data();
+		const FGeSpan* Span = Spans.get();
 		for (EKind Kind : Kinds)
 		{
 			switch (Kind)
@@ -116,7 +167,14 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 				V += 2;
 				break;
 			case TRIANGLE:
-				R->DrawTriangle(S, V[0], V[1], V[2]);
+				if (SetUp)
+				{
+					T->Spans = Span;
+					Span += T->SpanCount;
+					R->DrawSetUpTriangle(S, V[0], V[1], V[2], *T++);
+				}
+				else
+					R->DrawTriangle(S, V[0], V[1], V[2]);
 				V += 3;
 				break;
 			case SPRITE:
@@ -182,9 +240,7 @@ void FGeDrawBatch::Work(void* Arg, int Index)
 	const FDraw& D = B.Draws[Index];
 	const FGeState& S = *B.States[D.State];
 	FKept& K = *B.Kept[Index];
-	K.Kinds.clear();
-	K.Vertices.clear();
-	K.Counts = {};
+	K.Clear(B.SetUp);
 	thread_local FGeDrawScratch Scratch;
 	Scratch.Decoded.resize(D.Count);
 	const FGeDrawSource Source = {D.Run, D.Run ? nullptr : B.Pointers.data() + D.FirstPointer, D.Count};
@@ -198,6 +254,7 @@ void FGeDrawBatch::Start()
 		return;
 	while (Kept.size() < Draws.size())
 		Kept.push_back(std::make_unique<FKept>());
+	SetUp = GetGeRasteriser()->SetsUpTriangles();
 	// Beside the tiles that may still be shading.
 	FGeWorkers::Get().StartBeside((int)Draws.size(), &Work, this);
 	Started = true;
@@ -221,7 +278,7 @@ void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
 	Worked = false;
 	for (size_t d = 0; d < Draws.size(); d++)
 	{
-		const FKept& K = *Kept[d];
+		FKept& K = *Kept[d];
 		K.HandOn(R, *States[Draws[d].State]);
 		Counts->Points += K.Counts.Points;
 		Counts->Lines += K.Counts.Lines;

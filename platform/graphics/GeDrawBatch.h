@@ -37,8 +37,10 @@ struct FGeDrawScratch
 void PlatformGeDrawVertices(FGeRasteriser* R, const FGeState& State, const FGeVertexFormat& Format, const FGeVertex* V, uint32_t Count, uint32_t Primitive, const uint32_t* Indices, uint32_t IndexCount, FGeDrawScratch* Scratch, FGeDrawCounts* Counts);
 
 // Draws whose geometry waits to be worked out on the geometry workers
-// (GeWorkers.h, beside the tiles they may be shading), each draw by one thread into a list of its
-// primitives, kept with a copy of the state it was added with. Flush then
+// (GeWorkers.h, beside the tiles they may be shading), each draw by one
+// thread into a list of its primitives (its triangles set up for the
+// rasteriser when it takes them so), kept with a copy of the state it was
+// added with. Flush then
 // hands the lists to the rasteriser in the order the draws came, each
 // primitive with its draw's state: the rasteriser sees the primitives,
 // their state and their order as it would draw after draw, whatever the
@@ -89,8 +91,10 @@ private:
 	std::vector<const uint8_t*> Pointers;
 	uint32_t Vertices = 0;
 	uint64_t ReachLo = 0, ReachHi = 0;
-	// Whether the workers have the draws, and whether they are through.
-	bool Started = false, Worked = false;
+	// Whether the workers have the draws, and whether they are through;
+	// whether they set up the draws' triangles for the rasteriser too
+	// (FGeRasteriser::SetsUpTriangles).
+	bool Started = false, Worked = false, SetUp = false;
 	// The states the draws came with, one for each revision in a row;
 	// their places are kept from batch to batch, and the last one's moves
 	// to the first place, so that a rasteriser that keeps what it decoded

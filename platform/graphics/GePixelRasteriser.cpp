@@ -5,6 +5,8 @@
 #include "platform/graphics/GeState.h"
 #include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeTextureFormats.h"
+#include "platform/graphics/GeTriangleSetup.h"
+#include "platform/graphics/GeTriangleSetup.inc"
 #include "platform/graphics/GeWorkers.h"
 
 #include <cmath>
@@ -13,44 +15,9 @@
 
 namespace
 {
-	// Positions beyond this many 1/16 pixels are held to it, so that the
-	// edge products stay well inside 64 bits.
-	constexpr float GE_FIXED_LIMIT = (float)(1 << 24);
-
-	int64_t Fixed(float V)
-	{
-		const float F = V * 16.f;
-		if (!(F > -GE_FIXED_LIMIT))
-			return -(int64_t)GE_FIXED_LIMIT;
-		if (F > GE_FIXED_LIMIT)
-			return (int64_t)GE_FIXED_LIMIT;
-		return (int64_t)lrintf(F);
-	}
-
-	int64_t FloorDiv(int64_t A, int64_t B) // B > 0
-	{
-		return A >= 0 ? A / B : -((-A + B - 1) / B);
-	}
-
-	int64_t CeilDiv(int64_t A, int64_t B) // B > 0
-	{
-		return -FloorDiv(-A, B);
-	}
-
 	bool Through(const FGeState& S)
 	{
 		return (S.Regs[GE_CMD_VTYPE] >> 23) & 1;
-	}
-
-	float InverseW(const FGeScreenVertex& V)
-	{
-		return V.W > 0.f ? 1.f / V.W : 1.f;
-	}
-
-	void ConstantPlane(FGePlane* P, float V)
-	{
-		P->C = V;
-		P->Dx = P->Dy = 0.f;
 	}
 
 	// Every value constant at V's; the texture coordinates as they are.
@@ -58,115 +25,18 @@ namespace
 	{
 		I->OriginX = X;
 		I->OriginY = Y;
-		ConstantPlane(&I->S, V.U);
-		ConstantPlane(&I->T, V.V);
-		ConstantPlane(&I->Q, V.Q);
-		ConstantPlane(&I->Z, V.Z);
+		PlatformGeConstantPlane(&I->S, V.U);
+		PlatformGeConstantPlane(&I->T, V.V);
+		PlatformGeConstantPlane(&I->Q, V.Q);
+		PlatformGeConstantPlane(&I->Z, V.Z);
 		for (int i = 0; i < 4; i++)
-			ConstantPlane(&I->Colour[i], V.Colour[i]);
+			PlatformGeConstantPlane(&I->Colour[i], V.Colour[i]);
 		for (int i = 0; i < 3; i++)
-			ConstantPlane(&I->Secondary[i], V.Secondary[i]);
-		ConstantPlane(&I->Fog, V.Fog);
+			PlatformGeConstantPlane(&I->Secondary[i], V.Secondary[i]);
+		PlatformGeConstantPlane(&I->Fog, V.Fog);
 		I->HasSecondary = V.Secondary[0] != 0.f || V.Secondary[1] != 0.f || V.Secondary[2] != 0.f;
 	}
-
-	float TextureSize(const FGeState& S, int Shift)
-	{
-		return (float)(1u << PlatformGeTextureLog2(S, 0, Shift));
-	}
-
-	// One triangle edge as E(x, y) = A x + B y + C over 1/16-pixel
-	// positions; the inside is where E >= Bias.
-	struct FEdge
-	{
-		int64_t A, B, C, Bias;
-	};
-
-	FEdge MakeEdge(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1)
-	{
-		FEdge E;
-		E.A = -(Y1 - Y0);
-		E.B = X1 - X0;
-		E.C = -(E.B * Y0) - E.A * X0;
-		const bool TopLeft = E.A > 0 || (E.A == 0 && E.B > 0);
-		E.Bias = TopLeft ? 0 : 1;
-		return E;
-	}
-
-	// Narrows [*Lo, *Hi] to the pixels of row Py inside the edge.
-	void ClipRow(const FEdge& E, int64_t Py, int64_t* Lo, int64_t* Hi)
-	{
-		const int64_t Sy = Py * 16 + 8;
-		const int64_t T = E.Bias - E.C - E.B * Sy - 8 * E.A;
-		if (E.A > 0)
-		{
-			const int64_t L = CeilDiv(T, 16 * E.A);
-			*Lo = L > *Lo ? L : *Lo;
-		}
-		else if (E.A < 0)
-		{
-			const int64_t H = FloorDiv(-T, -16 * E.A);
-			*Hi = H < *Hi ? H : *Hi;
-		}
-		else if (T > 0)
-			*Hi = *Lo - 1;
-	}
-
-	// The twelve values a triangle's planes go through, four to a vector:
-	// Z, U / W, V / W, Q / W; the colour; the secondary colour and the fog
-	// (a screen vertex's floats from Z to the fog, U, V and Q over W).
-	typedef float FGeF4 __attribute__((vector_size(16)));
-	constexpr int PLANE_VECTORS = 3;
-	static_assert(offsetof(FGeScreenVertex, Fog) - offsetof(FGeScreenVertex, Colour) == 7 * sizeof(float), "the colour to the fog: eight floats");
-
-	struct FPlaneValues
-	{
-		FGeF4 V[PLANE_VECTORS];
-	};
-
-	FPlaneValues PlaneValues(const FGeScreenVertex& V, float InvW)
-	{
-		FPlaneValues P;
-		P.V[0] = FGeF4{V.Z, V.U * InvW, V.V * InvW, V.Q * InvW};
-		memcpy(&P.V[1], V.Colour, 2 * sizeof(FGeF4));
-		return P;
-	}
-
-	// The planes through three vertices' values at positions relative to
-	// the origin's pixel centre, each value as a plane of its own would be
-	// solved: Dx = (D1 (Y2 - Y0) - D2 (Y1 - Y0)) / det, Dy = (D2 (X1 - X0) -
-	// D1 (X2 - X0)) / det, C = A0 - Dx X0 - Dy Y0 (D1 = A1 - A0, D2 = A2 -
-	// A0). Out takes them in the values' order.
-	void SolvePlanes(const float* X, const float* Y, float InvDet, const FPlaneValues* A, FGePlane* const* Out)
-	{
-		const float Y20 = Y[2] - Y[0], Y10 = Y[1] - Y[0], X10 = X[1] - X[0], X20 = X[2] - X[0];
-		for (int k = 0; k < PLANE_VECTORS; k++)
-		{
-			const FGeF4 D1 = A[1].V[k] - A[0].V[k], D2 = A[2].V[k] - A[0].V[k];
-			const FGeF4 Dx = (D1 * Y20 - D2 * Y10) * InvDet;
-			const FGeF4 Dy = (D2 * X10 - D1 * X20) * InvDet;
-			const FGeF4 C = A[0].V[k] - Dx * X[0] - Dy * Y[0];
-			for (int l = 0; l < 4; l++)
-				*Out[4 * k + l] = {C[l], Dx[l], Dy[l]};
-		}
-	}
 } // namespace
-
-float PlatformGeLevelOfDetail(const FGeState& S, float TexelStep, float W)
-{
-	const uint32_t Level = S.Regs[GE_CMD_TLEVEL];
-	const float Bias = (float)(int8_t)((Level >> 16) & 0xFF) / 16.f;
-	switch (Level & 3)
-	{
-	case 0: return (TexelStep > 0.f ? log2f(TexelStep) : -16.f) + Bias;
-	case 2:
-	{
-		const float Slope = PlatformGeRegFloat(S, GE_CMD_TSLOPE) * W;
-		return (Slope > 0.f ? log2f(Slope) : -16.f) + Bias;
-	}
-	default: return Bias;
-	}
-}
 
 FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>()),
 										   Queued(std::make_unique<FGeTileBatch>()),
@@ -226,7 +96,7 @@ void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 		Finish();
 }
 
-bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
+[[gnu::always_inline]] inline bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
 {
 	// Rows that reach into each other, or colour and depth in one another,
 	// would let one band write what another reads.
@@ -316,12 +186,15 @@ void FGePixelRasteriser::ListStarted()
 	TriangleTextureStands = false;
 }
 
-bool FGePixelRasteriser::UpdateSetup(const FGeState& S)
+bool FGePixelRasteriser::UpdateSetup(const FGeState& S, const FGeFragmentSetup* Decoded, bool Drawable)
 {
 	const bool IsThrough = Through(S);
 	if (&S != SetupState || S.Revision != SetupRevision || IsThrough != SetupThrough)
 	{
-		SetupDrawable = PlatformGeFragmentSetup(S, IsThrough, &Setup);
+		if (Decoded)
+			Setup = *Decoded, SetupDrawable = Drawable;
+		else
+			SetupDrawable = PlatformGeFragmentSetup(S, IsThrough, &Setup);
 		SetupState = &S;
 		SetupRevision = S.Revision;
 		SetupThrough = IsThrough;
@@ -389,62 +262,28 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
 {
+	if (!UpdateSetup(S))
+		return;
+	FGeSpan Spans[GE_MAX_SPANS];
+	FGeTriangleSetup T;
+	SetUpTriangle(S, Setup, A, B, C, Spans, &T);
+	DrawSetUp(S, T);
+}
+
+void FGePixelRasteriser::DrawSetUpTriangle(const FGeState& S, const FGeScreenVertex&, const FGeScreenVertex&, const FGeScreenVertex&, const FGeTriangleSetup& T)
+{
+	if (UpdateSetup(S, T.Fragments, T.Drawable))
+		DrawSetUp(S, T);
+}
+
+[[gnu::always_inline]] inline void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T)
+{
+	if (!T.Reaches)
+		return;
 	// The decoded setup itself, not a copy: the triangle sets its texture
 	// and level of detail on it, and the next primitive's UpdateSetup puts
 	// them back.
-	if (!UpdateSetup(S))
-		return;
 	FGeFragmentSetup& F = Setup;
-	const FGeScreenVertex* V[3] = {&A, &B, &C};
-	int64_t Fx[3], Fy[3];
-	for (int i = 0; i < 3; i++)
-		Fx[i] = Fixed(V[i]->X), Fy[i] = Fixed(V[i]->Y);
-	int64_t Area = (Fx[1] - Fx[0]) * (Fy[2] - Fy[0]) - (Fx[2] - Fx[0]) * (Fy[1] - Fy[0]);
-	if (Area == 0)
-		return;
-	if (Area < 0)
-	{
-		const FGeScreenVertex* T = V[1];
-		V[1] = V[2], V[2] = T;
-		int64_t Tx = Fx[1], Ty = Fy[1];
-		Fx[1] = Fx[2], Fy[1] = Fy[2], Fx[2] = Tx, Fy[2] = Ty;
-		Area = -Area;
-	}
-	int64_t MinX = Fx[0], MaxX = Fx[0], MinY = Fy[0], MaxY = Fy[0];
-	for (int i = 1; i < 3; i++)
-	{
-		MinX = Fx[i] < MinX ? Fx[i] : MinX, MaxX = Fx[i] > MaxX ? Fx[i] : MaxX;
-		MinY = Fy[i] < MinY ? Fy[i] : MinY, MaxY = Fy[i] > MaxY ? Fy[i] : MaxY;
-	}
-	int64_t X0 = CeilDiv(MinX - 8, 16), X1 = FloorDiv(MaxX - 8, 16);
-	int64_t Y0 = CeilDiv(MinY - 8, 16), Y1 = FloorDiv(MaxY - 8, 16);
-	X0 = X0 < F.X0 ? F.X0 : X0, X1 = X1 > F.X1 ? F.X1 : X1;
-	Y0 = Y0 < F.Y0 ? F.Y0 : Y0, Y1 = Y1 > F.Y1 ? F.Y1 : Y1;
-	if (X0 > X1 || Y0 > Y1)
-		return;
-
-	FGeInterpolants I;
-	I.OriginX = (int)X0;
-	I.OriginY = (int)Y0;
-	float Px[3], Py[3];
-	FPlaneValues Values[3];
-	for (int i = 0; i < 3; i++)
-	{
-		Px[i] = (float)Fx[i] / 16.f - ((float)X0 + 0.5f);
-		Py[i] = (float)Fy[i] / 16.f - ((float)Y0 + 0.5f);
-		Values[i] = PlaneValues(*V[i], InverseW(*V[i]));
-	}
-	const float InvDet = 256.f / (float)Area;
-	// The texture's planes are kept only when the triangle is textured.
-	FGePlane TexS, TexT, TexQ;
-	FGePlane* const Planes[4 * PLANE_VECTORS] = {&I.Z, &TexS, &TexT, &TexQ, &I.Colour[0], &I.Colour[1], &I.Colour[2], &I.Colour[3], &I.Secondary[0], &I.Secondary[1], &I.Secondary[2], &I.Fog};
-	SolvePlanes(Px, Py, InvDet, Values, Planes);
-	ConstantPlane(&I.S, 0.f);
-	ConstantPlane(&I.T, 0.f);
-	ConstantPlane(&I.Q, 1.f);
-	I.HasSecondary = false;
-	for (int c = 0; c < 3; c++)
-		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
 	const bool Batched = StartBatched(F);
 	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
 		Finish();
@@ -454,41 +293,20 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	if (!TriangleTextureStands && Textured && Texture.BoundDirect())
 		Texture.Reach(S, &StandingLo, &StandingHi);
 	TriangleTextureStands = Textured && Texture.BoundDirect();
+	if (T.SpanCount == 0)
+		return;
 	if (Textured)
 	{
-		I.S = TexS, I.T = TexT, I.Q = TexQ;
-		// The texel steps at the centre of the triangle.
-		const float Cx = (Px[0] + Px[1] + Px[2]) / 3.f, Cy = (Py[0] + Py[1] + Py[2]) / 3.f;
-		const float Sc = I.S.C + I.S.Dx * Cx + I.S.Dy * Cy;
-		const float Tc = I.T.C + I.T.Dx * Cx + I.T.Dy * Cy;
-		const float Qc = I.Q.C + I.Q.Dx * Cx + I.Q.Dy * Cy;
-		float Step = 0.f;
-		if (Qc != 0.f)
-		{
-			const float Q2 = Qc * Qc, Tw = TextureSize(S, 0), Th = TextureSize(S, 8);
-			const float Dudx = (I.S.Dx * Qc - Sc * I.Q.Dx) / Q2 * Tw, Dvdx = (I.T.Dx * Qc - Tc * I.Q.Dx) / Q2 * Th;
-			const float Dudy = (I.S.Dy * Qc - Sc * I.Q.Dy) / Q2 * Tw, Dvdy = (I.T.Dy * Qc - Tc * I.Q.Dy) / Q2 * Th;
-			const float Lx = sqrtf(Dudx * Dudx + Dvdx * Dvdx), Ly = sqrtf(Dudy * Dudy + Dvdy * Dvdy);
-			Step = Lx > Ly ? Lx : Ly;
-		}
 		F.Texture = &Texture;
-		F.Lod = PlatformGeLevelOfDetail(S, Step, (V[0]->W + V[1]->W + V[2]->W) / 3.f);
+		F.Lod = T.Lod;
+		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, Batched);
+		return;
 	}
-
-	const FEdge E[3] = {MakeEdge(Fx[0], Fy[0], Fx[1], Fy[1]), MakeEdge(Fx[1], Fy[1], Fx[2], Fy[2]), MakeEdge(Fx[2], Fy[2], Fx[0], Fy[0])};
-	// The scissor keeps the rows within 1024.
-	FGeSpan Spans[1024];
-	int Count = 0;
-	for (int64_t Y = Y0; Y <= Y1; Y++)
-	{
-		int64_t Lo = X0, Hi = X1;
-		for (int e = 0; e < 3 && Lo <= Hi; e++)
-			ClipRow(E[e], Y, &Lo, &Hi);
-		if (Lo <= Hi)
-			Spans[Count++] = {(int)Y, (int)Lo, (int)Hi};
-	}
-	if (Count > 0)
-		Shade(S, F, I, nullptr, Spans, Count, Batched);
+	FGeInterpolants I = T.I;
+	PlatformGeConstantPlane(&I.S, 0.f);
+	PlatformGeConstantPlane(&I.T, 0.f);
+	PlatformGeConstantPlane(&I.Q, 1.f);
+	Shade(S, F, I, nullptr, T.Spans, T.SpanCount, Batched);
 }
 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -496,11 +314,11 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	FGeFragmentSetup F;
 	if (!PrepareSetup(S, &F))
 		return;
-	const int64_t Ax = Fixed(A.X), Ay = Fixed(A.Y), Bx = Fixed(B.X), By = Fixed(B.Y);
+	const int64_t Ax = PlatformGeFixed(A.X), Ay = PlatformGeFixed(A.Y), Bx = PlatformGeFixed(B.X), By = PlatformGeFixed(B.Y);
 	const int64_t MinX = Ax < Bx ? Ax : Bx, MaxX = Ax < Bx ? Bx : Ax;
 	const int64_t MinY = Ay < By ? Ay : By, MaxY = Ay < By ? By : Ay;
-	int64_t X0 = CeilDiv(MinX - 8, 16), X1 = CeilDiv(MaxX - 8, 16) - 1;
-	int64_t Y0 = CeilDiv(MinY - 8, 16), Y1 = CeilDiv(MaxY - 8, 16) - 1;
+	int64_t X0 = PlatformGeCeilDiv(MinX - 8, 16), X1 = PlatformGeCeilDiv(MaxX - 8, 16) - 1;
+	int64_t Y0 = PlatformGeCeilDiv(MinY - 8, 16), Y1 = PlatformGeCeilDiv(MaxY - 8, 16) - 1;
 	X0 = X0 < F.X0 ? F.X0 : X0, X1 = X1 > F.X1 ? F.X1 : X1;
 	Y0 = Y0 < F.Y0 ? F.Y0 : Y0, Y1 = Y1 > F.Y1 ? F.Y1 : Y1;
 	if (X0 > X1 || Y0 > Y1)
@@ -514,13 +332,13 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	Textured.S.C = A.U + Textured.S.Dx * (Cx - A.X);
 	Textured.T.Dy = Dy != 0.f ? (B.V - A.V) / Dy : 0.f;
 	Textured.T.C = A.V + Textured.T.Dy * (Cy - A.Y);
-	ConstantPlane(&Textured.Q, 1.f);
+	PlatformGeConstantPlane(&Textured.Q, 1.f);
 	// The texture rows the sprite reads lie between its first and last
 	// rows' T (T does not change along a row).
 	const float T0 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * 0.f;
 	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
 	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
-	const float Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	const float Lod = LevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
 	const bool Batched = StartBatched(F);
 	const FGeSpriteTexels* Sprite = nullptr;
 	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
@@ -534,7 +352,7 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), Columns))
 			Sprite = Columns;
 	}
-	FGeSpan Spans[1024];
+	FGeSpan Spans[GE_MAX_SPANS];
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 		Spans[Y - Y0] = {(int)Y, (int)X0, (int)X1};
 	Shade(S, F, I, Sprite, Spans, (int)(Y1 - Y0 + 1), Batched);
@@ -563,7 +381,7 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const
 	FGeInterpolants I;
 	ConstantInterpolants(V, X, Y, &I);
 	if (F.Texture)
-		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
+		F.Lod = LevelOfDetail(S, 0.f, V.W);
 	const FGeSpan Span = {Y, X, X};
 	PlatformGeShadeSpans(F, I, nullptr, &Span, 1);
 	uint32_t First, End;

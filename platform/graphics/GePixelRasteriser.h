@@ -3,6 +3,7 @@
 #include "platform/graphics/GeRasteriser.h"
 #include "platform/graphics/GeTileBatch.h"
 #include "platform/graphics/GeTextureUnit.h"
+#include "platform/graphics/GeTriangleSetup.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
 	void DrawLine(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
 	void DrawTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override;
 	void DrawSprite(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
+	bool SetsUpTriangles() const override { return true; }
+	void DrawSetUpTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C, const FGeTriangleSetup& Setup) override;
 	void FlushTextures() override;
 	void ListStarted() override;
 	void MemoryWritten(uint32_t Address, uint32_t Size) override;
@@ -66,8 +69,9 @@ private:
 
 	void NoteWritten(uint32_t First, uint32_t End);
 	// PlatformGeFragmentSetup for the state's registers, decoded once while
-	// they stay (false when nothing can be drawn); PrepareSetup copies it.
-	bool UpdateSetup(const FGeState& State);
+	// they stay (false when nothing can be drawn), or taken as Decoded
+	// was decoded for them; PrepareSetup copies it.
+	bool UpdateSetup(const FGeState& State, const FGeFragmentSetup* Decoded = nullptr, bool Drawable = false);
 	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
 	// Whether the primitive's spans wait in the batch (which is handed to
 	// the workers first when the primitive draws elsewhere, or it is full).
@@ -83,6 +87,9 @@ private:
 	// Shades the primitive's spans, or puts them in the batch; notes what
 	// they write.
 	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched);
+	// A set-up triangle through the setup UpdateSetup left: bound, then
+	// shaded or batched.
+	void DrawSetUp(const FGeState& State, const FGeTriangleSetup& Setup);
 	static void EntryChanging(void* Rasteriser);
 	void TellTextureUnit();
 	// Binds the texture unless the primitive clears or texturing is off;
@@ -94,7 +101,3 @@ private:
 	bool PixelSetup(const FGeState& State, FGeFragmentSetup* F);
 	void DrawPixel(const FGeState& State, FGeFragmentSetup& F, const FGeScreenVertex& V);
 };
-
-// The level of detail for texel steps per pixel (in level-0 texels) and the
-// primitive's W, as the level mode and bias registers ask.
-float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);

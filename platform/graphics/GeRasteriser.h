@@ -15,6 +15,7 @@
 // (GePixelRasteriser.h), which draws into graphics memory.
 
 struct FGeState;
+struct FGeTriangleSetup; // GeTriangleSetup.h
 
 struct FGeScreenVertex
 {
@@ -50,6 +51,16 @@ public:
 		(void)A;
 		(void)B;
 		(void)C;
+	}
+	// Whether the rasteriser takes triangles set up beforehand (on the
+	// geometry workers, GeDrawBatch.h) through DrawSetUpTriangle; the
+	// triangle then comes with what PlatformGeSetUpTriangle made of it,
+	// and draws as DrawTriangle would.
+	virtual bool SetsUpTriangles() const { return false; }
+	virtual void DrawSetUpTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C, const FGeTriangleSetup& Setup)
+	{
+		(void)Setup;
+		DrawTriangle(State, A, B, C);
 	}
 	// An axis-aligned rectangle between two opposite corners; both corners
 	// carry the second vertex's colour, depth and fog, each its own

@@ -213,11 +213,12 @@ FGeWorkers::FImpl* FGeWorkers::Started()
 	std::call_once(Once, [this] {
 		Impl = new FImpl();
 		Impl->Threads = SettingThreads();
+		Count.store(Impl->Threads, std::memory_order_release);
 	});
 	return Impl;
 }
 
-int FGeWorkers::Threads()
+int FGeWorkers::FirstThreads()
 {
 	return Started()->Threads;
 }
@@ -227,6 +228,7 @@ void FGeWorkers::SetThreads(int Threads)
 	FImpl* I = Started();
 	std::lock_guard<std::mutex> Lock(I->RunLock);
 	I->Threads = Threads > 0 ? (Threads < MAX_THREADS ? Threads : MAX_THREADS) : SettingThreads();
+	Count.store(I->Threads, std::memory_order_release);
 }
 
 void FGeWorkers::Run(int Count, FTask Task, void* Arg)

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The graphics engine's pool of pixel workers. Run hands out the tasks
@@ -24,8 +25,13 @@ public:
 	using FTask = void (*)(void* Arg, int Task);
 
 	static FGeWorkers& Get();
-	// Threads that run tasks, the caller's included.
-	int Threads();
+	// Threads that run tasks, the caller's included (asked for every
+	// primitive: the count once known is read without a call).
+	int Threads()
+	{
+		const int Known = Count.load(std::memory_order_acquire);
+		return Known ? Known : FirstThreads();
+	}
 	void Run(int Count, FTask Task, void* Arg);
 	void RunBeside(int Count, FTask Task, void* Arg);
 	void StartBeside(int Count, FTask Task, void* Arg);
@@ -43,5 +49,8 @@ public:
 private:
 	FGeWorkers() = default;
 	FImpl* Impl = nullptr;
+	// The thread count as Started and SetThreads set it (0 until then).
+	std::atomic<int> Count{0};
 	FImpl* Started();
+	int FirstThreads();
 };
