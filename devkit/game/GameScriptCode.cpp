@@ -1,10 +1,6 @@
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "engine/pawn/Pawn.h"
-
-namespace
-{
-	constexpr BYTE EndOfScript = 0x53;
-}
 
 UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags, UClass* ObjectClass)
 {

@@ -1,4 +1,5 @@
 #include "devkit/game/JexCharactersScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/SampleMortar.h"
 #include "devkit/game/SampleStepSound.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_LoopAnim = 260;
 
 	// The guard's low aim: the pose and its weight on each channel.
 	struct FGuardPose

@@ -1,4 +1,5 @@
 #include "devkit/game/MindScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/StaticMindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
@@ -17,12 +18,8 @@
 
 namespace
 {
-	constexpr INT NATIVE_GreaterIntInt = 151;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr INT NATIVE_SubtractFloatFloat = 175;
 	constexpr INT NATIVE_GreaterEqualFloatFloat = 179;
-	constexpr BYTE CAST_ByteToInt = 58;
 
 	const FScriptDefault MindDefaults[] = {
 		{"Mind", "NearDistance", "300.0"},

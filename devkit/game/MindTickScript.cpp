@@ -29,7 +29,7 @@ namespace
 	}
 
 	// event BeginPlay() { Super.BeginPlay(); NativeGlobalTimer(); }
-	bool AddBeginPlay(UClass* Mind)
+	bool AddMindBeginPlay(UClass* Mind)
 	{
 		UFunction* Parent = FindParentFunction(Mind, "BeginPlay");
 		UFunction* F = MakeFunction(Mind, "BeginPlay", FF_Event);
@@ -111,7 +111,7 @@ bool EmitNativeGlobalTimerCall(FScriptAssembler& Code, UClass* Mind)
 
 bool AddMindTickScript(UObject* Package, UClass* Mind)
 {
-	if (!AddTickCallingNative(Mind, "NativeTick") || !AddBeginPlay(Mind) || !AddSetEnemy(Mind) || !AddDecideState(Mind))
+	if (!AddTickCallingNative(Mind, "NativeTick") || !AddMindBeginPlay(Mind) || !AddSetEnemy(Mind) || !AddDecideState(Mind))
 	{
 		GlobalWarn->Logf("The mind's running script lacks a member or function it needs");
 		return false;

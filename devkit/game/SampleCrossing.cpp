@@ -60,8 +60,8 @@ namespace
 	// The Sherman's members naming its two wheel actors (track 0, track 1).
 	constexpr const TCHAR* SampleShermanTrackMembers[2] = {"LeftTrack", "RightTrack"};
 
-	constexpr FLOAT NodeRadius = 40.f;
-	constexpr FLOAT NodeHeight = 44.f;
+	constexpr FLOAT CrossingNodeRadius = 40.f;
+	constexpr FLOAT CrossingNodeHeight = 44.f;
 	enum ECrossingPoint
 	{
 		CP_PlayerStart,
@@ -131,9 +131,9 @@ namespace
 		auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
 		Point->OwningLevel = Level;
 		Point->Level = Info;
-		Point->Location = FVector(P.X, P.Y, CrossingGroundAt(P.X) + NodeHeight + 1.f);
-		Point->CollisionRadius = NodeRadius;
-		Point->CollisionHeight = NodeHeight;
+		Point->Location = FVector(P.X, P.Y, CrossingGroundAt(P.X) + CrossingNodeHeight + 1.f);
+		Point->CollisionRadius = CrossingNodeRadius;
+		Point->CollisionHeight = CrossingNodeHeight;
 		Point->Base = Info;
 		if (P.Kind == CP_TankNode)
 			Point->NavFlags |= ANavigationPoint::bTankFriendly;

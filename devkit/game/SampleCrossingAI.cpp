@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingAI.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossingGuns.h"
 #include "devkit/level/MapActors.h"
@@ -15,10 +16,6 @@
 
 namespace
 {
-	// Object's Warn: a line in the log.
-	constexpr INT WarnNative = 232;
-	// SetLocation's result (a bool) as a member call's size.
-	constexpr BYTE BoolResultBytes = 4;
 
 	UStruct* VectorStruct() { return FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector"); }
 

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingBazooka.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -18,7 +19,6 @@ const char SampleCrossingRocketClassName[] = "SampleBazookaRocket";
 
 namespace
 {
-	constexpr BYTE CAST_RotatorToVector = 57;
 	constexpr const char* BazookaPickupClassName = "SampleBazookaPickup";
 
 	const FScriptDefault SampleCrossingBazookaDefaults[] = {

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingBursts.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossingFlashes.h"
 #include "devkit/game/SampleCrossingShells.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-	constexpr BYTE CAST_VectorToRotator = 80;
-	constexpr BYTE CAST_RotatorToVector = 57;
-	constexpr BYTE CAST_ObjectToBool = 71;
 	// How far ahead along the hull the turret's rest point lies.
 	constexpr FLOAT RestPointDistance = 100000.f;
 

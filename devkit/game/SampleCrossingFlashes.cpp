@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingFlashes.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossingShells.h"
 #include "devkit/game/SampleGameProps.h"
@@ -14,11 +15,6 @@ namespace
 	constexpr BYTE PTCS_Relative = 1;
 	// The shot's part of a tank gun's flash: emitters 1 and up.
 	constexpr INT FlashShotEmitter = 1;
-	constexpr INT NATIVE_SetBase = 298;
-	constexpr INT NATIVE_SetRotation = 299;
-	constexpr BYTE CAST_VectorToRotator = 80;
-	// SetLocation's and SetRotation's result (a bool) as a member call's size.
-	constexpr BYTE BoolResultBytes = 4;
 }
 
 UClass* AddSampleTankFlashClass(UObject* Package, bool bBowGun)

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingGuns.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossingBursts.h"
 #include "devkit/game/SampleCrossingFlashes.h"
@@ -21,8 +22,6 @@ namespace
 	// The package's natives are called by name (it keeps its functions to
 	// itself). The guns' timer beat.
 	constexpr FLOAT GunTimerSeconds = 0.5f;
-	// LineOfSightTo's result (a bool) as a member call's size.
-	constexpr BYTE BoolResultBytes = 4;
 
 	struct FGunMembers
 	{

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingMission.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
@@ -22,7 +23,6 @@ const char SampleCrossingGameClassName[] = "SampleCrossingGame";
 
 namespace
 {
-	constexpr INT MenuWon = 0;
 	constexpr FVector CrossingMissionAt(200.f, 400.f, 200.f);
 
 	struct FCrossingMissionMembers

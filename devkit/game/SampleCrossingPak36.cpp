@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingPak36.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
@@ -24,13 +25,6 @@ const char SampleCrossingPakGunName[] = "Pak36Gun0";
 
 namespace
 {
-	constexpr INT NATIVE_PlayAnim = 259;
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr INT NATIVE_SetRotation = 299;
-	constexpr INT NATIVE_VSize = 225;
-	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE CAST_VectorToRotator = 80;
 	constexpr FLOAT CrewAnimTween = 0.1f;
 
 	const FScriptDefault SampleCrossingPak36Defaults[] = {

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
@@ -15,8 +16,6 @@ const char SampleCrossingArrivalText[] = "Sherman0 arrived at TankPath3";
 
 namespace
 {
-	// Object's Warn: a line in the log.
-	constexpr INT WarnNative = 232;
 	constexpr FVector CrossingScriptAt(200.f, 200.f, 200.f);
 }
 

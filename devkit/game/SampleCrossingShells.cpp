@@ -1,4 +1,5 @@
 #include "devkit/game/SampleCrossingShells.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleCrossing.h"
 #include "devkit/script/ClassBuilder.h"
@@ -9,9 +10,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_Destroy = 279;
-	constexpr BYTE CAST_FloatToInt = 68;
-	constexpr BYTE CAST_VectorToRotator = 80;
 	// The speed asked of a shell (its top speed holds it back).
 	constexpr FLOAT ShellSpeedPerUnit = 3.f;
 	// A frame's bytes: its origin and three axes.

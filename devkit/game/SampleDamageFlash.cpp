@@ -1,4 +1,5 @@
 #include "devkit/game/SampleDamageFlash.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -6,9 +7,7 @@
 
 namespace
 {
-	constexpr INT NATIVE_GreaterFloatFloat = 177;
 	constexpr INT NATIVE_Abs = 186;
-	constexpr INT NATIVE_SubtractVectorVector = 216;
 	constexpr INT NATIVE_DotVectorVector = 219;
 	constexpr INT NATIVE_GetAxes = 229;
 	constexpr BYTE BandLeft = 0, BandRight = 1, BandTop = 2, BandBottom = 3;

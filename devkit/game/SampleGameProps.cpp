@@ -20,7 +20,7 @@
 namespace
 {
 	// Whether the class carries the script part the devkit writes for it.
-	bool HasScriptPart(UClass* Class, const TCHAR* Member) { return Class && FindScriptMember(Class, Member) != nullptr; }
+	bool HasPropMember(UClass* Class, const TCHAR* Member) { return Class && FindScriptMember(Class, Member) != nullptr; }
 
 	// class SampleHideController extends StaticMeshHideController;
 	// event Tick(float DeltaTime)
@@ -163,8 +163,8 @@ UTexture* BuildSampleFlashGlow(UObject* Package, const TCHAR* Name)
 
 void PlaceSampleGameProps(UObject* Package, ULevel* Level, ALevelInfo* Info)
 {
-	if (!HasScriptPart(AStaticMeshHideController::PrivateStaticClass, "bHideTarget") ||
-		!HasScriptPart(AAISpeechManager::PrivateStaticClass, "SpokenSpeech") || !AMuzzleFlashMG42_::PrivateStaticClass)
+	if (!HasPropMember(AStaticMeshHideController::PrivateStaticClass, "bHideTarget") ||
+		!HasPropMember(AAISpeechManager::PrivateStaticClass, "SpokenSpeech") || !AMuzzleFlashMG42_::PrivateStaticClass)
 		return;
 	AActor* Speech = KeptInMap(PlaceMapActor(AAISpeechManager::GetClassObject(), Package, Level, Info, "SpeechManager0", FVector(0.f, 0.f, 0.f)));
 	Speech->SetZone(0, 1);

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleGrenadeScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -11,12 +12,6 @@ const TCHAR SampleGrenadeClassName[] = "SampleGrenade";
 
 namespace
 {
-	constexpr INT NATIVE_VSize = 225;
-	constexpr INT NATIVE_Destroy = 279;
-	constexpr INT NATIVE_VisibleCollidingActors = 312;
-	constexpr BYTE CAST_FloatToInt = 68;
-	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
 
 	const FScriptDefault SampleGrenadeDefaults[] = {
 		{SampleGrenadeClassName, "FuseTime", "2.5"},

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleHandGrenadeScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -18,7 +19,6 @@ const TCHAR SampleGrenadeWeaponClassName[] = "SampleGrenadeWeapon";
 
 namespace
 {
-	constexpr INT NATIVE_GreaterIntInt = 151;
 
 	// A throw at most every second and a half, whatever the time Triangle
 	// is held.

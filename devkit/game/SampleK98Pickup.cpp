@@ -1,4 +1,5 @@
 #include "devkit/game/SampleK98Pickup.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -15,7 +16,6 @@ const char SampleK98PickupClassName[] = "SampleK98Pickup";
 
 namespace
 {
-	constexpr INT NATIVE_Destroy = 279;
 	constexpr FLOAT PickupRadius = 24.f;
 
 	const FScriptDefault SampleK98PickupDefaults[] = {

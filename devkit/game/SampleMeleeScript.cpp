@@ -1,4 +1,5 @@
 #include "devkit/game/SampleMeleeScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_NotEqual_ObjectObject = 119;
-	constexpr INT NATIVE_VisibleCollidingActors = 312;
 
 	const FScriptDefault SampleMeleeDefaults[] = {
 		{"FireMelee", "ShotInterval", "0.8"},

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleMissionMessages.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
@@ -17,9 +18,6 @@ const char SampleMissionScriptTag[] = "MissionScript0";
 
 namespace
 {
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr INT NATIVE_EqualEqualStringString = 122;
-	constexpr BYTE CAST_ByteToInt = 58;
 
 	UClass* KilledMessageClass() { return FindObject<UClass>(UObject::CreatePackage(nullptr, "jexScripted"), SampleKilledMessageClassName); }
 

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleMissionScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
@@ -21,8 +22,6 @@ const char SampleBunkerObjectiveName[] = "ReachBunker";
 
 namespace
 {
-	constexpr INT NATIVE_LessIntInt = 150;
-	constexpr INT NATIVE_EqualEqualStringString = 122;
 	constexpr float UnpauseStampFloor = 0.001f;
 	static_assert(SampleRequestStampFloor - UnpauseStampFloor > 0.f, "an unpause stamp older than any request's");
 

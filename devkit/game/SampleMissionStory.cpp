@@ -1,4 +1,5 @@
 #include "devkit/game/SampleMissionStory.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "devkit/game/GameScriptCode.h"
@@ -33,8 +34,6 @@ namespace
 	// From the squad's end to the mission's.
 	constexpr float WonAfterSeconds = 3.f;
 	constexpr float SquadCountSeconds = 0.5f;
-	// Menu codes of the mission's end pages.
-	constexpr INT MenuWon = 0, MenuLost = 1;
 
 	struct FStoryMembers
 	{
@@ -123,7 +122,6 @@ namespace
 		LinkFunction(F);
 		FScriptAssembler Code;
 		ForEachHUD(Code, HUD, [&] { EmitHUDCall(Code, HUD, SampleMissionObjectiveFunction, [&] { Code.Local(Text).Local(Kind).Local(Duration); }); });
-		constexpr BYTE CAST_ByteToInt = 58;
 		Code.FinalCall(M.SetObjective).Local(RecordName).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Local(Kind).EndParms();
 		Code.Token(Tok::Let).Instance(S.OpenName).Local(RecordName);
 		Code.Token(Tok::Let).Instance(S.OpenText).Local(Text);

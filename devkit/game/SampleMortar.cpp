@@ -1,4 +1,5 @@
 #include "devkit/game/SampleMortar.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -27,12 +28,7 @@ const char SampleMortarCrewClassName[] = "SampleMortarCrew";
 
 namespace
 {
-	constexpr INT NATIVE_PlayAnim = 259;
 	constexpr INT NATIVE_HasAnim = 263;
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr INT NATIVE_NotEqualObjectObject = 119;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr BYTE CAST_ByteToInt = 58;
 	const TCHAR CrewAnimEndedName[] = "CrewAnimEnded";
 	// A crew soldier's one-shot timer this short fires on his next tick.
 	constexpr FLOAT CrewEndDelay = 0.001f;

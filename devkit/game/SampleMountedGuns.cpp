@@ -1,4 +1,5 @@
 #include "devkit/game/SampleMountedGuns.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -78,7 +79,6 @@ namespace
 	// he looks without one; a gun nobody mans stays put.
 	bool AddMG42Tick(UClass* Gun)
 	{
-		constexpr BYTE CAST_VectorToRotator = 80;
 		if (FindObject<UFunction>(Gun, "Tick"))
 			return true;
 		UProperty* Gunner = FindScriptMember(Gun, "Gunner");
@@ -339,7 +339,6 @@ void EmitLetSampleGunnerMind(FScriptAssembler& Code, UProperty* ControllerClass)
 // server, offline and on the server it runs at once).
 bool AddSampleUseKey(UClass* Controller)
 {
-	constexpr INT NATIVE_VSize = 225;
 	UClass* Usable = AWeapUSUsableMachineGun::GetClassObject();
 	UFunction* Use = FindObject<UFunction>(Usable, SampleUseGunName);
 	UProperty* Pawn = FindScriptMember(AController::GetClassObject(), "Pawn");

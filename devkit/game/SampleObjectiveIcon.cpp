@@ -1,4 +1,5 @@
 #include "devkit/game/SampleObjectiveIcon.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
@@ -21,8 +22,6 @@ const char SampleObjectiveIconClassName[] = "BunkerObjectiveIcon";
 
 namespace
 {
-	constexpr INT NATIVE_EqualEqualStringString = 122;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
 	// The marker stands this high over the trigger's centre.
 	constexpr float ObjectiveIconHeight = 64.f;
 

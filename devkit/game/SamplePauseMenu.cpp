@@ -1,4 +1,5 @@
 #include "devkit/game/SamplePauseMenu.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr BYTE CAST_ByteToInt = 58;
 	// The menu native's code of the mission kind's pause page.
 	constexpr INT MenuCodePause = 2;
 	constexpr INT NetModeClient = 3;

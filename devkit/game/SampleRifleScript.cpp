@@ -1,4 +1,5 @@
 #include "devkit/game/SampleRifleScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -25,9 +26,7 @@ const TCHAR SampleRifleAttachmentClassName[] = "SampleRifleAttachment";
 
 namespace
 {
-	constexpr INT NATIVE_Subtract_IntInt = 147;
 	constexpr INT NATIVE_Min = 249;
-	constexpr INT NATIVE_NotBool = 129;
 	constexpr INT SampleRifleRounds = 40;
 	// The zoomed sway's amplitude the rifle asks for each frame.
 	constexpr INT SampleSwayAmplitude = 400;
@@ -398,7 +397,6 @@ UFunction* AddGiveSampleWeapon(UClass* Game, UObject* Inventory, const TCHAR* Fu
 	FScriptAssembler Code;
 	const INT NoHolder = IfLocalSet(Code, Holder);
 	const INT Armed = Code.JumpIfNotForward();
-	constexpr BYTE CAST_ObjectToBool = 71;
 	Code.Native(NATIVE_NotBool).Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool);
 	EmitLocalMember(Code, Holder, M.Weapon);
 	Code.EndParms();

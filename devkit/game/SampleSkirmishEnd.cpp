@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSkirmishEnd.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectFlags.h"
@@ -18,9 +19,6 @@ const char SampleSkirmishLostTag[] = "SkirmishLost";
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr INT MenuLost = 1;
 	const TCHAR ClientOpenMenuName[] = "ClientOpenMenu";
 
 	// class SampleSkirmishEnd extends Info;

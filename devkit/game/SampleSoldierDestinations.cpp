@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSoldierDestinations.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
@@ -15,12 +16,7 @@
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr INT NATIVE_NotEqualNameName = 255;
-	constexpr INT NATIVE_GetStateName = 284;
-	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE TEAM_American = 1;
-	constexpr BYTE TEAM_German = 2;
 	// The decision toward the threats, which the global timer runs again.
 	constexpr BYTE KIND_TowardThreats = 5;
 	constexpr INT RefusalsBeforeTowardThreats = 2;

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSoldierFiring.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -19,8 +20,6 @@ const char SampleShotAtCountName[] = "ShotAtCount";
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr BYTE CAST_ByteToInt = 58;
 
 	const FScriptDefault FiringDefaults[] = {
 		{"FiringControllerBase", "FriendlyConeDot", "0.97"},

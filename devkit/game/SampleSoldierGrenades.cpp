@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSoldierGrenades.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
@@ -16,10 +17,6 @@ const char SampleSoldierGrenadesName[] = "SampleSoldierGrenades";
 
 namespace
 {
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr INT NATIVE_GreaterFloatFloat = 177;
-	constexpr INT NATIVE_VSize = 225;
-	constexpr BYTE CAST_ByteToInt = 58;
 
 	const FScriptDefault GrenadeDefaults[] = {
 		{"GrenadeFiringController", "LobDistance", "1500.0"},
@@ -31,7 +28,7 @@ namespace
 		{"GrenadeFiringController", "CurrentTargetBonus", "1.5"},
 	};
 
-	struct FGrenadeMembers
+	struct FSoldierGrenadeMembers
 	{
 		// The mind's.
 		UProperty* MindPawn = nullptr;
@@ -96,7 +93,7 @@ namespace
 	//     G.Pawn = jexPawn(Pawn); G.FiringController = FiringController;
 	//     FiringController.GrenadeController = G;
 	// }
-	void AddMindGrenades(UClass* MindClass, const FGrenadeMembers& M)
+	void AddMindGrenades(UClass* MindClass, const FSoldierGrenadeMembers& M)
 	{
 		UFunction* F = MakeFunction(MindClass, SampleSoldierGrenadesName, 0);
 		UProperty* G = AddGameLocal(F, ObjectKind(), "G", AGrenadeFiringController::GetClassObject());
@@ -146,7 +143,7 @@ namespace
 	//     return 0.0;
 	// }
 	// The sample grenade's own blast decides, not the radius asked about.
-	void AddCalculateEffect(UClass* Grenades, const FGrenadeMembers& M)
+	void AddCalculateEffect(UClass* Grenades, const FSoldierGrenadeMembers& M)
 	{
 		UFunction* F = MakeFunction(Grenades, "CalculateEffect", FF_Event);
 		UProperty* Spot = AddStructProperty(F, "Spot", M.Vector, PF_Parm);
@@ -193,7 +190,7 @@ namespace
 	//         }
 	//     }
 	// }
-	void AddThrowTick(UClass* Grenades, const FGrenadeMembers& M)
+	void AddThrowTick(UClass* Grenades, const FSoldierGrenadeMembers& M)
 	{
 		UFunction* F = MakeFunction(Grenades, "Tick", FF_Event);
 		AddGameParm(F, FloatKind(), "DeltaTime");
@@ -266,7 +263,7 @@ namespace
 
 bool AddSampleSoldierGrenades(UObject* Package)
 {
-	FGrenadeMembers M;
+	FSoldierGrenadeMembers M;
 	if (!M.Find(Package))
 	{
 		GlobalWarn->Logf("The soldiers' grenade script lacks a member or function it needs");

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSoldierNavigation.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
@@ -13,9 +14,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_NotEqualIntInt = 155;
-	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr BYTE TEAM_German = 2;
 	constexpr BYTE POSTURE_Crouched = 1;
 	constexpr BYTE POSTURE_Standing = 2;
 

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSoldierWeapons.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleGunSounds.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_AllActors = 304;
 
 	struct FSoldierWeapon
 	{

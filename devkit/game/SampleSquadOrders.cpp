@@ -1,4 +1,5 @@
 #include "devkit/game/SampleSquadOrders.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
@@ -20,8 +21,6 @@ const char SampleServerSquadOrderName[] = "ServerSquadOrder";
 
 namespace
 {
-	constexpr INT NATIVE_VSize = 225;
-	constexpr BYTE CAST_RotatorToVector = 57;
 	// The shared command's kind for a place to reach, and its open and
 	// fulfilled states.
 	constexpr BYTE SharedPlaceToReach = 1;
@@ -115,8 +114,6 @@ namespace
 	// "Level.NetMode == N" as a byte compared through its int.
 	void EmitNetModeIs(FScriptAssembler& Code, const FOrderMembers& M, INT Mode)
 	{
-		constexpr BYTE CAST_ByteToInt = 58;
-		constexpr INT NATIVE_EqualEqualIntInt = 154;
 		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt);
 		EmitMemberOf(
 			Code, [&] { Code.Instance(M.Level); }, M.NetMode);

@@ -38,11 +38,11 @@ namespace
 	// The unit icon's sheet in the base package: 16 x 16 opaque white
 	// texels, tinted by the draw colour; the marker is its upper half (0,
 	// 0, 16, 8), the clock cuts its sector's texels from (0, 8, 4, 4).
-	constexpr INT SheetSize = 16;
+	constexpr INT IconSheetSize = 16;
 	UTexture* UnitIconSheet(UObject* Package)
 	{
 		UTexture* Sheet = BuildP8Texture(
-			Package, "UnitIconSheet", SheetSize, SheetSize, [](INT, INT) { return (BYTE)255; }, [](INT i) { return ((DWORD)i << 24) | 0xFFFFFFu; });
+			Package, "UnitIconSheet", IconSheetSize, IconSheetSize, [](INT, INT) { return (BYTE)255; }, [](INT i) { return ((DWORD)i << 24) | 0xFFFFFFu; });
 		if (Sheet)
 			Sheet->TextureFlags |= TEXF_Alpha;
 		return Sheet;

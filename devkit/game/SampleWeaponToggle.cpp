@@ -1,4 +1,5 @@
 #include "devkit/game/SampleWeaponToggle.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/script/ClassBuilder.h"
@@ -8,9 +9,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_NotEqual_ObjectObject = 119;
-	constexpr INT NATIVE_Destroy = 279;
-	constexpr BYTE CAST_ObjectToBool = 71;
 	// The carbine's rounds beside its clip, and the longest chain walked.
 	constexpr INT SampleCarbineRounds = 60;
 	constexpr INT MaxToggleSteps = 64;
@@ -32,7 +30,7 @@ namespace
 		}
 	};
 
-	void LetMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member, UProperty* Value)
+	void LetToggleMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member, UProperty* Value)
 	{
 		Code.Token(Tok::Let);
 		EmitLocalMember(Code, Local, Member);
@@ -89,14 +87,14 @@ UFunction* AddArmSamplePlayer(UClass* Game, UObject* Inventory, UFunction* Arm)
 	Code.FinalCall(GiveCarbine).Local(PlayerPawn).EndParms();
 	Code.Token(Tok::Let).Local(Second);
 	EmitLocalMember(Code, PlayerPawn, M.Weapon);
-	LetMember(Code, PlayerPawn, M.Weapon, First);
+	LetToggleMember(Code, PlayerPawn, M.Weapon, First);
 	const INT NoSecond = IfLocalSet(Code, Second);
 	EmitShareHeldModel(Code, First, Second, Extra);
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, Second, M.Inventory);
 	EmitLocalMember(Code, PlayerPawn, M.Inventory);
-	LetMember(Code, First, M.Inventory, Second);
-	LetMember(Code, PlayerPawn, M.Inventory, First);
+	LetToggleMember(Code, First, M.Inventory, Second);
+	LetToggleMember(Code, PlayerPawn, M.Inventory, First);
 	for (INT Hole : {NoSecond, NoWeapon, NoPawn})
 		Code.PatchHere(Hole);
 	FinishGameScript(Code, F);

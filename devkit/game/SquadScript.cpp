@@ -1,4 +1,5 @@
 #include "devkit/game/SquadScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
@@ -9,7 +10,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_SetTimer = 280;
 	// The unit's centroid is recomputed this often (seconds).
 	constexpr FLOAT CentroidTimerSeconds = 0.5f;
 

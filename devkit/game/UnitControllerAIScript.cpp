@@ -36,7 +36,7 @@ namespace
 	//     SetTimer(TimerInterval, true);
 	//     NotifyFormationCenterChange();   (the cache around the first destination)
 	// }
-	bool AddBeginPlay(UClass* Class)
+	bool AddUnitBeginPlay(UClass* Class)
 	{
 		UProperty* Interval = FindScriptMember(Class, "TimerInterval");
 		UFunction* CenterChange = FindObject<UFunction>(AUnitController::GetClassObject(), "NotifyFormationCenterChange");
@@ -115,7 +115,7 @@ bool AddUnitControllerAIScript(UObject* Package)
 	UClass* Class = AUnitControllerAI::GetClassObject();
 	if (!Class || FindObject<UFunction>(Class, "Tick"))
 		return Class != nullptr;
-	if (!AddTickCallingNative(Class, "TickNative2") || !AddBeginPlay(Class) || !AddSurprise(Class))
+	if (!AddTickCallingNative(Class, "TickNative2") || !AddUnitBeginPlay(Class) || !AddSurprise(Class))
 	{
 		GlobalWarn->Logf("The unit AI controller's script lacks a member or function it needs");
 		return false;

@@ -6,7 +6,7 @@
 
 namespace
 {
-	DWORD Rgb(INT R, INT G, INT B) { return 0xFF000000u | (DWORD)R << 16 | (DWORD)G << 8 | (DWORD)B; }
+	DWORD ShellRgb(INT R, INT G, INT B) { return 0xFF000000u | (DWORD)R << 16 | (DWORD)G << 8 | (DWORD)B; }
 
 	// A small value noise of a texel, 0 to 3.
 	INT Grain(INT X, INT Y) { return (INT)((((DWORD)X * 73856093u) ^ ((DWORD)Y * 19349663u)) >> 7) & 3; }
@@ -28,7 +28,7 @@ namespace
 				const bool Seam = X % 8 == 0 || (Y + Plank * 11) % 32 == 0;
 				return (BYTE)(Seam ? 0 : 1 + (Plank & 1) * 4 + Grain(X, Y));
 			},
-			[](INT i) { return i == 0 ? Rgb(60, 36, 18) : (i < 5 ? Rgb(150 + 8 * i, 100 + 5 * i, 54) : Rgb(124 + 8 * (i - 4), 82 + 5 * (i - 4), 44)); });
+			[](INT i) { return i == 0 ? ShellRgb(60, 36, 18) : (i < 5 ? ShellRgb(150 + 8 * i, 100 + 5 * i, 54) : ShellRgb(124 + 8 * (i - 4), 82 + 5 * (i - 4), 44)); });
 	}
 
 	// Square stone flags 16 texels across with grout between them.
@@ -40,13 +40,13 @@ namespace
 				const bool Grout = X % 16 == 0 || Y % 16 == 0;
 				return (BYTE)(Grout ? 0 : 1 + ((X / 16 + Y / 16) & 1) * 4 + Grain(X, Y));
 			},
-			[](INT i) { return i == 0 ? Rgb(70, 70, 66) : (i < 5 ? Rgb(128 + 6 * i, 126 + 6 * i, 118 + 6 * i) : Rgb(104 + 6 * (i - 4), 106 + 6 * (i - 4), 100 + 6 * (i - 4))); });
+			[](INT i) { return i == 0 ? ShellRgb(70, 70, 66) : (i < 5 ? ShellRgb(128 + 6 * i, 126 + 6 * i, 118 + 6 * i) : ShellRgb(104 + 6 * (i - 4), 106 + 6 * (i - 4), 100 + 6 * (i - 4))); });
 	}
 
 	UTexture* Plaster(UObject* Package)
 	{
 		return Texture(
-			Package, "SampleCeiling", [](INT X, INT Y) { return (BYTE)Grain(X, Y); }, [](INT i) { return Rgb(146 + 5 * i, 140 + 5 * i, 126 + 5 * i); });
+			Package, "SampleCeiling", [](INT X, INT Y) { return (BYTE)Grain(X, Y); }, [](INT i) { return ShellRgb(146 + 5 * i, 140 + 5 * i, 126 + 5 * i); });
 	}
 }
 
@@ -63,9 +63,9 @@ UMaterial* SampleWallTexture(UObject* Package)
 		},
 		[](INT i) {
 			if (i == 0)
-				return Rgb(176, 170, 160);
+				return ShellRgb(176, 170, 160);
 			const INT Shade = (i - 1) / 4, Step = (i - 1) % 4;
-			return Rgb(150 - 14 * Shade + 6 * Step, 74 - 6 * Shade + 3 * Step, 52 - 4 * Shade + 2 * Step);
+			return ShellRgb(150 - 14 * Shade + 6 * Step, 74 - 6 * Shade + 3 * Step, 52 - 4 * Shade + 2 * Step);
 		});
 }
 

@@ -1,4 +1,5 @@
 #include "devkit/level/SampleSoldier.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
@@ -44,7 +45,6 @@ const FSampleMovementAnim SampleMovementAnims[SampleMovementAnimCount] = {
 
 namespace
 {
-	constexpr BYTE EndOfScript = 0x53;
 	// The draw type of an animated mesh.
 	constexpr INT DT_Mesh = 2;
 	constexpr INT SoldierBones = SampleSoldierBoneCount;
@@ -108,15 +108,8 @@ namespace
 
 	// The dancer's state code, looping the idle on channel 0 and, over and
 	// over, blending a turn in on channel 1 and waiting for it to end.
-	constexpr INT NATIVE_PlayAnim = 259;
-	constexpr INT NATIVE_LoopAnim = 260;
 	constexpr INT NATIVE_FinishAnim = 261;
-	constexpr INT NATIVE_Spawn = 278;
-	constexpr INT NATIVE_GotoState = 113;
-	constexpr INT NATIVE_LessIntInt = 150;
-	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE ROLE_SimulatedProxy = 2;
-	constexpr BYTE ROLE_Authority = 4;
 }
 
 namespace

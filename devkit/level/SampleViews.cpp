@@ -1,4 +1,5 @@
 #include "devkit/level/SampleViews.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/level/MapActors.h"
@@ -19,11 +20,8 @@ const char SampleEffectTriggerClassName[] = "SampleEffectTrigger";
 namespace
 {
 	constexpr BYTE RoomBZone = 2;
-	constexpr INT NATIVE_SetTimer = 280;
-	constexpr INT NATIVE_NotEqualObjectObject = 119;
-	constexpr BYTE EndOfScript = 0x53;
 
-	void Install(UClass* Class, const TCHAR* Name, FScriptAssembler& Code)
+	void InstallView(UClass* Class, const TCHAR* Name, FScriptAssembler& Code)
 	{
 		UFunction* F = FindObject<UFunction>(Class, Name);
 		Code.ReturnNothing();
@@ -109,7 +107,7 @@ UClass* AddSampleEffectTriggerClass(UObject* Package)
 		Code.VirtualCall("AddCameraEffect").Instance(Effect).Token(Tok::True).EndParms();
 		Code.EndMember(Add);
 		Code.Native(NATIVE_SetTimer).FloatConst(SampleEffectSeconds).Token(Tok::False).EndParms();
-		Install(Class, "Touch", Code);
+		InstallView(Class, "Touch", Code);
 	}
 	// event Timer() { Viewer.RemoveCameraEffect(Effect); }
 	{
@@ -118,7 +116,7 @@ UClass* AddSampleEffectTriggerClass(UObject* Package)
 		const INT Remove = Code.BeginMember(0);
 		Code.VirtualCall("RemoveCameraEffect").Instance(Effect).EndParms();
 		Code.EndMember(Remove);
-		Install(Class, "Timer", Code);
+		InstallView(Class, "Timer", Code);
 	}
 	FinishScriptClass(Class);
 	return Class;

@@ -31,7 +31,7 @@ namespace
 	bool IsDegenerate(const FVector& A, const FVector& B, const FVector& C) { return ((B - A) ^ (C - A)).SizeSquared() < 1e-6f; }
 
 	// The BSP over the triangles and the records it emits.
-	struct FTreeBuild
+	struct FMeshTreeBuild
 	{
 		std::vector<FBuildTriangle> Triangles;
 		TArray<FMeshCollisionTriangle>& OutTriangles;
@@ -315,7 +315,7 @@ UStaticMesh* FStaticMeshBuilder::Build(UObject* Outer, const TCHAR* Name, const 
 
 	Mesh->UseCollisionPositions = SeparateCollision ? 1 : 0;
 	TArray<FVector>& Positions = SeparateCollision ? Mesh->CollisionPositionStream.Elements : Mesh->PositionStream.Elements;
-	FTreeBuild Tree{{}, Mesh->CollisionTriangles, Mesh->CollisionNodes, Positions, {}};
+	FMeshTreeBuild Tree{{}, Mesh->CollisionTriangles, Mesh->CollisionNodes, Positions, {}};
 	for (INT i = 0; !SeparateCollision && i < Positions.Num; i++)
 		Tree.PositionIndex.emplace(std::make_tuple(Positions[i].X, Positions[i].Y, Positions[i].Z), i);
 	std::vector<INT> All;

@@ -1,12 +1,10 @@
 #include "devkit/script/CameraEffectScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/render/CameraEffects.h"
 
 namespace
 {
-	constexpr BYTE EndOfScript = 0x53;
-	// The object comparison native (==).
-	constexpr INT NATIVE_EqualEqualObjectObject = 114;
 
 	UObjectProperty* EffectParm(UFunction* F, const TCHAR* Name, DWORD Flags = 0)
 	{
@@ -15,12 +13,6 @@ namespace
 		return P;
 	}
 
-	void Finish(FScriptAssembler& Code, UFunction* F)
-	{
-		Code.ReturnNothing();
-		Code.Byte(EndOfScript);
-		Code.InstallInto(F);
-	}
 }
 
 bool AddCameraEffectScript(UClass* PlayerController)
@@ -38,7 +30,7 @@ bool AddCameraEffectScript(UClass* PlayerController)
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.Token(Tok::Let).Instance(Current).Local(NewEffect);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	if (!FindField<UFunction>(PlayerController, "RemoveCameraEffect"))
 	{
@@ -52,7 +44,7 @@ bool AddCameraEffectScript(UClass* PlayerController)
 		Code.Native(NATIVE_EqualEqualObjectObject).Instance(Current).Local(ExEffect).EndParms();
 		Code.Token(Tok::Let).Instance(Current).Token(Tok::NoObject);
 		Code.PatchHere(Skip);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	return true;
 }

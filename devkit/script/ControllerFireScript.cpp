@@ -1,11 +1,7 @@
 #include "devkit/script/ControllerFireScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
-
-namespace
-{
-	constexpr BYTE EndOfScript = 0x53;
-}
 
 void AddControllerFireScript(UClass* Controller)
 {

@@ -1,4 +1,5 @@
 #include "devkit/script/EngineScriptPackage.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
@@ -38,17 +39,10 @@
 
 namespace
 {
-	constexpr INT NATIVE_Spawn = 278;
-	constexpr INT NATIVE_AllActors = 304;
-	constexpr INT NATIVE_NotBool = 129;
 	constexpr INT NATIVE_LessFloatFloat = 176;
-	constexpr INT NATIVE_SubtractVectorVector = 216;
-	constexpr INT NATIVE_VSize = 225;
 	// A player start with a pawn nearer than this is taken (two soldiers'
 	// collision radii and some room).
 	constexpr FLOAT TakenStartRoom = 72.f;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE EndOfScript = 0x53;
 
 	UObject* EnginePackage() { return AActor::GetClassObject()->GetOuter(); }
 
@@ -58,13 +52,6 @@ namespace
 		if (ObjectClass)
 			((UObjectProperty*)P)->ObjectClass = ObjectClass;
 		return P;
-	}
-
-	void Finish(FScriptAssembler& Code, UFunction* F)
-	{
-		Code.ReturnNothing();
-		Code.Byte(EndOfScript);
-		Code.InstallInto(F);
 	}
 
 	// Object.Member as an expression or a variable to assign.
@@ -175,7 +162,7 @@ namespace
 			AddParmOf(F, Str, "Error", PF_OutParm);
 			LinkFunction(F);
 			FScriptAssembler Code;
-			Finish(Code, F);
+			FinishFunction(Code, F);
 		}
 		{
 			// A network player's admission: the sample game lets every
@@ -187,7 +174,7 @@ namespace
 			AddParmOf(F, Str, "FailCode", PF_OutParm);
 			LinkFunction(F);
 			FScriptAssembler Code;
-			Finish(Code, F);
+			FinishFunction(Code, F);
 		}
 		if (!AddControllerLogin(Game, Controller))
 			return false;
@@ -267,7 +254,7 @@ namespace
 		for (UProperty* P : Parms)
 			Code.Local(P);
 		Code.EndParms();
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 
 	// The player controller's native event "ClientTravel" (URL, TravelType,
@@ -431,7 +418,7 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess
 	if (FindObject<UFunction>(Game, "LinkPlayerController"))
 		Code.VirtualCall("LinkPlayerController").Local(NewPlayer).EndParms();
 	Code.PatchHere(HasPlayer);
-	Finish(Code, F);
+	FinishFunction(Code, F);
 	return true;
 }
 

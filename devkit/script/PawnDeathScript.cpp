@@ -1,4 +1,5 @@
 #include "devkit/script/PawnDeathScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -9,13 +10,8 @@
 
 namespace
 {
-	constexpr INT NATIVE_Subtract_IntInt = 147;
 	constexpr INT NATIVE_Greater_IntInt = 151;
 	constexpr INT NATIVE_LessEqual_IntInt = 152;
-	constexpr INT NATIVE_SetCollision = 262;
-	constexpr INT NATIVE_SetPhysics = 3970;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE EndOfScript = 0x53;
 
 	UProperty* AddParm(UFunction* F, UClass* Kind, const TCHAR* Name, UClass* ObjectClass = nullptr)
 	{

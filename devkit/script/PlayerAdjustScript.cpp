@@ -1,4 +1,5 @@
 #include "devkit/script/PlayerAdjustScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ReplicationScript.h"
@@ -10,23 +11,10 @@
 
 namespace
 {
-	constexpr INT NATIVE_GotoState = 113;
-	constexpr INT NATIVE_EqualEqualObjectObject = 114;
-	constexpr INT NATIVE_NotEqualObjectObject = 119;
-	constexpr INT NATIVE_AndAndBoolBool = 130;
-	constexpr INT NATIVE_NotEqualIntInt = 155;
 	constexpr INT NATIVE_AndIntInt = 156;
-	constexpr INT NATIVE_GreaterFloatFloat = 177;
 	constexpr INT NATIVE_LessEqualFloatFloat = 178;
 	constexpr INT NATIVE_AddVectorVector = 215;
-	constexpr INT NATIVE_NotEqualNameName = 255;
 	constexpr INT NATIVE_SetLocation = 267;
-	constexpr INT NATIVE_GetStateName = 284;
-	constexpr INT NATIVE_SetBase = 298;
-	constexpr INT NATIVE_SetPhysics = 3970;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE TOKEN_Skip = 0x18;
-	constexpr BYTE EndOfScript = 0x53;
 	// The saved move's flags, as its "SetMoveFor" sets them.
 	constexpr INT MoveRun = 1, MoveCrouch = 2, MoveJump = 4, MoveSecondary = 8;
 

@@ -1,4 +1,5 @@
 #include "devkit/script/PlayerInputScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -7,26 +8,12 @@
 
 namespace
 {
-	constexpr INT NATIVE_GotoState = 113;
 	constexpr INT NATIVE_AddController = 529;
-	constexpr INT NATIVE_SetPhysics = 3970;
 	constexpr INT NATIVE_SetOwner = 272;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr BYTE CAST_ByteToInt = 58;
-	constexpr BYTE ROLE_AutonomousProxy = 3;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE EndOfScript = 0x53;
 
 	// The properties the input bindings and the end of each frame reach.
 	const TCHAR* const PlayerInputProperties[] = {"TurnAxisInput", "ForwardAxisInput", "ForwardInput", "TurnInput", "StrafeInput", "LookUpInput",
 		"bCrouchInput"};
-
-	void Finish(FScriptAssembler& Code, UFunction* F)
-	{
-		Code.ReturnNothing();
-		Code.Byte(EndOfScript);
-		Code.InstallInto(F);
-	}
 
 	// if (Object != None), with the test's jump hole answered.
 	INT IfSet(FScriptAssembler& Code, UProperty* Object, bool bLocal)
@@ -67,7 +54,7 @@ bool AddPlayerInputScript(UClass* PC, UClass* InputClass)
 	AddScriptProperty(Move, Float, "DeltaTime", PF_Parm);
 	LinkFunction(Move);
 	FScriptAssembler MoveCode;
-	Finish(MoveCode, Move);
+	FinishFunction(MoveCode, Move);
 
 	// event PlayerTick(float DeltaTime)
 	// {
@@ -84,7 +71,7 @@ bool AddPlayerInputScript(UClass* PC, UClass* InputClass)
 	Code.EndMember(Call);
 	Code.PatchHere(NoInput);
 	Code.VirtualCall("PlayerMove").Local(Delta).EndParms();
-	Finish(Code, Tick);
+	FinishFunction(Code, Tick);
 
 	FPlainTestArchive Plain;
 	InputClass->Link(Plain, 1);
@@ -127,7 +114,7 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 		LinkFunction(Join);
 		FScriptAssembler Code;
 		Code.Native(NATIVE_AddController).EndParms();
-		Finish(Code, Join);
+		FinishFunction(Code, Join);
 	}
 
 	// event InitInputSystem()
@@ -150,7 +137,7 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 		Code.Token(Tok::Let).Local(MadeClass).ObjectConst(InputClass);
 		Code.PatchHere(Made);
 		Code.Token(Tok::Let).Instance(PlayerInput).Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero).Local(MadeClass);
-		Finish(Code, Init);
+		FinishFunction(Code, Init);
 	}
 
 	// function Possess(Pawn NewPawn)
@@ -193,7 +180,7 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();
 		Code.EndMember(Member);
 		Code.Native(NATIVE_GotoState).NameConst("PlayerWalking").EndParms();
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	PC->Link(Plain, 1);
 	return !Plain.IsError;

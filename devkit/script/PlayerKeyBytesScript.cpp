@@ -10,7 +10,7 @@ namespace
 	// The native member the reserve of script-only values follows, and
 	// the one after the reserve.
 	const TCHAR ReserveAfter[] = "SceneHUDEffect";
-	const TCHAR ReserveEnd[] = "AimTarget";
+	const TCHAR KeyBytesReserveEnd[] = "AimTarget";
 }
 
 bool AddPlayerKeyBytesScript(UClass* PlayerController)
@@ -29,7 +29,7 @@ bool AddPlayerKeyBytesScript(UClass* PlayerController)
 	FPlainTestArchive Plain;
 	PlayerController->Link(Plain, 1);
 	// Every script-only value must stay within the reserve.
-	UProperty* End = FindScriptMember(PlayerController, ReserveEnd);
+	UProperty* End = FindScriptMember(PlayerController, KeyBytesReserveEnd);
 	INT Reach = 0;
 	for (UField* F = PlayerController->FirstChild; F; F = F->Next)
 		if (auto* P = Cast<UProperty>(F))

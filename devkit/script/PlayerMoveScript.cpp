@@ -1,4 +1,5 @@
 #include "devkit/script/PlayerMoveScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/containers/CString.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/PlayerAdjustScript.h"
@@ -13,15 +14,7 @@ namespace
 {
 	constexpr INT NATIVE_OrIntInt = 158;
 	constexpr INT NATIVE_AddFloatFloat = 174;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr INT NATIVE_Spawn = 278;
-	constexpr INT NATIVE_SetPhysics = 3970;
-	constexpr INT NATIVE_GotoState = 113;
-	constexpr BYTE ROLE_AutonomousProxy = 3;
-	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE CAST_ByteToBool = 59;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE EndOfScript = 0x53;
 
 	struct FParm
 	{
@@ -46,13 +39,6 @@ namespace
 			AddScriptProperty(F, Return, "ReturnValue", PF_Parm | PF_OutParm | PF_ReturnParm);
 		LinkFunction(F);
 		return F;
-	}
-
-	void Finish(FScriptAssembler& Code, UFunction* F)
-	{
-		Code.ReturnNothing();
-		Code.Byte(EndOfScript);
-		Code.InstallInto(F);
 	}
 
 	// Object.Member as an expression.
@@ -137,7 +123,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		});
 		OrFlagIf(Code, MoveFlags, 4, [&] { MemberOf(Code, Player, true, JumpPressed); });
 		OrFlagIf(Code, MoveFlags, 8, [&] { MemberOf(Code, Player, true, Secondary); });
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	{
 		UFunction* F = Function(SavedMove, "Clear", FF_Event, {});
@@ -147,12 +133,12 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Code.Token(Tok::Let).Instance(Accel).VectorConst(0.f, 0.f, 0.f);
 		Code.Token(Tok::Let).Instance(TapMove).ByteConst(0);
 		Code.Token(Tok::Let).Instance(MoveFlags).IntConst(0);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	{
 		UFunction* F = Function(SavedMove, "PostUpdate", FF_Event, {{"PC", Object}});
 		FScriptAssembler Code;
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 
 	// PlayerController: the free move.
@@ -194,7 +180,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	UFunction* WalkingMove = Function(PC, "WalkingPlayerMove_PlayerController_CPP", FF_Native, {{"DeltaTime", Float}});
 	UFunction* WalkingProcess = Function(PC, "WalkingProcessMove_PlayerController_CPP", FF_Native, MoveParms);
 	Function(PC, "SetTickRate", FF_Native, {{"Rate", Int}, {"A", Byte}, {"B", Byte}, {"Owner", Object}});
-	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ProcessMove", FF_Event, MoveParms));
+	FinishFunction(*std::make_unique<FScriptAssembler>(), Function(PC, "ProcessMove", FF_Event, MoveParms));
 
 	// The server calls, each handing the move to the native, go from the
 	// client to the authority.
@@ -214,7 +200,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 			Code.Local(Parm);
 		}
 		Code.EndParms();
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	{
 		UFunction* F = Function(PC, "ShortServerMove", FF_Event | FF_Net,
@@ -225,7 +211,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Code.FinalCall(NativeServerMove).Local(FindScriptMember(F, "TimeStamp")).VectorConst(0.f, 0.f, 0.f).Local(FindScriptMember(F, "ClientLoc"));
 		Code.BoolLocal(FindScriptMember(F, "NewbRun")).BoolLocal(FindScriptMember(F, "NewbCrouch")).BoolLocal(FindScriptMember(F, "NewbJumpStatus")).Token(Tok::False);
 		Code.ByteConst(0).Local(FindScriptMember(F, "ClientRoll")).Local(FindScriptMember(F, "View")).ByteConst(0).IntConst(0).EndParms();
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	{
 		UFunction* F = Function(PC, "RocketServerMove", FF_Event | FF_Net,
@@ -235,7 +221,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Code.FinalCall(NativeServerMove).Local(FindScriptMember(F, "TimeStamp")).Local(FindScriptMember(F, "InAccel")).Local(FindScriptMember(F, "ClientLoc"));
 		Code.Token(Tok::False).Token(Tok::False).BoolInstance(JumpStatus).Token(Tok::False);
 		Code.ByteConst(0).Local(FindScriptMember(F, "ClientRoll")).Local(FindScriptMember(F, "View")).ByteConst(0).IntConst(0).EndParms();
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	// The client calls: the server's corrections.
 	if (!AddClientAdjustScript(PC, SavedMove, StructOuter))
@@ -251,14 +237,14 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Code.Token(Tok::Let).Token(Tok::StructMember).Object(VectorZ).Instance(PawnVelocity).Instance(JumpZ);
 		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();
 		Code.PatchHere(NotWalking);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	{
 		// event ShouldCrouch(bool Crouch) { bWantsToCrouch = Crouch; }
 		UFunction* F = Function(PawnClass, "ShouldCrouch", FF_Event, {{"Crouch", Bool}});
 		FScriptAssembler Code;
 		Code.Token(Tok::LetBool).BoolInstance(WantsToCrouch).BoolLocal(FindScriptMember(F, "Crouch"));
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	{
 		// exec function Jump(optional float F) { bJumpPressed = true; }
@@ -267,7 +253,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.Token(Tok::LetBool).BoolInstance(JumpPressed).Token(Tok::True);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 
 	// The walking state.
@@ -276,7 +262,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		UFunction* Move = Function(Walking, "PlayerMove", FF_Event, {{"DeltaTime", Float}});
 		FScriptAssembler MoveCode;
 		MoveCode.FinalCall(WalkingMove).Local(FindScriptMember(Move, "DeltaTime")).EndParms();
-		Finish(MoveCode, Move);
+		FinishFunction(MoveCode, Move);
 		UFunction* Process = Function(Walking, "ProcessMove", FF_Event, MoveParms);
 		FScriptAssembler ProcessCode;
 		ProcessCode.FinalCall(WalkingProcess);
@@ -294,7 +280,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		ProcessCode.EndMember(Call);
 		ProcessCode.PatchHere(NoPawn);
 		ProcessCode.PatchHere(NoJump);
-		Finish(ProcessCode, Process);
+		FinishFunction(ProcessCode, Process);
 		FPlainTestArchive StatePlain;
 		Walking->Link(StatePlain, 1);
 	}
@@ -312,7 +298,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(Role).IntConst(ROLE_AutonomousProxy).EndParms();
 		Code.Native(NATIVE_GotoState).NameConst("PlayerWalking").EndParms();
 		Code.PatchHere(NotOwn);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 	FPlainTestArchive Plain;
 	PC->Link(Plain, 1);

@@ -1,4 +1,5 @@
 #include "devkit/script/ReplicationScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
 #include "core/object/Property.h"
@@ -10,14 +11,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_NotBool = 129;
-	constexpr INT NATIVE_AndAndBoolBool = 130;
-	constexpr INT NATIVE_LessIntInt = 150;
-	constexpr INT NATIVE_EqualEqualIntInt = 154;
-	constexpr BYTE CAST_ByteToInt = 58;
-	// The second operand of a short-circuit operator: its length follows.
-	constexpr BYTE TOKEN_Skip = 0x18;
-	constexpr INT ROLE_Authority = 4;
 	constexpr INT MaxTerms = 4;
 
 	// Members of a class under one condition, as its script's replication

@@ -1,4 +1,5 @@
 #include "devkit/script/SampleChimeScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/level/SampleAmbience.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
@@ -11,9 +12,6 @@ const char SampleChimeClassName[] = "SampleChime";
 
 namespace
 {
-	constexpr INT NATIVE_PlaySound = 264;
-	constexpr INT NATIVE_SetTimer = 280;
-	constexpr BYTE EndOfScript = 0x53;
 
 	void Install(UClass* Class, const TCHAR* Name, FScriptAssembler& Code)
 	{

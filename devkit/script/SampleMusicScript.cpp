@@ -1,4 +1,5 @@
 #include "devkit/script/SampleMusicScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -9,11 +10,7 @@ const char SampleMusicClassName[] = "SampleMusic";
 
 namespace
 {
-	constexpr INT NATIVE_PlaySound = 264;
-	constexpr INT NATIVE_SetTimer = 280;
 	constexpr INT NATIVE_IsA = 303;
-	constexpr INT NATIVE_SetCollision = 262;
-	constexpr BYTE EndOfScript = 0x53;
 	constexpr BYTE MusicCategory = 13;
 
 	// PlaySound(Sound, 13, 1.0, false, 0.0, 1.0, false): heard by every

@@ -1,4 +1,5 @@
 #include "devkit/script/SaveGameScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-	constexpr BYTE EndOfScript = 0x53;
-	constexpr INT NATIVE_NotEqualObjectObject = 119;
 
 	void FinishSaveScript(FScriptAssembler& Code, UFunction* F)
 	{

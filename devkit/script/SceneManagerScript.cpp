@@ -1,21 +1,10 @@
 #include "devkit/script/SceneManagerScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/containers/CString.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
 #include "engine/pawn/Controllers.h"
-
-namespace
-{
-	constexpr BYTE EndOfScript = 0x53;
-
-	void Finish(FScriptAssembler& Code, UFunction* F)
-	{
-		Code.ReturnNothing();
-		Code.Byte(EndOfScript);
-		Code.InstallInto(F);
-	}
-}
 
 bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 {
@@ -45,7 +34,7 @@ bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.Token(Tok::LetBool).BoolInstance(Running).Token(Tok::True);
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 
 	// event SceneStarted()
@@ -65,7 +54,7 @@ bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 		Code.Instance(ViewTarget);
 		Code.EndMember(Target);
 		Code.Instance(Viewer);
-		Finish(Code, Started);
+		FinishFunction(Code, Started);
 	}
 
 	// event SceneEnded() { ViewerActor.ViewTarget = None; }
@@ -77,7 +66,7 @@ bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 		Code.Instance(ViewTarget);
 		Code.EndMember(Target);
 		Code.Token(Tok::NoObject);
-		Finish(Code, Ended);
+		FinishFunction(Code, Ended);
 	}
 	FPlainTestArchive Plain;
 	LevelInfo->Link(Plain, 1);

@@ -1,4 +1,5 @@
 #include "devkit/script/ScriptBuilder.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/containers/CString.h"
 #include "core/base/PoolAllocator.h"
 #include "core/object/ObjectFlags.h"
@@ -217,10 +218,15 @@ UState* MakeState(UClass* Class, const TCHAR* Name, DWORD StateFlags, UState* Su
 	return State;
 }
 
+void FinishFunction(FScriptAssembler& Code, UFunction* F)
+{
+	Code.ReturnNothing();
+	Code.Byte(EndOfScript);
+	Code.InstallInto(F);
+}
+
 UState* MakeStartingState(UClass* Class, const TCHAR* Name, FScriptAssembler& Code, DWORD StateFlags)
 {
-	constexpr INT NATIVE_GotoState = 113;
-	constexpr BYTE EndOfScript = 0x53;
 	UState* State = MakeState(Class, Name, StateFlags);
 	Code.Token(Tok::Stop);
 	AddLabelTable(Code, State, {{"Begin", 0}});

@@ -243,6 +243,8 @@ void AddLabelTable(FScriptAssembler& Code, UState* State, const std::vector<std:
 // with a stop), and which the actor goes to as it starts: the class's
 // "event SetInitialState() { GotoState(Name); }".
 UState* MakeStartingState(UClass* Class, const TCHAR* Name, FScriptAssembler& Code, DWORD StateFlags = 0);
+// Ends F's code with a return of nothing and installs it into F.
+void FinishFunction(FScriptAssembler& Code, UFunction* F);
 
 // A script class over a native base; Finish lays it out (the class, its
 // functions and states), fills its defaults and binds it.

@@ -1,4 +1,5 @@
 #include "devkit/script/TriggerScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/ObjectFlags.h"
 #include "core/object/Property.h"
 #include "devkit/script/ClassBuilder.h"
@@ -11,23 +12,13 @@ const char TriggerEventMemberName[] = "Event";
 
 namespace
 {
-	constexpr INT NATIVE_AllActors = 304;
 	constexpr INT NATIVE_NotEqual_NameName = 255;
-	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE EndOfScript = 0x53;
 
 	UProperty* AddObjectParm(UFunction* F, const TCHAR* Name, UClass* Class)
 	{
 		auto* P = AddParm<UObjectProperty>(F, Name);
 		P->ObjectClass = Class;
 		return P;
-	}
-
-	void Finish(FScriptAssembler& Code, UFunction* F)
-	{
-		Code.ReturnNothing();
-		Code.Byte(EndOfScript);
-		Code.InstallInto(F);
 	}
 
 	// event Trigger(Actor Other, Pawn EventInstigator) {}
@@ -41,7 +32,7 @@ namespace
 		AddObjectParm(F, "EventInstigator", APawn::GetClassObject());
 		LinkFunction(F);
 		FScriptAssembler Code;
-		Finish(Code, F);
+		FinishFunction(Code, F);
 	}
 }
 
@@ -97,7 +88,7 @@ bool AddTriggerScript()
 		});
 	for (INT Hole : {NoEvent, NoPlayer, NoPawn})
 		Code.PatchHere(Hole);
-	Finish(Code, F);
+	FinishFunction(Code, F);
 	FPlainTestArchive Plain;
 	Trigger->Link(Plain, 1);
 	return !Plain.IsError;

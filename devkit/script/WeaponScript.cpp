@@ -1,4 +1,5 @@
 #include "devkit/script/WeaponScript.h"
+#include "devkit/script/ScriptNumbers.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ReplicationScript.h"
@@ -6,7 +7,6 @@
 
 namespace
 {
-	constexpr BYTE EndOfScript = 0x53;
 
 	// A native function of Weapon with one parameter of Kind (none without
 	// a kind) and, when Returns, a bool result.

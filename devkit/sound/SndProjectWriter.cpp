@@ -1,4 +1,5 @@
 #include "devkit/sound/SndProjectWriter.h"
+#include "devkit/sound/SndDataWriter.h"
 
 #include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/data/SndToc.h"
@@ -9,12 +10,6 @@
 
 namespace
 {
-	void Put(std::vector<BYTE>& Out, DWORD V)
-	{
-		for (INT i = 0; i < 4; i++)
-			Out.push_back((BYTE)(V >> (8 * i)));
-	}
-
 	void PutText(std::vector<BYTE>& Out, const std::string& Text, size_t Size)
 	{
 		for (size_t i = 0; i < Size; i++)
@@ -46,11 +41,11 @@ std::vector<BYTE> FSndProjectWriter::WriteToc() const
 	std::vector<BYTE> Out;
 	for (const auto& Bucket : Buckets)
 	{
-		Put(Out, (DWORD)Bucket.size());
+		SndPut32(Out, (DWORD)Bucket.size());
 		for (const FSndProjectFile& F : Bucket)
 		{
 			PutText(Out, F.Name, SND_TOC_NAME_SIZE);
-			Put(Out, F.Localised ? 1u : 0u);
+			SndPut32(Out, F.Localised ? 1u : 0u);
 		}
 	}
 	return Out;
@@ -63,25 +58,25 @@ std::vector<BYTE> FSndProjectWriter::Write() const
 	L.Reverbs = (DWORD)Data.size();
 	for (const auto& R : Reverbs)
 		for (DWORD W : R)
-			Put(Data, W);
+			SndPut32(Data, W);
 	L.Kept = (DWORD)Data.size();
 	for (const auto& R : Kept)
 		for (DWORD W : R)
-			Put(Data, W);
+			SndPut32(Data, W);
 	L.NamedLists = (DWORD)Data.size();
 	for (const auto& [Name, Key] : NamedLists)
 	{
 		PutText(Data, Name, 256);
-		Put(Data, Key);
+		SndPut32(Data, Key);
 	}
 	L.References = (DWORD)Data.size();
 	for (DWORD Id : References)
 	{
-		Put(Data, 0);
-		Put(Data, Id);
-		Put(Data, 0);
-		Put(Data, 0);
-		Put(Data, 0);
+		SndPut32(Data, 0);
+		SndPut32(Data, Id);
+		SndPut32(Data, 0);
+		SndPut32(Data, 0);
+		SndPut32(Data, 0);
 	}
 	L.BankSets = (DWORD)Data.size();
 	L.BankLists = L.BankSets + (DWORD)(BankSets.size() * SND_BANK_SET_RECORD_SIZE);
@@ -89,17 +84,17 @@ std::vector<BYTE> FSndProjectWriter::Write() const
 	for (const FSndProjectBankSet& S : BankSets)
 	{
 		PutText(Data, S.Name, 52);
-		Put(Data, (DWORD)S.State);
-		Put(Data, S.Banks.empty() ? 0u : ListAt);
-		Put(Data, (DWORD)S.Banks.size());
+		SndPut32(Data, (DWORD)S.State);
+		SndPut32(Data, S.Banks.empty() ? 0u : ListAt);
+		SndPut32(Data, (DWORD)S.Banks.size());
 		ListAt += (DWORD)(S.Banks.size() * SND_BANK_SET_ENTRY_SIZE);
 	}
 	for (const FSndProjectBankSet& S : BankSets)
 		for (const std::string& Bank : S.Banks)
 		{
 			PutText(Data, Bank, 52);
-			Put(Data, 0);
-			Put(Data, 0);
+			SndPut32(Data, 0);
+			SndPut32(Data, 0);
 		}
 	L.Toc = (DWORD)Data.size();
 	const std::vector<BYTE> Toc = WriteToc();
@@ -107,43 +102,43 @@ std::vector<BYTE> FSndProjectWriter::Write() const
 	L.End = (DWORD)Data.size();
 
 	std::vector<BYTE> Out;
-	Put(Out, Version);
-	Put(Out, NameLength);
+	SndPut32(Out, Version);
+	SndPut32(Out, NameLength);
 	PutText(Out, Tag + "    ", 5);
 	Out.pop_back();
-	Put(Out, 0);
-	Put(Out, Localised ? 1u : 0u);
-	Put(Out, Setting20);
-	Put(Out, MaxStreams);
+	SndPut32(Out, 0);
+	SndPut32(Out, Localised ? 1u : 0u);
+	SndPut32(Out, Setting20);
+	SndPut32(Out, MaxStreams);
 	DWORD Bits;
 	memcpy(&Bits, &Setting28, 4);
-	Put(Out, Bits);
+	SndPut32(Out, Bits);
 	for (DWORD W : Settings32)
-		Put(Out, W);
-	Put(Out, (DWORD)HeaderSize);
-	Put(Out, L.End);
-	Put(Out, (DWORD)PrefetchLength);
+		SndPut32(Out, W);
+	SndPut32(Out, (DWORD)HeaderSize);
+	SndPut32(Out, L.End);
+	SndPut32(Out, (DWORD)PrefetchLength);
 	auto PutTable = [&](DWORD Offset, size_t Count) {
-		Put(Out, Offset);
-		Put(Out, (DWORD)Count);
+		SndPut32(Out, Offset);
+		SndPut32(Out, (DWORD)Count);
 	};
 	PutTable(L.Reverbs, Reverbs.size());
 	PutTable(L.Kept, Kept.size());
 	PutTable(L.NamedLists, NamedLists.size());
 	PutTable(L.References, References.size());
 	PutTable(L.BankSets, BankSets.size());
-	Put(Out, TocSizeWord < 0 ? (DWORD)Toc.size() : (DWORD)TocSizeWord);
-	Put(Out, L.Toc);
-	Put(Out, RendererCount);
+	SndPut32(Out, TocSizeWord < 0 ? (DWORD)Toc.size() : (DWORD)TocSizeWord);
+	SndPut32(Out, L.Toc);
+	SndPut32(Out, RendererCount);
 	PutTable(L.End, 0);
 	PutTable(L.End, 0);
 	for (INT D : FadeDurations)
-		Put(Out, (DWORD)D);
+		SndPut32(Out, (DWORD)D);
 	for (DWORD C : FadeCurves)
-		Put(Out, C);
+		SndPut32(Out, C);
 	for (INT R : RollOff)
-		Put(Out, (DWORD)R);
-	Put(Out, EventNames ? 1u : 0u);
+		SndPut32(Out, (DWORD)R);
+	SndPut32(Out, EventNames ? 1u : 0u);
 	Out.insert(Out.end(), Data.begin(), Data.end());
 	return Out;
 }

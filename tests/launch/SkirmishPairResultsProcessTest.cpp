@@ -24,7 +24,7 @@ namespace
 	// the objectives to the tour of duty, before its ready Cross.
 	constexpr int TourDowns[] = {110, 116}, TourLeft = 122;
 	// The stick of the console that walks back, once both games run.
-	constexpr int WalkFrom = 720, WalkTo = 780, StickBack = 255;
+	constexpr int ResultsWalkFrom = 720, ResultsWalkTo = 780, ResultsStickBack = 255;
 	// The result page's keys, well after it opened on both consoles.
 	constexpr int HostAnswers = 980, ClientAnswers = 1040, ClientConfirms = 1080;
 	constexpr int ResultFrames = 1160;
@@ -66,8 +66,8 @@ namespace
 			QuietDisc.Path = CopySampleDiscWithoutDrawing(("qor_pair_results_disc_" + HostInstance).c_str());
 			EXPECT_FALSE(QuietDisc.Path.empty());
 			const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
-			WritePairInput(HostInput, HostKeys, ResultFrames, bHostWalks ? WalkFrom : 0, bHostWalks ? WalkTo : 0, StickBack);
-			WritePairInput(ClientInput, ClientKeys, ResultFrames, bHostWalks ? 0 : WalkFrom, bHostWalks ? 0 : WalkTo, StickBack);
+			WritePairInput(HostInput, HostKeys, ResultFrames, bHostWalks ? ResultsWalkFrom : 0, bHostWalks ? ResultsWalkTo : 0, ResultsStickBack);
+			WritePairInput(ClientInput, ClientKeys, ResultFrames, bHostWalks ? 0 : ResultsWalkFrom, bHostWalks ? 0 : ResultsWalkTo, ResultsStickBack);
 			HostPid = Spawn(HostInstance, HostInput, HostLog, ResultFrames);
 			ClientPid = Spawn(ClientInstance, ClientInput, ClientLog, ResultFrames);
 			EXPECT_TRUE(HostPid > 0 && ClientPid > 0);
@@ -105,7 +105,7 @@ TEST_F(SkirmishPairResultsOwnProcess, AWonTourGoesOnToTheNextMapOnBothConsoles)
 	const FPairRun Run = Play("100", "101", HostPresses(true, {{HostAnswers, PairCross}}), ClientPresses({{ClientAnswers, PairCross}}), false);
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Completed,"}), ClientPage = FirstWith(Run.Client, {"; menu P_Completed,"});
 	ASSERT_GT(HostPage, Begun(Run.Host)) << Run.Host.rbegin()->second;
-	ASSERT_GT(ClientPage, WalkFrom) << Run.Client.rbegin()->second;
+	ASSERT_GT(ClientPage, ResultsWalkFrom) << Run.Client.rbegin()->second;
 	EXPECT_LT(HostPage, HostAnswers);
 	EXPECT_LT(ClientPage, HostAnswers);
 	EXPECT_EQ(FirstWith(Run.Host, {"; menu P_Failed,"}), -1);
@@ -157,7 +157,7 @@ TEST_F(SkirmishPairResultsOwnProcess, ALostGameRestartsTheSameMapOnBothConsoles)
 {
 	const FPairRun Run = Play("104", "105", HostPresses(false, {{HostAnswers, PairCross}}), ClientPresses({{ClientAnswers, PairCross}}), true);
 	const int HostPage = FirstWith(Run.Host, {"; menu P_Failed,"}), ClientPage = FirstWith(Run.Client, {"; menu P_Failed,"});
-	ASSERT_GT(HostPage, WalkFrom) << Run.Host.rbegin()->second;
+	ASSERT_GT(HostPage, ResultsWalkFrom) << Run.Host.rbegin()->second;
 	ASSERT_GT(ClientPage, Begun(Run.Client)) << Run.Client.rbegin()->second;
 	EXPECT_LT(std::max(HostPage, ClientPage), HostAnswers);
 	EXPECT_EQ(FirstWith(Run.Client, {"; menu P_Completed,"}), -1);

@@ -18,7 +18,7 @@
 namespace
 {
 	// Keeps what it is sent.
-	struct FRecordingDevice : public FOutputDevice
+	struct FLineRecordingDevice : public FOutputDevice
 	{
 		std::vector<std::string> Lines;
 		std::vector<EName> Events;
@@ -89,7 +89,7 @@ namespace
 
 TEST_F(OutputDeviceTest, FeedbackContextFormatsEachEvent)
 {
-	FRecordingDevice Log;
+	FLineRecordingDevice Log;
 	GlobalLog = &Log;
 	PSPFeedbackContext Warn;
 
@@ -126,7 +126,7 @@ TEST_F(OutputDeviceTest, FeedbackContextFormatsEachEvent)
 	EXPECT_EQ(Log.Lines[3], "--------------------H--------------------");
 
 	// ... and to the further device; never back to itself as GlobalLog.
-	FRecordingDevice Aux;
+	FLineRecordingDevice Aux;
 	Warn.AuxOut = &Aux;
 	GlobalLog = &Warn;
 	EXPECT_EQ(Printed(Warn, NAME_Log, "once"), "once\n");
@@ -143,7 +143,7 @@ TEST_F(OutputDeviceTest, OverlongLinesAreCut)
 	EXPECT_EQ(Out.size(), 1024u); // 1023 characters and the line feed
 	EXPECT_EQ(Warn.Warnings[0].Len(), 1023);
 
-	FRecordingDevice Log;
+	FLineRecordingDevice Log;
 	std::string Huge(5000, 'h');
 	Log.Logf("%s", Huge.c_str());
 	EXPECT_EQ(Log.Lines[0].size(), 4095u);
@@ -151,7 +151,7 @@ TEST_F(OutputDeviceTest, OverlongLinesAreCut)
 
 TEST_F(OutputDeviceTest, SuppressedEventsWriteNothing)
 {
-	FRecordingDevice Device;
+	FLineRecordingDevice Device;
 	SetLogEventSuppressed(NAME_Log, true);
 	EXPECT_TRUE(IsLogEventSuppressed(NAME_Log));
 	Device.Log("a");
@@ -332,7 +332,7 @@ TEST_F(OutputDeviceTest, MapDumpListsItsBuckets)
 	Map.Add("a", "1");
 	Map.Add("A", "2");
 	Map.Add("b", "3");
-	FRecordingDevice Out;
+	FLineRecordingDevice Out;
 	Map.Dump(Out);
 	ASSERT_EQ(Out.Lines.size(), 9u);
 	EXPECT_EQ(Out.Lines[0], "TMapBase: 3 items, 8 hash slots");

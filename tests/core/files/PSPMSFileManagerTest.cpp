@@ -6,7 +6,7 @@
 
 namespace
 {
-	std::string Pattern(size_t Size)
+	std::string StickPattern(size_t Size)
 	{
 		std::string Bytes(Size, '\0');
 		for (size_t i = 0; i < Size; i++)
@@ -34,7 +34,7 @@ TEST(PSPMSFileManager, ImageGrowsInBothBuildsAndRecordsItsLength)
 		EXPECT_EQ(M.Capacity, Config == BUILD_Offline ? MS_IMAGE_OFFLINE_SIZE : MS_IMAGE_ONLINE_SIZE);
 		EXPECT_EQ(M.Used, 0);
 
-		const std::string Bytes = Pattern(400001);
+		const std::string Bytes = StickPattern(400001);
 		FArchive* W = PSPMSFileManager::CreateFileWriter(&M, 0);
 		ASSERT_NE(W, nullptr);
 		W->Serialize(const_cast<char*>(Bytes.data()), 3);
@@ -101,7 +101,7 @@ TEST(PSPMSFileManager, AFailedWriteLeavesTheLastImage)
 	ASSERT_EQ(ReadAll(), "last");
 
 	W = PSPMSFileManager::CreateFileWriter(&M, 0);
-	const std::string Block = Pattern(1 << 20);
+	const std::string Block = StickPattern(1 << 20);
 	W->Serialize(const_cast<char*>(Block.data()), (INT)Block.size());
 	W->Serialize(const_cast<char*>(Block.data()), (INT)Block.size());
 	EXPECT_FALSE(W->IsError) << "the bound holds exactly this much";

@@ -29,7 +29,7 @@ namespace
 		std::vector<std::string> Parms;
 	} LastCall;
 
-	DWORD execRecord(UObject* Context, FFrame& Stack, void*)
+	DWORD execRecordCommand(UObject* Context, FFrame& Stack, void*)
 	{
 		LastCall.Calls++;
 		LastCall.Self = Context;
@@ -97,7 +97,7 @@ namespace
 		{
 			Building = (UFunction*)UObject::ConstructObject(UFunction::GetClassObject(), Class, FName(Name, FNAME_Add));
 			Building->FunctionFlags = Flags | FF_Native;
-			Building->NativeEntry = &execRecord;
+			Building->NativeEntry = &execRecordCommand;
 		}
 		template<class T, class... A> void Parm(const TCHAR* Name, DWORD Flags = 0, A... Extra)
 		{

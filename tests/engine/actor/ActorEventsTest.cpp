@@ -14,7 +14,7 @@
 namespace
 {
 	// RecordEvent(name Event, object Other): appends "Self Event Other;".
-	constexpr INT NATIVE_RecordEvent = 3101;
+	constexpr INT NATIVE_RecordActorEvent = 3101;
 	std::string EventLog;
 	// What the Touch handler of one actor does besides recording.
 	AActor* EndsTouchInTouch = nullptr;
@@ -43,7 +43,7 @@ namespace
 		{
 			StartPackageSystem();
 			RegisterEngineClasses();
-			RegisterNative(NATIVE_RecordEvent, &execRecordEvent);
+			RegisterNative(NATIVE_RecordActorEvent, &execRecordEvent);
 			ScriptingEnabled = 1;
 			EventLog.clear();
 			EndsTouchInTouch = DestroyedInTouch = nullptr;
@@ -56,7 +56,7 @@ namespace
 				UObjectProperty* Other = AddParm<UObjectProperty>(F, "Other");
 				Other->ObjectClass = AActor::GetClassObject();
 				FScriptAssembler Code;
-				Code.Native(NATIVE_RecordEvent).NameConst(Event).Local(Other).EndParms();
+				Code.Native(NATIVE_RecordActorEvent).NameConst(Event).Local(Other).EndParms();
 				Code.ReturnNothing();
 				Code.Byte(0x53);
 				LinkFunction(F);

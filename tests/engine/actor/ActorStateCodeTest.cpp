@@ -13,7 +13,7 @@ namespace
 	constexpr INT NATIVE_TestFinishInterpolation = 3342;
 	constexpr INT NATIVE_TestFinishAnim = 3343;
 	constexpr INT NATIVE_GotoState = 113;
-	constexpr BYTE DT_Mesh = 2;
+	constexpr BYTE MeshDrawType = 2;
 
 	// A mesh whose instance animates channels the test names.
 	struct FAnimatingMeshes : FMeshLink
@@ -264,7 +264,7 @@ TEST_F(ActorStateCode, ControllerWaitsForItsPawnsAnimation)
 
 	// A looping animation on the channel is let run out, and waited for.
 	Body->Mesh = (UMesh*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("BodyMesh"), 0);
-	Body->DrawType = DT_Mesh;
+	Body->DrawType = MeshDrawType;
 	Mind->GotoStateAndLabel(FName("Watching", FNAME_Add), FName());
 	Mind->RunStateCode(0.1f);
 	EXPECT_EQ(Mind->LatentTime, 2.f);

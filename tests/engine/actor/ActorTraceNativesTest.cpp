@@ -26,7 +26,7 @@ namespace
 	constexpr INT NATIVE_TestEncompasses = 3306;
 
 	const FVector Centre(256.f, 256.f, 128.f);
-	const FVector Up(0.f, 0.f, 1.f);
+	const FVector TraceUp(0.f, 0.f, 1.f);
 
 	struct ActorTraces : public PhysicsRoom
 	{
@@ -300,7 +300,7 @@ TEST_F(ActorTraces, RelativeLocationIsTakenInTheBasesTurnedFrame)
 	APhysicsProbe* Base = PlaceTracer(FVector(256.f, 256.f, 100.f), 0);
 	Base->Rotation = FRotator(0, 16384, 0);
 	APhysicsProbe* Rider = PlaceTracer(FVector(200.f, 200.f, 100.f), 0);
-	Rider->SetBase(Base, Up, 0);
+	Rider->SetBase(Base, TraceUp, 0);
 	FScriptAssembler Move;
 	Move.Native(NATIVE_TestSetRelativeLocation).VectorConst(10.f, 0.f, 0.f).EndParms();
 	EXPECT_EQ(Run<UBOOL>(Rider, Move), 1u);
@@ -336,7 +336,7 @@ TEST_F(ActorTraces, RelativeRotationTurnsByTheBaseOrStandsAlone)
 
 	APhysicsProbe* Base = PlaceTracer(FVector(256.f, 256.f, 100.f), 0);
 	APhysicsProbe* Rider = PlaceTracer(FVector(256.f, 266.f, 100.f), 0);
-	Rider->SetBase(Base, Up, 0);
+	Rider->SetBase(Base, TraceUp, 0);
 	EXPECT_EQ(Turn(Rider, FRotator(0, 8192, 0)), 1u);
 	EXPECT_EQ(Rider->Rotation, FRotator(0, 8192, 0)) << "an unturned base adds nothing";
 

@@ -39,7 +39,7 @@ namespace
 	}
 
 	// Lines the log receives.
-	struct FLogLines : public FOutputDevice
+	struct FInteractionLogLines : public FOutputDevice
 	{
 		std::string Lines;
 		void Serialize(const TCHAR* Text, EName) override { Lines += std::string(Text) + "\n"; }
@@ -88,7 +88,7 @@ namespace
 		FTestClient Client;
 		FStraightAheadViews Views;
 		FLongWeapons Weapons;
-		FLogLines Log;
+		FInteractionLogLines Log;
 		FOutputDevice* SavedLog = nullptr;
 
 		void SetUp() override

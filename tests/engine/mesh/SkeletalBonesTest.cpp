@@ -46,7 +46,7 @@ namespace
 		}
 		void TearDown() override { StopPackageSystem(); }
 	};
-	void ExpectNear(const FVector& A, const FVector& B)
+	void ExpectBoneNear(const FVector& A, const FVector& B)
 	{
 		EXPECT_NEAR(A.X, B.X, 1e-4f);
 		EXPECT_NEAR(A.Y, B.Y, 1e-4f);
@@ -96,17 +96,17 @@ TEST_F(SkeletalBonesTest, ControllerSetters)
 TEST_F(SkeletalBonesTest, FramesSegmentsRootsAndAttachments)
 {
 	const FCoords Bone2 = I->GetBoneCoords(2);
-	ExpectNear(Bone2.Origin, FVector(100.f, 0.f, 24.f));
-	ExpectNear(I->GetTagCoords(FName("Hand")).Origin, Bone2.Origin + FVector(2.f, 0.f, 0.f));
+	ExpectBoneNear(Bone2.Origin, FVector(100.f, 0.f, 24.f));
+	ExpectBoneNear(I->GetTagCoords(FName("Hand")).Origin, Bone2.Origin + FVector(2.f, 0.f, 0.f));
 	EXPECT_EQ(I->GetTagCoords(FName("Bone2")).Origin, GlobalMath.UnitCoords.Origin) << "only alias tags resolve";
 	EXPECT_EQ(I->GetBoneCoords(7).Origin, GlobalMath.UnitCoords.Origin);
 
 	TArray<FVector> Segments;
 	ASSERT_EQ(I->GetSkeletonSegments(Owner, Segments), 2);
 	ASSERT_EQ(Segments.Num, 4);
-	ExpectNear(Segments[0], FVector(0.f, 0.f, 12.f));
-	ExpectNear(Segments[1], FVector(0.f, 0.f, -1.f));
-	ExpectNear(Segments[2], FVector(0.f, 0.f, 24.f));
+	ExpectBoneNear(Segments[0], FVector(0.f, 0.f, 12.f));
+	ExpectBoneNear(Segments[1], FVector(0.f, 0.f, -1.f));
+	ExpectBoneNear(Segments[2], FVector(0.f, 0.f, 24.f));
 
 	I->RootLocation = FVector(5.f, 0.f, 0.f);
 	I->LastRootLocation = FVector(2.f, 0.f, 0.f);
@@ -129,7 +129,7 @@ TEST_F(SkeletalBonesTest, FramesSegmentsRootsAndAttachments)
 		Owner->Location = FVector(X, 0.f, 0.f);
 		I->ForceBoneRefresh(0);
 		ASSERT_EQ(Mesh->SetAttachmentLocation(Owner, Held), 1);
-		ExpectNear(Held->Location, I->GetBoneCoords(2).Origin);
+		ExpectBoneNear(Held->Location, I->GetBoneCoords(2).Origin);
 	}
 	Held->AttachmentBone = FName("Nothing");
 	EXPECT_EQ(Mesh->SetAttachmentLocation(Owner, Held), 0);

@@ -57,7 +57,7 @@ namespace
 	};
 
 	const char* const UsesCore = "USES GUID=00000000000000000000000000000001 PKG=Core FLAGS=0 SIZE=100 GEN=1";
-	const char* const Welcome = "WELCOME LEVEL=NetProbeMap LONE=0 CLIENTDEMO TICKRATE=30";
+	const char* const DemoWelcome = "WELCOME LEVEL=NetProbeMap LONE=0 CLIENTDEMO TICKRATE=30";
 }
 
 // Until the login is through, each frame plays one record: a recorded
@@ -67,7 +67,7 @@ namespace
 // left alone.
 TEST_F(DemoPlaybackTest, APendingDemoPlaysOneRecordAFrameUntilTheWelcome)
 {
-	Record("clip.dem", {{0.05f, {UsesCore}}, {0.05f, {"CHALLENGE VER=2226 CHALLENGE=9"}}, {0.05f, {Welcome}}});
+	Record("clip.dem", {{0.05f, {UsesCore}}, {0.05f, {"CHALLENGE VER=2226 CHALLENGE=9"}}, {0.05f, {DemoWelcome}}});
 	Start("clip.dem");
 	EXPECT_EQ(Connection()->State, USOCK_Pending);
 	Frames(1);
@@ -95,7 +95,7 @@ TEST_F(DemoPlaybackTest, APendingDemoPlaysOneRecordAFrameUntilTheWelcome)
 // the rest of the file unread, and the map never loads.
 TEST_F(DemoPlaybackTest, TwoMissingPackagesGiveTwoWarningsAndTheFirstError)
 {
-	Record("gone.dem", {{0.05f, {"USES GUID=00000000000000000000000000000002 PKG=MissingOne FLAGS=0 SIZE=1 GEN=1", UsesCore, "USES GUID=00000000000000000000000000000003 PKG=MissingTwo FLAGS=0 SIZE=1 GEN=1", Welcome}}, {0.05f, {"CHALLENGE VER=2226 CHALLENGE=9"}}});
+	Record("gone.dem", {{0.05f, {"USES GUID=00000000000000000000000000000002 PKG=MissingOne FLAGS=0 SIZE=1 GEN=1", UsesCore, "USES GUID=00000000000000000000000000000003 PKG=MissingTwo FLAGS=0 SIZE=1 GEN=1", DemoWelcome}}, {0.05f, {"CHALLENGE VER=2226 CHALLENGE=9"}}});
 	Start("gone.dem");
 	Frames(2);
 	EXPECT_EQ(Pending->MissingPackageWarnings, 2);
@@ -273,7 +273,7 @@ TEST_F(DemoPlaybackTest, TheEndMessageReportsTheFrameRateOnlyForATimedemo)
 // While the demo plays, "DEMOREC" and "DEMOPLAY" only say so.
 TEST_F(DemoPlaybackTest, StopDuringPlaybackWritesItsMessageAndNoEndFollows)
 {
-	Record("stop.dem", {{0.05f, {UsesCore}}, {0.05f, {Welcome}}});
+	Record("stop.dem", {{0.05f, {UsesCore}}, {0.05f, {DemoWelcome}}});
 	Start("stop.dem");
 	Frames(1);
 	FRecordedLines Console;

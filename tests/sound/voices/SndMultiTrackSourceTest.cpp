@@ -11,10 +11,10 @@
 
 namespace
 {
-	constexpr DWORD CHANNEL_ID = 77;
-	constexpr INT FRAMES = 6000;
+	constexpr DWORD MULTI_TRACK_CHANNEL_ID = 77;
+	constexpr INT MULTI_TRACK_FRAMES = 6000;
 
-	struct FTrack
+	struct FMultiTrack
 	{
 		INT Rate, Channels, Coding;
 		std::vector<BYTE> Stream;
@@ -23,23 +23,23 @@ namespace
 
 	// Stereo PCM at 44,100 Hz, mono PCM at 22,050 Hz, mono block ADPCM at
 	// 44,100 Hz, each a sine of its own.
-	std::vector<FTrack> ThreeTracks()
+	std::vector<FMultiTrack> ThreeTracks()
 	{
-		std::vector<FTrack> T;
-		T.push_back({44100, 2, SND_DECODER_PCM, SndWritePcm16(SndSineFrames(440, 44100, FRAMES, 2, 6000)), 16});
-		T.push_back({22050, 1, SND_DECODER_PCM, SndWritePcm16(SndSineFrames(300, 22050, FRAMES / 2, 1, 6000)), 0});
-		T.push_back({44100, 1, SND_DECODER_ADPCM, SndWriteBlockAdpcm(SndSineFrames(1000, 44100, FRAMES, 1, 6000), 1, 512, 4).Bytes,
+		std::vector<FMultiTrack> T;
+		T.push_back({44100, 2, SND_DECODER_PCM, SndWritePcm16(SndSineFrames(440, 44100, MULTI_TRACK_FRAMES, 2, 6000)), 16});
+		T.push_back({22050, 1, SND_DECODER_PCM, SndWritePcm16(SndSineFrames(300, 22050, MULTI_TRACK_FRAMES / 2, 1, 6000)), 0});
+		T.push_back({44100, 1, SND_DECODER_ADPCM, SndWriteBlockAdpcm(SndSineFrames(1000, 44100, MULTI_TRACK_FRAMES, 1, 6000), 1, 512, 4).Bytes,
 			SND_ADPCM_LEADING_BYTES + SND_ADPCM_HEADER_SIZE});
 		return T;
 	}
 
 	// The tracks as one MultiTrack stream: every track in the same number
 	// of chunks, so they stay in step.
-	std::vector<BYTE> MultiTrackOf(const std::vector<FTrack>& Tracks, DWORD Chunks = 24)
+	std::vector<BYTE> MultiTrackOf(const std::vector<FMultiTrack>& Tracks, DWORD Chunks = 24)
 	{
 		FSndMultiTrackLayout L;
 		L.ChunkSize = 12 + 4 * (DWORD)Tracks.size();
-		for (const FTrack& T : Tracks)
+		for (const FMultiTrack& T : Tracks)
 		{
 			const DWORD PerChunk = (DWORD)((T.Stream.size() - T.InitialBytes + Chunks - 1) / Chunks);
 			L.Tracks.push_back({T.Stream, T.InitialBytes, PerChunk});
@@ -59,7 +59,7 @@ protected:
 		SND_fn_vInitProjectSettings();
 		BYTE Channel[SND_CHANNEL_RECORD_SIZE] = {};
 		memcpy(Channel, "Music", 5);
-		memcpy(Channel + SND_CHANNEL_NAME_SIZE, &CHANNEL_ID, 4);
+		memcpy(Channel + SND_CHANNEL_NAME_SIZE, &MULTI_TRACK_CHANNEL_ID, 4);
 		SND_fn_vSetMultiTrackChannels({Channel, 1});
 	}
 	void TearDown() override
@@ -70,7 +70,7 @@ protected:
 
 	void SetChannelVolumes(std::vector<SndFixed> Volumes)
 	{
-		SndTrackTable* Table = FindMultiTrackChannel(CHANNEL_ID);
+		SndTrackTable* Table = FindMultiTrackChannel(MULTI_TRACK_CHANNEL_ID);
 		ASSERT_NE(Table, nullptr);
 		SndFree(Table->Entries);
 		Table->Entries = (SndFixed*)SndMalloc(Volumes.size() * sizeof(SndFixed));
@@ -78,7 +78,7 @@ protected:
 		Table->Count = (INT)Volumes.size();
 	}
 
-	SndResource MultiTrack(const std::vector<FTrack>& Tracks, const std::vector<BYTE>& Stream)
+	SndResource MultiTrack(const std::vector<FMultiTrack>& Tracks, const std::vector<BYTE>& Stream)
 	{
 		void* Data = SndMalloc(Stream.size());
 		Blocks.push_back(Data);
@@ -87,9 +87,9 @@ protected:
 		R.Id = 0x60001;
 		R.Type = SND_RESOURCE_MULTITRACK;
 		R.Loaded = 1;
-		R.Length = (SndFixed)CHANNEL_ID;
+		R.Length = (SndFixed)MULTI_TRACK_CHANNEL_ID;
 		SndMultiTrackResource& M = R.MultiTrack;
-		M.Channel = (INT)CHANNEL_ID;
+		M.Channel = (INT)MULTI_TRACK_CHANNEL_ID;
 		M.TrackCount = (INT)Tracks.size();
 		for (size_t t = 0; t < Tracks.size() && t < SND_MULTITRACK_MAX_TRACKS; t++)
 		{
@@ -104,7 +104,7 @@ protected:
 
 	// What each track gives on its own as a sample, faded to its channel
 	// volume, summed with saturation.
-	std::vector<SWORD> ExpectedSum(const std::vector<FTrack>& Tracks, const std::vector<SndFixed>& Volumes, INT Limit)
+	std::vector<SWORD> ExpectedSum(const std::vector<FMultiTrack>& Tracks, const std::vector<SndFixed>& Volumes, INT Limit)
 	{
 		std::vector<INT> Sum;
 		for (size_t t = 0; t < Tracks.size(); t++)
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(FSndMultiTrackTest, TracksSumAtTheirChannelVolumes)
 {
-	const std::vector<FTrack> Tracks = ThreeTracks();
+	const std::vector<FMultiTrack> Tracks = ThreeTracks();
 	const std::vector<SndFixed> Volumes = {0, -6 * 65536, -12 * 65536};
 	SetChannelVolumes(Volumes);
 	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
@@ -138,11 +138,11 @@ TEST_F(FSndMultiTrackTest, TracksSumAtTheirChannelVolumes)
 	CMultiTrackSource* Multi = static_cast<CMultiTrackSource*>(Source);
 	EXPECT_EQ(Multi->GetMixRate(), 44100);
 	std::vector<INT> Codes;
-	const std::vector<SWORD> Got = Pull(Source->GetOutput(), FRAMES + 1000, 256, &Codes);
-	const std::vector<SWORD> Expected = ExpectedSum(Tracks, Volumes, FRAMES + 1000);
+	const std::vector<SWORD> Got = Pull(Source->GetOutput(), MULTI_TRACK_FRAMES + 1000, 256, &Codes);
+	const std::vector<SWORD> Expected = ExpectedSum(Tracks, Volumes, MULTI_TRACK_FRAMES + 1000);
 	EXPECT_EQ(Multi->GetResampler()->LastKernel(), SND_KERNEL_NONE);
 	EXPECT_EQ(Multi->GetTrackChain(1)->Resampler->LastKernel(), SND_KERNEL_HALF_STEP);
-	ASSERT_GE(Got.size(), (size_t)(FRAMES - 512) * 2);
+	ASSERT_GE(Got.size(), (size_t)(MULTI_TRACK_FRAMES - 512) * 2);
 	const size_t N = std::min(Got.size(), Expected.size());
 	size_t Mismatch = 0;
 	while (Mismatch < N && Got[Mismatch] == Expected[Mismatch])
@@ -154,18 +154,18 @@ TEST_F(FSndMultiTrackTest, TracksSumAtTheirChannelVolumes)
 
 TEST_F(FSndMultiTrackTest, TrackVolumesOfItsOwnChannelsAndThePositionOfTrackZero)
 {
-	const std::vector<FTrack> Tracks = ThreeTracks();
+	const std::vector<FMultiTrack> Tracks = ThreeTracks();
 	SetChannelVolumes({0, 0, 0});
 	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
 	CResourceSource* Source = nullptr;
 	ASSERT_EQ(CreateResourceSource(&Source, R.MultiTrack.Location, OUTPUT, &R, Params2D(0, 64)), 0);
 	// Ignored: another channel table, a track out of range.
-	Source->SetTrackVolume(-96 * 65536, 0, 0, 1, (INT)CHANNEL_ID + 1);
-	Source->SetTrackVolume(-96 * 65536, 0, 0, 3, (INT)CHANNEL_ID);
-	Source->SetTrackParam(-96 * 65536, 0, 0, -1, (INT)CHANNEL_ID);
+	Source->SetTrackVolume(-96 * 65536, 0, 0, 1, (INT)MULTI_TRACK_CHANNEL_ID + 1);
+	Source->SetTrackVolume(-96 * 65536, 0, 0, 3, (INT)MULTI_TRACK_CHANNEL_ID);
+	Source->SetTrackParam(-96 * 65536, 0, 0, -1, (INT)MULTI_TRACK_CHANNEL_ID);
 	// Tracks 0 and 2 gone at once: what is left is track 1 alone.
-	Source->SetTrackVolume(-96 * 65536, 0, 0, 0, (INT)CHANNEL_ID);
-	Source->SetTrackParam(-96 * 65536, 0, 0, 2, (INT)CHANNEL_ID);
+	Source->SetTrackVolume(-96 * 65536, 0, 0, 0, (INT)MULTI_TRACK_CHANNEL_ID);
+	Source->SetTrackParam(-96 * 65536, 0, 0, 2, (INT)MULTI_TRACK_CHANNEL_ID);
 	const std::vector<SWORD> Got = Pull(Source->GetOutput(), 2048);
 	const SndFixed Position = Source->GetPos();
 	const std::vector<SWORD> Alone = ExpectedSum({Tracks[1]}, {0}, 2048);
@@ -177,10 +177,10 @@ TEST_F(FSndMultiTrackTest, TrackVolumesOfItsOwnChannelsAndThePositionOfTrackZero
 
 TEST_F(FSndMultiTrackTest, OnlyTwoToEightTracksPlay)
 {
-	std::vector<FTrack> Tracks = ThreeTracks();
+	std::vector<FMultiTrack> Tracks = ThreeTracks();
 	for (INT Count : {1, 9})
 	{
-		std::vector<FTrack> Some;
+		std::vector<FMultiTrack> Some;
 		for (INT t = 0; t < Count; t++)
 			Some.push_back(Tracks[(size_t)t % 2]);
 		SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
@@ -193,7 +193,7 @@ TEST_F(FSndMultiTrackTest, OnlyTwoToEightTracksPlay)
 
 TEST_F(FSndMultiTrackTest, PitchAboveOneIsReportedAndClamped)
 {
-	const std::vector<FTrack> Tracks = ThreeTracks();
+	const std::vector<FMultiTrack> Tracks = ThreeTracks();
 	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
 	CSndReportRecorder Reports;
 	Snd3DParams P = Params2D(0, 64);
@@ -215,12 +215,12 @@ TEST_F(FSndMultiTrackTest, PitchAboveOneIsReportedAndClamped)
 // as the same fade on the track played alone as a sample does.
 TEST_F(FSndMultiTrackTest, TrackFadeFollowsTheFadeCurve)
 {
-	const std::vector<FTrack> Tracks = ThreeTracks();
+	const std::vector<FMultiTrack> Tracks = ThreeTracks();
 	SetChannelVolumes({-96 * 65536, 0, -96 * 65536});
 	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
 	CResourceSource* Source = nullptr;
 	ASSERT_EQ(CreateResourceSource(&Source, R.MultiTrack.Location, OUTPUT, &R, Params2D(0, 64)), 0);
-	Source->SetTrackParam(-96 * 65536, 0x8000, 1, 1, (INT)CHANNEL_ID);
+	Source->SetTrackParam(-96 * 65536, 0x8000, 1, 1, (INT)MULTI_TRACK_CHANNEL_ID);
 	const std::vector<SWORD> Got = Pull(Source->GetOutput(), 4096);
 	DestroyResourceSource(&Source);
 
@@ -249,12 +249,12 @@ TEST_F(FSndMultiTrackTest, TrackFadeFollowsTheFadeCurve)
 // sample's loop does.)
 TEST_F(FSndMultiTrackTest, LoopingMultiTrackPlaysAgain)
 {
-	std::vector<FTrack> Tracks = ThreeTracks();
+	std::vector<FMultiTrack> Tracks = ThreeTracks();
 	Tracks.erase(Tracks.begin() + 1);
 	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
 	CResourceSource* Fresh = nullptr;
 	ASSERT_EQ(CreateResourceSource(&Fresh, R.MultiTrack.Location, OUTPUT, &R, Params2D(0, 64)), 0);
-	const std::vector<SWORD> Once = Pull(Fresh->GetOutput(), FRAMES * 2);
+	const std::vector<SWORD> Once = Pull(Fresh->GetOutput(), MULTI_TRACK_FRAMES * 2);
 	DestroyResourceSource(&Fresh);
 
 	R.MultiTrack.Loop = 1;
