@@ -272,12 +272,23 @@ void FGeDrawBatch::Wait()
 
 void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
 {
+	size_t NextFlush = 0;
+	// The texture flushes that came before draw Before.
+	const auto FlushTextures = [&](size_t Before) {
+		for (; NextFlush < TextureFlushes.size() && TextureFlushes[NextFlush] <= Before; NextFlush++)
+			R->FlushTextures();
+	};
 	if (Draws.empty())
+	{
+		FlushTextures(0);
+		TextureFlushes.clear();
 		return;
+	}
 	Wait();
 	Worked = false;
 	for (size_t d = 0; d < Draws.size(); d++)
 	{
+		FlushTextures(d);
 		FKept& K = *Kept[d];
 		K.HandOn(R, *States[Draws[d].State]);
 		Counts->Points += K.Counts.Points;
@@ -287,6 +298,8 @@ void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
 		Counts->Culled += K.Counts.Culled;
 		Counts->Clipped += K.Counts.Clipped;
 	}
+	FlushTextures(Draws.size());
+	TextureFlushes.clear();
 	// The last state to the first place, for the next batch.
 	std::swap(States[0], States[StatesUsed - 1]);
 	StatesUsed = 0;

@@ -49,13 +49,17 @@ void PlatformGeDrawVertices(FGeRasteriser* R, const FGeState& State, const FGeVe
 // That holds while the vertices stay as they were when their draw came:
 // nothing may write them (a block transfer, a draw before them in the
 // batch: Reaches tells) until Flush, which the executor calls first.
+//
+// A texture flush is kept in its place between the draws: Flush tells the
+// rasteriser (FlushTextures) after the draws that came before it and
+// before those that came after, as the list ordered them.
 class FGeDrawBatch
 {
 public:
 	FGeDrawBatch();
 	~FGeDrawBatch();
 
-	bool Empty() const { return Draws.empty(); }
+	bool Empty() const { return Draws.empty() && TextureFlushes.empty(); }
 	// Whether it holds enough for the workers to share.
 	bool Full() const;
 	// Whether State is the copy a draw of the batch was added with.
@@ -65,6 +69,8 @@ public:
 	// A draw with the state as it is now (the source's pointers are
 	// copied; the vertices themselves are read at Flush).
 	void Add(const FGeState& State, const FGeVertexFormat& Format, uint32_t Primitive, const FGeDrawSource& Source);
+	// A texture flush after the draws added so far.
+	void AddTextureFlush() { TextureFlushes.push_back((uint32_t)Draws.size()); }
 	// Works out every draw's primitives, hands them to R in order and
 	// counts them in Counts; then the batch is empty.
 	void Flush(FGeRasteriser* R, FGeDrawCounts* Counts);
@@ -89,6 +95,8 @@ private:
 
 	std::vector<FDraw> Draws;
 	std::vector<const uint8_t*> Pointers;
+	// For each texture flush, the number of draws before it, in order.
+	std::vector<uint32_t> TextureFlushes;
 	uint32_t Vertices = 0;
 	uint64_t ReachLo = 0, ReachHi = 0;
 	// Whether the workers have the draws, and whether they are through;

@@ -381,8 +381,12 @@ namespace
 			PlatformGeLoadClut(&S);
 			break;
 		case GE_CMD_TFLUSH:
-			DrawBatch(E);
-			GetGeRasteriser()->FlushTextures();
+			// In its place after the waiting draws, which it need not
+			// draw first.
+			if (E->Batch && !(E->Batch->Empty() && E->Worked->Empty()))
+				E->Batch->AddTextureFlush();
+			else
+				GetGeRasteriser()->FlushTextures();
 			break;
 		case GE_CMD_TRXKICK:
 		{

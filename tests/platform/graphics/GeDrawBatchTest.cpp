@@ -107,3 +107,71 @@ TEST_F(GeDrawBatchTest, ErrorAfterBatchedDraws)
 	EXPECT_EQ(E.Draws.Sprites, 6u);
 	EXPECT_EQ(Raw(21, 4), 0xFF00FF05u);
 }
+
+// A texture flush between batched draws takes effect in its place: a
+// texture changed in memory behind the engine's back since the last list
+// (swizzled, so that it is copied as bound, not read where it lies) is
+// sampled anew after the flush, although a draw waits in the batch before
+// it.
+TEST_F(GeDrawBatchTest, TextureFlushBetweenBatchedDraws)
+{
+	struct FTexturedVertex
+	{
+		float U, V;
+		uint32_t Abgr;
+		float X, Y, Z;
+	};
+	// 8 x 8 texels of one colour at the start of the data area.
+	const uint32_t TexelsAt = DATA_AT;
+	const auto TexturedSprite = [&](float X) {
+		const FTexturedVertex V[2] = {{0.f, 0.f, 0xFFFFFFFF, X, 0.f, 0.f}, {8.f, 8.f, 0xFFFFFFFF, X + 8.f, 8.f, 0.f}};
+		Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+		Pointer(GE_CMD_VADDR, Data(V, sizeof(V)));
+		Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+	};
+	const auto StartList = [&](uint32_t Abgr) {
+		const std::vector<uint32_t> Texels(64, Abgr);
+		memcpy(PlatformPtr(TexelsAt), Texels.data(), 64 * 4);
+		Words.clear();
+		DataEnd = TexelsAt + 64 * 4;
+		Target(GE_PSM_8888, TARGET, 64);
+		Scissor(0, 0, 63, 63);
+	};
+	const auto TextureOn = [&] {
+		Cmd(GE_CMD_TME, 1);
+		Cmd(GE_CMD_TPSM, 3);
+		Cmd(GE_CMD_TMODE, 1);
+		Cmd(GE_CMD_TBP0, TexelsAt & 0xFFFFFF);
+		Cmd(GE_CMD_TBW0, ((TexelsAt >> 24) << 16) | 8);
+		Cmd(GE_CMD_TSIZE0, 3 | 3 << 8);
+		Cmd(GE_CMD_TFLT, 0);
+		Cmd(GE_CMD_TFUNC, 0x100);
+	};
+	for (const int Threads : {1, 2, 4})
+	{
+		SCOPED_TRACE(Threads);
+		FGeWorkers::Get().SetThreads(Threads);
+		memset(PlatformPtr(EDRAM_BASE + TARGET), 0, 0x10000);
+		PlatformGeResetExecutor(&E);
+		// The first list samples the texture as it is then (the flush
+		// first: the last round left other texels bound).
+		StartList(0xFF0000FF);
+		Cmd(GE_CMD_TFLUSH, 0);
+		TextureOn();
+		TexturedSprite(16.f);
+		ASSERT_EQ(Run(), GE_RUN_FINISH);
+		ASSERT_EQ(Raw(19, 3), 0xFF0000FFu);
+		// The texels change; the second list draws, flushes and samples.
+		StartList(0xFF00FF00);
+		Cmd(GE_CMD_TME, 0);
+		for (int i = 0; i < 4; i++)
+			Sprite(4.f * (float)i, 60.f, 4.f * (float)i + 3.f, 63.f, 0xFF404040);
+		Cmd(GE_CMD_TFLUSH, 0);
+		TextureOn();
+		TexturedSprite(32.f);
+		ASSERT_EQ(Run(), GE_RUN_FINISH);
+		EXPECT_EQ(Raw(35, 3), 0xFF00FF00u);
+		EXPECT_EQ(Raw(19, 3), 0xFF0000FFu);
+		EXPECT_EQ(Raw(1, 61), 0xFF404040u);
+	}
+}
