@@ -95,6 +95,10 @@ void CompareWithGoldenPicture(const std::string& KeptDir, const std::string& Out
 	std::vector<uint8_t> Want;
 	ASSERT_TRUE(ReadGoldenPng(Kept, Width, Height, &Want)) << Kept;
 	ASSERT_EQ(Want.size(), Rgb.size());
+	// The same pixels: nothing to count (the loop below walks them one at
+	// a time, at -O0).
+	if (Rgb.empty() || memcmp(Rgb.data(), Want.data(), Rgb.size()) == 0)
+		return;
 	size_t Changed = 0;
 	std::vector<uint8_t> Diff(Rgb.size(), 0);
 	for (size_t i = 0; i + 3 <= Rgb.size(); i += 3)
