@@ -17,7 +17,9 @@ namespace
 FGeTileBatch::FGeTileBatch()
 {
 	Jobs.reserve(1024);
+	Prepared.reserve(1024);
 	JobSpans.reserve(1024);
+	Copies.reserve(1024);
 	Spans.reserve(8192);
 }
 
@@ -68,13 +70,13 @@ const uint32_t* FGeTileBatch::KeepPalette(const uint32_t* Palette, uint64_t Gene
 	return Kept;
 }
 
-void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, uint32_t WriteFirst, uint32_t WriteEnd)
+void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, int FirstRow, int LastRow, uint32_t WriteFirst, uint32_t WriteEnd, FGeSetupHold* Hold, bool Plain)
 {
 	if (Count <= 0)
 		return;
 	if (Jobs.empty())
 	{
-		const FGeFragmentSetup& F = *Prepared.Setup;
+		const FGeFragmentSetup& F = *NewPrepared.Setup;
 		Colour = F.Colour, Depth = F.Depth, Stride = F.Stride, DepthStride = F.DepthStride, Format = F.Format;
 		WrittenFirst = WriteFirst, WrittenEnd = WriteEnd;
 	}
@@ -83,12 +85,39 @@ void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& 
 		WrittenFirst = WriteFirst < WrittenFirst ? WriteFirst : WrittenFirst;
 		WrittenEnd = WriteEnd > WrittenEnd ? WriteEnd : WrittenEnd;
 	}
-	Jobs.push_back({Prepared, I});
-	const uint32_t First = (uint32_t)Spans.size();
-	Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
-	// The spans come in increasing rows: the first and last tell the
-	// bands; each band finds its own rows when it is shaded.
-	const int FirstBand = NewSpans[0].Y / BAND_ROWS, LastBand = NewSpans[Count - 1].Y / BAND_ROWS;
+	SpanTotal += (size_t)Count;
+	FGePreparedSpans Kept;
+	memcpy(&Kept, &NewPrepared, sizeof(Kept));
+	Kept.I = nullptr;
+	if (Prepared.empty() || memcmp(&Prepared.back(), &Kept, sizeof(Kept)) != 0)
+		memcpy(&Prepared.emplace_back(), &Kept, sizeof(Kept));
+	const uint32_t At = (uint32_t)Prepared.size() - 1;
+	uint32_t First = 0;
+	if (Hold)
+	{
+		Jobs.push_back({At, &I, NewSpans, 0, Plain});
+		if (Holds.empty() || Holds.back() != Hold)
+		{
+			Hold->Holders++;
+			Holds.push_back(Hold);
+		}
+	}
+	else
+	{
+		Jobs.push_back({At, nullptr, nullptr, (uint32_t)Copies.size(), false});
+		FGeInterpolants& Copy = Copies.emplace_back(I);
+		if (Plain)
+		{
+			PlatformGeConstantPlane(&Copy.S, 0.f);
+			PlatformGeConstantPlane(&Copy.T, 0.f);
+			PlatformGeConstantPlane(&Copy.Q, 1.f);
+		}
+		First = (uint32_t)Spans.size();
+		Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
+	}
+	// The first and last rows tell the bands; each band finds its own
+	// rows when it is shaded.
+	const int FirstBand = FirstRow / BAND_ROWS, LastBand = LastRow / BAND_ROWS;
 	JobSpans.push_back({First, (uint32_t)Count, (uint16_t)FirstBand, (uint16_t)LastBand});
 	for (int Band = FirstBand; Band <= LastBand; Band++)
 		if (!BandUsed[Band])
@@ -97,7 +126,7 @@ void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& 
 
 bool FGeTileBatch::Full() const
 {
-	return Jobs.size() >= START_JOBS || Spans.size() >= START_SPANS || SpritesFull();
+	return Jobs.size() >= START_JOBS || SpanTotal >= START_SPANS || SpritesFull();
 }
 
 void FGeTileBatch::ShadeBand(void* Arg, int Index)
@@ -111,8 +140,9 @@ void FGeTileBatch::ShadeBand(void* Arg, int Index)
 		const FJobSpans& J = B.JobSpans[j];
 		if (Band < J.FirstBand || Band > J.LastBand)
 			continue;
+		const FJob& Job = B.Jobs[j];
 		// The job's spans within the band's rows.
-		const FGeSpan* First = All + J.First;
+		const FGeSpan* First = Job.Spans ? Job.Spans : All + J.First;
 		const FGeSpan* End = First + J.Count;
 		// The first span at or below the band's top row (the job's first
 		// band starts at its first span).
@@ -123,9 +153,17 @@ void FGeTileBatch::ShadeBand(void* Arg, int Index)
 			Last++;
 		if (Last == First)
 			continue;
-		const FJob& Job = B.Jobs[j];
-		FGePreparedSpans P = Job.Prepared;
-		P.I = &Job.I;
+		FGePreparedSpans P = B.Prepared[Job.Prepared];
+		P.I = Job.I ? Job.I : &B.Copies[Job.Copy];
+		FGeInterpolants Plain;
+		if (Job.Plain)
+		{
+			Plain = *P.I;
+			PlatformGeConstantPlane(&Plain.S, 0.f);
+			PlatformGeConstantPlane(&Plain.T, 0.f);
+			PlatformGeConstantPlane(&Plain.Q, 1.f);
+			P.I = &Plain;
+		}
 		P.Shade(P, First, (int)(Last - First));
 	}
 }
@@ -153,9 +191,15 @@ void FGeTileBatch::Wait()
 	for (int Band : UsedBands)
 		BandUsed[Band] = false;
 	UsedBands.clear();
+	for (FGeSetupHold* Hold : Holds)
+		Hold->Holders--;
+	Holds.clear();
 	Jobs.clear();
+	Prepared.clear();
 	JobSpans.clear();
+	Copies.clear();
 	Spans.clear();
+	SpanTotal = 0;
 	SetupsUsed = 0;
 	SpritesUsed = 0;
 	PalettesUsed = 0;
