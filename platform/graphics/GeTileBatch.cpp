@@ -129,10 +129,19 @@ bool FGeTileBatch::Full() const
 	return Jobs.size() >= START_JOBS || SpanTotal >= START_SPANS || SpritesFull();
 }
 
-void FGeTileBatch::ShadeBand(void* Arg, int Index)
+void FGeTileBatch::ShadeShare(void* Arg, int Share)
 {
+	// Each band by the same worker from batch to batch, so that its rows
+	// of the target stay in one cache.
 	FGeTileBatch& B = *(FGeTileBatch*)Arg;
-	const int Band = B.UsedBands[Index];
+	for (int Band : B.UsedBands)
+		if (Band % B.Shares == Share)
+			B.ShadeBand(Band);
+}
+
+void FGeTileBatch::ShadeBand(int Band)
+{
+	FGeTileBatch& B = *this;
 	const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
 	const FGeSpan* All = B.Spans.data();
 	for (size_t j = 0; j < B.JobSpans.size(); j++)
@@ -179,7 +188,9 @@ void FGeTileBatch::Start()
 	if (Jobs.empty() || Started)
 		return;
 	Started = true;
-	FGeWorkers::Get().Start((int)UsedBands.size(), &ShadeBand, this);
+	FGeWorkers& Workers = FGeWorkers::Get();
+	Shares = Workers.Threads() > 1 ? Workers.Threads() - 1 : 1;
+	Workers.StartEach(&ShadeShare, this);
 }
 
 void FGeTileBatch::Wait()

@@ -115,5 +115,8 @@ private:
 	uint32_t Stride = 0, DepthStride = 0, Format = 0;
 	bool Started = false;
 
-	static void ShadeBand(void* Batch, int Band);
+	// The bands shared out among the workers, one share each.
+	int Shares = 1;
+	static void ShadeShare(void* Batch, int Share);
+	void ShadeBand(int Band);
 };

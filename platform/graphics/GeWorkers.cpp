@@ -46,6 +46,9 @@ struct FGeRunSlot
 
 	std::atomic<uint64_t> Claim{0};
 	std::atomic<int> Done{0};
+	// A run of one task for each worker (OpenEach): the i-th worker's
+	// waits while Each[i] is set, and only that worker takes it.
+	std::atomic<bool> Each[MAX_THREADS] = {};
 	int Count = 0; // the last run's, for the thread that opened it
 	FGeWorkers::FTask Task = nullptr;
 	void* Arg = nullptr;
@@ -82,15 +85,30 @@ struct FGeRunSlot
 		return true;
 	}
 
-	// A new run (the last one has ended).
-	void Open(int NewCount, FGeWorkers::FTask NewTask, void* NewArg)
+	// The task of worker Self, if it waits for it; false when none does.
+	bool WorkOwn(int Self)
+	{
+		if (!Each[Self].load(std::memory_order_relaxed) || !Each[Self].exchange(false, std::memory_order_acquire))
+			return false;
+		const int Tasks = Count;
+		Task(Arg, Self);
+		if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Tasks)
+			Done.notify_all();
+		return true;
+	}
+
+	// A new run (the last one has ended): Count tasks for whoever takes
+	// them, or with Own one for each of the first Count workers.
+	void Open(int NewCount, FGeWorkers::FTask NewTask, void* NewArg, bool Own = false)
 	{
 		Task = NewTask;
 		Arg = NewArg;
 		Count = NewCount < (int)FIELD_MASK ? NewCount : (int)FIELD_MASK;
 		Done.store(0, std::memory_order_relaxed);
 		const uint64_t Number = (Claim.load(std::memory_order_relaxed) >> (2 * FIELD_BITS)) + 1;
-		Claim.store(Number << (2 * FIELD_BITS) | (uint64_t)Count << FIELD_BITS, std::memory_order_release);
+		for (int w = 0; Own && w < Count; w++)
+			Each[w].store(true, std::memory_order_release);
+		Claim.store(Number << (2 * FIELD_BITS) | (Own ? 0 : (uint64_t)Count << FIELD_BITS), std::memory_order_release);
 	}
 
 	bool Ended() { return Done.load(std::memory_order_acquire) >= Count; }
@@ -133,13 +151,16 @@ struct FGeWorkers::FImpl
 	// Start's run, and RunBeside's, whose tasks go first.
 	FGeRunSlot Main, Beside;
 
-	// Every task left, the beside run's first.
-	void Work()
+	// Every task left, the beside run's first; a worker (Self, from 0)
+	// takes its own task of a run for each worker too.
+	void Work(int Self = -1)
 	{
 		for (;;)
 		{
 			while (Beside.WorkOne())
 				;
+			if (Self >= 0 && Main.WorkOwn(Self))
+				continue;
 			if (!Main.WorkOne())
 				break;
 		}
@@ -160,7 +181,7 @@ struct FGeWorkers::FImpl
 			const uint32_t Seen = Generation.load(std::memory_order_acquire);
 			// Workers beyond the thread count sit the runs out.
 			if (Index + 1 < Threads.load(std::memory_order_relaxed))
-				Work();
+				Work(Index);
 			uint32_t Now = Generation.load(std::memory_order_acquire);
 			for (int Spin = 0; Now == Seen && Spin < SPINS; Spin++)
 			{
@@ -243,6 +264,24 @@ void FGeWorkers::Start(int Count, FTask Task, void* Arg)
 	I->RunLock.lock();
 	I->Running = true;
 	I->Hand(I->Main, Count, 1, Task, Arg);
+}
+
+int FGeWorkers::StartEach(FTask Task, void* Arg)
+{
+	FImpl* I = Started();
+	I->RunLock.lock();
+	I->Running = true;
+	const int Workers = I->Threads - 1;
+	if (Workers < 1)
+	{
+		Task(Arg, 0);
+		I->Main.Open(0, nullptr, nullptr);
+		return 1;
+	}
+	I->StartWorkers();
+	I->Main.Open(Workers, Task, Arg, true);
+	I->Publish();
+	return Workers;
 }
 
 void FGeWorkers::Wait()
