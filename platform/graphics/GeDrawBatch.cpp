@@ -73,7 +73,8 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 		SPRITE
 	};
 	std::vector<EKind> Kinds;
-	std::vector<FGeScreenVertex> Vertices; // one, two, three or two for each
+	// One, two, three or two for each (none for a set-up triangle).
+	std::vector<FGeScreenVertex> Vertices;
 	FGeDrawCounts Counts;
 	// With SetUp, each triangle's set-up, in order, its spans one after
 	// another in Spans (SpansUsed of SpansHeld), made with the draw's
@@ -140,9 +141,12 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 	}
 	void DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override
 	{
-		if (SetUp)
-			SetUpTriangle(S, A, B, C);
 		Kinds.push_back(TRIANGLE);
+		if (SetUp)
+		{
+			SetUpTriangle(S, A, B, C);
+			return;
+		}
 		Vertices.push_back(A);
 		Vertices.push_back(B);
 		Vertices.push_back(C);
@@ -177,10 +181,9 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 					size_t Run = 1;
 					while (k + Run < Kinds.size() && Kinds[k + Run] == TRIANGLE)
 						Run++;
-					const FGeSetUpTriangles Triangles = {T, V, (int)Run, &Fragments, Drawable, &Hold};
+					const FGeSetUpTriangles Triangles = {T, (int)Run, &Fragments, Drawable, &Hold};
 					R->DrawSetUpTriangles(S, Triangles);
 					T += Run;
-					V += 3 * Run;
 					k += Run - 1;
 				}
 				else

@@ -335,9 +335,7 @@ void FGePixelRasteriser::DrawSetUpTriangles(const FGeState& S, const FGeSetUpTri
 		return;
 	}
 	FGeInterpolants I = T.I;
-	PlatformGeConstantPlane(&I.S, 0.f);
-	PlatformGeConstantPlane(&I.T, 0.f);
-	PlatformGeConstantPlane(&I.Q, 1.f);
+	PlatformGeUntexturedPlanes(&I);
 	Shade(S, F, I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched);
 }
 

@@ -37,7 +37,6 @@ struct FGeScreenVertex
 struct FGeSetUpTriangles
 {
 	const FGeTriangleSetup* Setups;
-	const FGeScreenVertex* Vertices; // three a triangle
 	int Count;
 	const FGeFragmentSetup* Fragments;
 	bool Drawable;
@@ -70,11 +69,16 @@ public:
 		(void)C;
 	}
 	// Whether the rasteriser takes triangles set up beforehand (on the
-	// geometry workers, GeDrawBatch.h) through DrawSetUpTriangles; they
-	// then come with what PlatformGeSetUpTriangle made of them, and draw
-	// as DrawTriangle would draw them one after another.
+	// geometry workers, GeDrawBatch.h) through DrawSetUpTriangles, which
+	// it then has; they come with what PlatformGeSetUpTriangle made of
+	// them (not their vertices), and draw as DrawTriangle would draw them
+	// one after another.
 	virtual bool SetsUpTriangles() const { return false; }
-	virtual void DrawSetUpTriangles(const FGeState& State, const FGeSetUpTriangles& Triangles);
+	virtual void DrawSetUpTriangles(const FGeState& State, const FGeSetUpTriangles& Triangles)
+	{
+		(void)State;
+		(void)Triangles;
+	}
 	// An axis-aligned rectangle between two opposite corners; both corners
 	// carry the second vertex's colour, depth and fog, each its own
 	// position and texture coordinates.

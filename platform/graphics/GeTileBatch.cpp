@@ -3,7 +3,6 @@
 #include "platform/graphics/GeTextureUnit.h"
 #include "platform/graphics/GeWorkers.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -12,6 +11,7 @@ namespace
 	constexpr size_t START_SPANS = 4096;
 	constexpr size_t MAX_SPRITES = 64;
 	constexpr int PALETTE_ENTRIES = 512;
+	constexpr int SHARES_PER_WORKER = 2;
 } // namespace
 
 FGeTileBatch::FGeTileBatch()
@@ -107,11 +107,7 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 		Jobs.push_back({At, nullptr, nullptr, (uint32_t)Copies.size(), false});
 		FGeInterpolants& Copy = Copies.emplace_back(I);
 		if (Plain)
-		{
-			PlatformGeConstantPlane(&Copy.S, 0.f);
-			PlatformGeConstantPlane(&Copy.T, 0.f);
-			PlatformGeConstantPlane(&Copy.Q, 1.f);
-		}
+			PlatformGeUntexturedPlanes(&Copy);
 		First = (uint32_t)Spans.size();
 		Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
 	}
@@ -119,9 +115,6 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 	// rows when it is shaded.
 	const int FirstBand = FirstRow / BAND_ROWS, LastBand = LastRow / BAND_ROWS;
 	JobSpans.push_back({First, (uint32_t)Count, (uint16_t)FirstBand, (uint16_t)LastBand});
-	for (int Band = FirstBand; Band <= LastBand; Band++)
-		if (!BandUsed[Band])
-			BandUsed[Band] = true, UsedBands.push_back(Band);
 }
 
 bool FGeTileBatch::Full() const
@@ -131,49 +124,44 @@ bool FGeTileBatch::Full() const
 
 void FGeTileBatch::ShadeShare(void* Arg, int Share)
 {
-	// Each band by the same worker from batch to batch, so that its rows
-	// of the target stay in one cache.
-	FGeTileBatch& B = *(FGeTileBatch*)Arg;
-	for (int Band : B.UsedBands)
-		if (Band % B.Shares == Share)
-			B.ShadeBand(Band);
-}
-
-void FGeTileBatch::ShadeBand(int Band)
-{
-	FGeTileBatch& B = *this;
-	const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
+	// The bands of the share are those whose number leaves Share over
+	// Shares: each band by the same worker from batch to batch, so that
+	// its rows of the target stay in one cache. Job after job, each in the
+	// share's bands it reaches, so every band takes the jobs in order.
+	const FGeTileBatch& B = *(const FGeTileBatch*)Arg;
+	const int Shares = B.Shares;
 	const FGeSpan* All = B.Spans.data();
 	for (size_t j = 0; j < B.JobSpans.size(); j++)
 	{
 		const FJobSpans& J = B.JobSpans[j];
-		if (Band < J.FirstBand || Band > J.LastBand)
+		int Band = J.FirstBand + (Share + Shares - J.FirstBand % Shares) % Shares;
+		if (Band > J.LastBand)
 			continue;
 		const FJob& Job = B.Jobs[j];
-		// The job's spans within the band's rows.
 		const FGeSpan* First = Job.Spans ? Job.Spans : All + J.First;
 		const FGeSpan* End = First + J.Count;
-		// The first span at or below the band's top row (the job's first
-		// band starts at its first span).
-		if (Band != J.FirstBand)
-			First = std::lower_bound(First, End, Top, [](const FGeSpan& S, int Row) { return S.Y < Row; });
-		const FGeSpan* Last = First;
-		while (Last < End && Last->Y < Bottom)
-			Last++;
-		if (Last == First)
-			continue;
 		FGePreparedSpans P = B.Prepared[Job.Prepared];
 		P.I = Job.I ? Job.I : &B.Copies[Job.Copy];
 		FGeInterpolants Plain;
 		if (Job.Plain)
 		{
 			Plain = *P.I;
-			PlatformGeConstantPlane(&Plain.S, 0.f);
-			PlatformGeConstantPlane(&Plain.T, 0.f);
-			PlatformGeConstantPlane(&Plain.Q, 1.f);
+			PlatformGeUntexturedPlanes(&Plain);
 			P.I = &Plain;
 		}
-		P.Shade(P, First, (int)(Last - First));
+		// The spans come in increasing rows.
+		for (; Band <= J.LastBand && First < End; Band += Shares)
+		{
+			const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
+			while (First < End && First->Y < Top)
+				First++;
+			const FGeSpan* Last = First;
+			while (Last < End && Last->Y < Bottom)
+				Last++;
+			if (Last != First)
+				P.Shade(P, First, (int)(Last - First));
+			First = Last;
+		}
 	}
 }
 
@@ -188,9 +176,13 @@ void FGeTileBatch::Start()
 	if (Jobs.empty() || Started)
 		return;
 	Started = true;
+	// Band b in share b % Shares, which worker b % workers takes first:
+	// two shares a worker, so that a worker that keeps up takes some of
+	// another's that does not.
 	FGeWorkers& Workers = FGeWorkers::Get();
-	Shares = Workers.Threads() > 1 ? Workers.Threads() - 1 : 1;
-	Workers.StartEach(&ShadeShare, this);
+	const int Owners = Workers.Threads() > 1 ? Workers.Threads() - 1 : 1;
+	Shares = Owners * SHARES_PER_WORKER;
+	Workers.StartOwned(SHARES_PER_WORKER, &ShadeShare, this);
 }
 
 void FGeTileBatch::Wait()
@@ -199,9 +191,6 @@ void FGeTileBatch::Wait()
 		return;
 	FGeWorkers::Get().Wait();
 	Started = false;
-	for (int Band : UsedBands)
-		BandUsed[Band] = false;
-	UsedBands.clear();
 	for (FGeSetupHold* Hold : Holds)
 		Hold->Holders--;
 	Holds.clear();

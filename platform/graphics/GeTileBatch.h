@@ -9,9 +9,10 @@
 // Primitives whose spans wait to be shaded together on the pixel workers
 // (GeWorkers.h). The rows of the target are cut into bands of BAND_ROWS;
 // each primitive's spans are kept with the bands they reach, and Flush
-// shades the bands, each on one thread, which picks its rows out of the
-// primitives that reach it, in the order they came. Every pixel belongs to one band, and every band sees
-// the primitives in their order, so the target comes out as it would
+// shades the bands, each on one worker (the same one from batch to
+// batch), which picks its rows out of the primitives that reach it, in
+// the order they came. Every pixel belongs to one band, and every band
+// sees the primitives in their order, so the target comes out as it would
 // primitive after primitive, whatever the number of threads.
 //
 // That holds while the batched primitives share one target whose rows do
@@ -23,7 +24,6 @@ class FGeTileBatch
 {
 public:
 	static constexpr int BAND_ROWS = 8;
-	static constexpr int MAX_BANDS = 1024 / BAND_ROWS;
 
 	FGeTileBatch();
 	~FGeTileBatch();
@@ -98,8 +98,6 @@ private:
 	// The records the jobs read where they lie, each counted once for
 	// every time it follows another.
 	std::vector<FGeSetupHold*> Holds;
-	bool BandUsed[MAX_BANDS] = {};
-	std::vector<int> UsedBands;
 	std::vector<std::unique_ptr<FGeFragmentSetup>> Setups;
 	size_t SetupsUsed = 0;
 	uint64_t SetupRevision = 0;
@@ -118,5 +116,4 @@ private:
 	// The bands shared out among the workers, one share each.
 	int Shares = 1;
 	static void ShadeShare(void* Batch, int Share);
-	void ShadeBand(int Band);
 };

@@ -42,6 +42,15 @@ inline void PlatformGeConstantPlane(FGePlane* P, float V)
 	P->Dx = P->Dy = 0.f;
 }
 
+// The texture's planes as the rasteriser holds them while no texture is
+// bound: S = T = 0 and Q = 1.
+inline void PlatformGeUntexturedPlanes(FGeInterpolants* I)
+{
+	PlatformGeConstantPlane(&I->S, 0.f);
+	PlatformGeConstantPlane(&I->T, 0.f);
+	PlatformGeConstantPlane(&I->Q, 1.f);
+}
+
 // The level of detail for texel steps per pixel (in level-0 texels) and the
 // primitive's W, as the level mode and bias registers ask.
 float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);

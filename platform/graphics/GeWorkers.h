@@ -37,11 +37,13 @@ public:
 	void StartBeside(int Count, FTask Task, void* Arg);
 	void WaitBeside();
 	void Start(int Count, FTask Task, void* Arg);
-	// Start with one task for each worker, the i-th always taken by the
-	// same worker (the memory a task works on stays in that worker's
-	// cache from run to run); answers the task count (with no workers,
-	// the caller has done the one task). Wait joins as it does Start's.
-	int StartEach(FTask Task, void* Arg);
+	// Start with PerWorker tasks for each worker (at most 64 in all, 4 a
+	// worker for the most threads),
+	// task t owned by worker t % workers: a worker takes its own first,
+	// so that, while it keeps up, the memory a task works on stays in one
+	// cache from run to run; then any left, as Wait's caller does. Answers
+	// the task count (with no workers, the caller has done PerWorker).
+	int StartOwned(int PerWorker, FTask Task, void* Arg);
 	void Wait();
 	// Whether the workers are through the tasks Start handed them (Wait
 	// then returns at once).

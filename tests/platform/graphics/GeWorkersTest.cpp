@@ -37,11 +37,10 @@ TEST(GeWorkersTest, RunBesideAnOutstandingRun)
 	}
 }
 
-// A run of one task for each worker: every task runs once a run, never on
-// the calling thread, each on the same thread from run to run (what the
-// task works on stays in that worker's cache), and what the tasks wrote is
-// seen after Wait; a beside run meanwhile still goes first.
-TEST(GeWorkersTest, EachWorkerTakesItsOwnTask)
+// A run of tasks owned by the workers: every task runs once a run (on
+// whichever thread, the caller's only with no workers), and what the tasks
+// wrote is seen after Wait; a beside run meanwhile still goes first.
+TEST(GeWorkersTest, OwnedTasksRunOnceEachRun)
 {
 	for (const int Threads : {1, 2, 4})
 	{
@@ -51,33 +50,28 @@ TEST(GeWorkersTest, EachWorkerTakesItsOwnTask)
 		struct FShared
 		{
 			std::thread::id Caller;
-			std::thread::id Ran[16];
-			int Runs[16] = {};
-			bool OnCaller[16] = {}, Moved[16] = {};
+			int Runs[64] = {};
+			bool OnCaller[64] = {};
 		} Shared;
 		Shared.Caller = std::this_thread::get_id();
 		const FGeWorkers::FTask Task = [](void* Arg, int t) {
 			FShared& S = *(FShared*)Arg;
-			const std::thread::id Self = std::this_thread::get_id();
-			S.OnCaller[t] |= Self == S.Caller;
-			S.Moved[t] |= S.Runs[t] > 0 && S.Ran[t] != Self;
-			S.Ran[t] = Self;
+			S.OnCaller[t] |= std::this_thread::get_id() == S.Caller;
 			S.Runs[t]++;
 		};
 		int Tasks = 0;
 		for (int Run = 0; Run < 50; Run++)
 		{
-			Tasks = Pool.StartEach(Task, &Shared);
+			Tasks = Pool.StartOwned(3, Task, &Shared);
 			if (Run % 10 == 0)
 				Pool.RunBeside(4, [](void*, int) {}, nullptr);
 			Pool.Wait();
 		}
-		ASSERT_EQ(Tasks, Threads > 1 ? Threads - 1 : 1);
-		for (int t = 0; t < Tasks; t++)
+		ASSERT_EQ(Tasks, Threads > 1 ? 3 * (Threads - 1) : 3);
+		for (int t = 0; t < 64; t++)
 		{
-			EXPECT_EQ(Shared.Runs[t], 50) << "task " << t;
-			EXPECT_EQ(Shared.OnCaller[t], Threads == 1) << "task " << t;
-			EXPECT_FALSE(Shared.Moved[t]) << "task " << t;
+			EXPECT_EQ(Shared.Runs[t], t < Tasks ? 50 : 0) << "task " << t;
+			EXPECT_TRUE(Threads > 1 || Shared.OnCaller[t] || t >= Tasks) << "task " << t;
 		}
 		Pool.SetThreads(0);
 	}
