@@ -64,7 +64,8 @@ TEST(GeWorkersTest, OwnedTasksRunOnceEachRun)
 		{
 			Tasks = Pool.StartOwned(3, Task, &Shared);
 			if (Run % 10 == 0)
-				Pool.RunBeside(4, [](void*, int) {}, nullptr);
+				Pool.RunBeside(
+					4, [](void*, int) {}, nullptr);
 			Pool.Wait();
 		}
 		ASSERT_EQ(Tasks, Threads > 1 ? 3 * (Threads - 1) : 3);
