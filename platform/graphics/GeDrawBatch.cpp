@@ -73,7 +73,8 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 		SPRITE
 	};
 	std::vector<EKind> Kinds;
-	std::vector<FGeScreenVertex> Vertices; // one, two, three or two for each
+	// One, two, three or two for each (none for a set-up triangle).
+	std::vector<FGeScreenVertex> Vertices;
 	FGeDrawCounts Counts;
 	// With SetUp, each triangle's set-up, in order, its spans one after
 	// another in Spans (SpansUsed of SpansHeld), made with the draw's
@@ -83,6 +84,9 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 	std::vector<FGeTriangleSetup> Setups;
 	std::unique_ptr<FGeSpan[]> Spans;
 	size_t SpansUsed = 0, SpansHeld = 0;
+	// The batch holds the record from Start until it has handed it on, the
+	// tile batches that shade from it until they are through.
+	FGeSetupHold Hold;
 
 	void Clear(bool WithSetUp)
 	{
@@ -102,22 +106,24 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 			Drawable = PlatformGeFragmentSetup(S, (S.Regs[GE_CMD_VTYPE] >> 23) & 1, &Fragments);
 			Decoded = true;
 		}
-		FGeTriangleSetup& T = Setups.emplace_back();
-		T.Fragments = &Fragments;
-		T.Drawable = Drawable;
-		T.Reaches = false;
-		T.SpanCount = 0;
-		if (!Drawable)
-			return;
-		if (SpansHeld - SpansUsed < (size_t)GE_MAX_SPANS)
+		if (Drawable && SpansHeld - SpansUsed < (size_t)GE_MAX_SPANS)
 		{
 			const size_t Held = SpansHeld * 2 > SpansUsed + GE_MAX_SPANS ? SpansHeld * 2 : SpansUsed + GE_MAX_SPANS;
 			std::unique_ptr<FGeSpan[]> More(new FGeSpan[Held]);
 			if (SpansUsed)
 				memcpy(More.get(), Spans.get(), SpansUsed * sizeof(FGeSpan));
+			// The set-ups so far point at their spans' new places.
+			for (FGeTriangleSetup& Before : Setups)
+				Before.Spans = More.get() + (Before.Spans - Spans.get());
 			Spans = std::move(More);
 			SpansHeld = Held;
 		}
+		FGeTriangleSetup& T = Setups.emplace_back();
+		T.Reaches = false;
+		T.SpanCount = 0;
+		T.Spans = nullptr;
+		if (!Drawable)
+			return;
 		PlatformGeSetUpTriangle(S, Fragments, A, B, C, Spans.get() + SpansUsed, &T);
 		SpansUsed += T.SpanCount;
 	}
@@ -135,9 +141,12 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 	}
 	void DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override
 	{
-		if (SetUp)
-			SetUpTriangle(S, A, B, C);
 		Kinds.push_back(TRIANGLE);
+		if (SetUp)
+		{
+			SetUpTriangle(S, A, B, C);
+			return;
+		}
 		Vertices.push_back(A);
 		Vertices.push_back(B);
 		Vertices.push_back(C);
@@ -152,11 +161,10 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 	void HandOn(FGeRasteriser* R, const FGeState& S)
 	{
 		const FGeScreenVertex* V = Vertices.data();
-		FGeTriangleSetup* T = Setups.data();
-		const FGeSpan* Span = Spans.get();
-		for (EKind Kind : Kinds)
+		const FGeTriangleSetup* T = Setups.data();
+		for (size_t k = 0; k < Kinds.size(); k++)
 		{
-			switch (Kind)
+			switch (Kinds[k])
 			{
 			case POINT:
 				R->DrawPoint(S, V[0]);
@@ -169,13 +177,20 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 			case TRIANGLE:
 				if (SetUp)
 				{
-					T->Spans = Span;
-					Span += T->SpanCount;
-					R->DrawSetUpTriangle(S, V[0], V[1], V[2], *T++);
+					// The triangles in a row as one run.
+					size_t Run = 1;
+					while (k + Run < Kinds.size() && Kinds[k + Run] == TRIANGLE)
+						Run++;
+					const FGeSetUpTriangles Triangles = {T, (int)Run, &Fragments, Drawable, &Hold};
+					R->DrawSetUpTriangles(S, Triangles);
+					T += Run;
+					k += Run - 1;
 				}
 				else
+				{
 					R->DrawTriangle(S, V[0], V[1], V[2]);
-				V += 3;
+					V += 3;
+				}
 				break;
 			case SPRITE:
 				R->DrawSprite(S, V[0], V[1]);
@@ -248,12 +263,32 @@ void FGeDrawBatch::Work(void* Arg, int Index)
 	PlatformGeDrawVertices(&K, S, D.Format, Scratch.Decoded.data(), D.Count, D.Primitive, nullptr, D.Count, &Scratch, &K.Counts);
 }
 
+FGeDrawBatch::FKept* FGeDrawBatch::FreeKept()
+{
+	// Taken round the pool, so that the lists held longest are looked at
+	// last.
+	for (size_t i = 0; i < Pool.size(); i++)
+	{
+		FKept* K = Pool[PoolNext].get();
+		PoolNext = PoolNext + 1 < Pool.size() ? PoolNext + 1 : 0;
+		if (K->Hold.Holders == 0)
+			return K;
+	}
+	Pool.push_back(std::make_unique<FKept>());
+	return Pool.back().get();
+}
+
 void FGeDrawBatch::Start()
 {
 	if (Draws.empty() || Started || Worked)
 		return;
-	while (Kept.size() < Draws.size())
-		Kept.push_back(std::make_unique<FKept>());
+	Kept.clear();
+	for (size_t d = 0; d < Draws.size(); d++)
+	{
+		FKept* K = FreeKept();
+		K->Hold.Holders = 1;
+		Kept.push_back(K);
+	}
 	SetUp = GetGeRasteriser()->SetsUpTriangles();
 	// Beside the tiles that may still be shading.
 	FGeWorkers::Get().StartBeside((int)Draws.size(), &Work, this);
@@ -291,6 +326,7 @@ void FGeDrawBatch::Flush(FGeRasteriser* R, FGeDrawCounts* Counts)
 		FlushTextures(d);
 		FKept& K = *Kept[d];
 		K.HandOn(R, *States[Draws[d].State]);
+		K.Hold.Holders--;
 		Counts->Points += K.Counts.Points;
 		Counts->Lines += K.Counts.Lines;
 		Counts->Triangles += K.Counts.Triangles;

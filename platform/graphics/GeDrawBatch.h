@@ -111,8 +111,14 @@ private:
 	std::vector<std::unique_ptr<FGeState>> States;
 	size_t StatesUsed = 0;
 	bool Carried = false;
-	// A list of primitives for each draw, kept from batch to batch.
-	std::vector<std::unique_ptr<FKept>> Kept;
+	// A list of primitives for each draw, from a pool kept from batch to
+	// batch: a list the tile batches still shade from (its set-up
+	// triangles' records) is not taken again until they are through, so
+	// the pool grows to what is held at once.
+	std::vector<std::unique_ptr<FKept>> Pool;
+	size_t PoolNext = 0;
+	std::vector<FKept*> Kept;
+	FKept* FreeKept();
 
 	static void Work(void* Batch, int Draw);
 };

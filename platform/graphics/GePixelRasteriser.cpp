@@ -40,8 +40,10 @@ namespace
 
 FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>()),
 										   Queued(std::make_unique<FGeTileBatch>()),
-										   Shading(std::make_unique<FGeTileBatch>())
+										   Shading(std::make_unique<FGeTileBatch>()),
+										   Prepared(std::make_unique<FGePreparedSpans>())
 {
+	memset(Prepared.get(), 0, sizeof(FGePreparedSpans));
 	Texture.SetChanging(&EntryChanging, this);
 }
 
@@ -96,7 +98,7 @@ void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 		Finish();
 }
 
-[[gnu::always_inline]] inline bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
+[[gnu::always_inline]] inline bool FGePixelRasteriser::Batchable(const FGeFragmentSetup& F)
 {
 	// Rows that reach into each other, or colour and depth in one another,
 	// would let one band write what another reads.
@@ -107,17 +109,22 @@ void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 		const uint8_t* DepthEnd = F.Depth + ((size_t)F.Y1 * F.DepthStride + (size_t)F.X1 + 1) * 2;
 		Batched = (uint32_t)F.X1 < F.DepthStride && (DepthEnd <= F.Colour || ColourEnd <= F.Depth);
 	}
-	if (!Batched)
-		Finish();
-	else if (!Batch->SameTarget(F) || Batch->Full())
-		StartShading();
 	return Batched;
 }
 
-void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched)
+[[gnu::always_inline]] inline bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F, bool CanBatch)
+{
+	if (!CanBatch)
+		Finish();
+	else if (!Batch->SameTarget(F) || Batch->Full())
+		StartShading();
+	return CanBatch;
+}
+
+void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, bool Batched, FGeSetupHold* Hold, bool Plain)
 {
 	uint32_t First, End;
-	PlatformGeTargetRange(F, Spans[0].Y, Spans[Count - 1].Y, &First, &End);
+	PlatformGeTargetRange(F, FirstRow, LastRow, &First, &End);
 	NoteWritten(First, End);
 	if (!Batched)
 	{
@@ -125,8 +132,10 @@ void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, con
 		return;
 	}
 	// Prepared from this primitive's setup (its level of detail is its
-	// own), shaded with the kept copy.
-	FGePreparedSpans P;
+	// own), shaded with the kept copy; prepared over the last one's, whose
+	// bytes the batch compares with it (a cleared copy would take longer
+	// to clear than to compare).
+	FGePreparedSpans& P = *Prepared;
 	PlatformGePrepareSpans(F, I, Sprite, &P);
 	P.Setup = Batch->KeepSetup(F, S.Revision);
 	// Blending two levels, the samples read the texture unit as bound now.
@@ -147,7 +156,7 @@ void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, con
 		else if (L->Format >= GE_TFMT_CLUT4)
 			L->Lookup.Palette = Batch->KeepPalette(L->Lookup.Palette, Texture.PaletteGeneration());
 	}
-	Batch->Add(P, I, Spans, Count, First, End);
+	Batch->Add(P, I, Spans, Count, FirstRow, LastRow, First, End, Hold, Plain);
 	// The workers take the queued batch as soon as they are free.
 	if (!Queued->Empty())
 		Advance(false);
@@ -267,16 +276,32 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	FGeSpan Spans[GE_MAX_SPANS];
 	FGeTriangleSetup T;
 	SetUpTriangle(S, Setup, A, B, C, Spans, &T);
-	DrawSetUp(S, T);
+	DrawSetUp(S, T, Batchable(Setup), nullptr);
 }
 
-void FGePixelRasteriser::DrawSetUpTriangle(const FGeState& S, const FGeScreenVertex&, const FGeScreenVertex&, const FGeScreenVertex&, const FGeTriangleSetup& T)
+void FGePixelRasteriser::DrawSetUpTriangles(const FGeState& S, const FGeSetUpTriangles& Run)
 {
-	if (UpdateSetup(S, T.Fragments, T.Drawable))
-		DrawSetUp(S, T);
+	if (!UpdateSetup(S, Run.Fragments, Run.Drawable))
+		return;
+	// The targets stay for the draw.
+	const bool CanBatch = Batchable(Setup);
+	// The records further on, which another core wrote, on their way.
+	constexpr int AHEAD = 8;
+	const char* Ahead = (const char*)Run.Setups + offsetof(FGeTriangleSetup, Reaches);
+	for (int t = 0; t < Run.Count && t < AHEAD; t++)
+		__builtin_prefetch(Ahead + t * sizeof(FGeTriangleSetup));
+	for (int t = 0; t < Run.Count; t++)
+	{
+		if (t + AHEAD < Run.Count)
+			__builtin_prefetch(Ahead + (t + AHEAD) * sizeof(FGeTriangleSetup));
+		// As decoded for each triangle (UpdateSetup's).
+		Setup.Texture = nullptr;
+		Setup.Lod = 0.f;
+		DrawSetUp(S, Run.Setups[t], CanBatch, Run.Hold);
+	}
 }
 
-[[gnu::always_inline]] inline void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T)
+[[gnu::always_inline]] inline void FGePixelRasteriser::DrawSetUp(const FGeState& S, const FGeTriangleSetup& T, bool CanBatch, FGeSetupHold* Hold)
 {
 	if (!T.Reaches)
 		return;
@@ -284,7 +309,7 @@ void FGePixelRasteriser::DrawSetUpTriangle(const FGeState& S, const FGeScreenVer
 	// and level of detail on it, and the next primitive's UpdateSetup puts
 	// them back.
 	FGeFragmentSetup& F = Setup;
-	const bool Batched = StartBatched(F);
+	const bool Batched = StartBatched(F, CanBatch);
 	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
 		Finish();
 	const bool Textured = TriangleTextureStands || BindTexture(S, F);
@@ -299,14 +324,19 @@ void FGePixelRasteriser::DrawSetUpTriangle(const FGeState& S, const FGeScreenVer
 	{
 		F.Texture = &Texture;
 		F.Lod = T.Lod;
-		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, Batched);
+		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched, Hold);
+		return;
+	}
+	// Batched, the batch holds the texture's planes constant itself (the
+	// routine's choice reads none of them).
+	if (Batched)
+	{
+		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched, Hold, true);
 		return;
 	}
 	FGeInterpolants I = T.I;
-	PlatformGeConstantPlane(&I.S, 0.f);
-	PlatformGeConstantPlane(&I.T, 0.f);
-	PlatformGeConstantPlane(&I.Q, 1.f);
-	Shade(S, F, I, nullptr, T.Spans, T.SpanCount, Batched);
+	PlatformGeUntexturedPlanes(&I);
+	Shade(S, F, I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched);
 }
 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -339,7 +369,7 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
 	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
 	const float Lod = LevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
-	const bool Batched = StartBatched(F);
+	const bool Batched = StartBatched(F, Batchable(F));
 	const FGeSpriteTexels* Sprite = nullptr;
 	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
 	{
@@ -355,7 +385,7 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	FGeSpan Spans[GE_MAX_SPANS];
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 		Spans[Y - Y0] = {(int)Y, (int)X0, (int)X1};
-	Shade(S, F, I, Sprite, Spans, (int)(Y1 - Y0 + 1), Batched);
+	Shade(S, F, I, Sprite, Spans, (int)(Y1 - Y0 + 1), (int)Y0, (int)Y1, Batched);
 }
 
 bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)

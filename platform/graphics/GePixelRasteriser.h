@@ -36,7 +36,7 @@ public:
 	void DrawTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override;
 	void DrawSprite(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
 	bool SetsUpTriangles() const override { return true; }
-	void DrawSetUpTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C, const FGeTriangleSetup& Setup) override;
+	void DrawSetUpTriangles(const FGeState& State, const FGeSetUpTriangles& Triangles) override;
 	void FlushTextures() override;
 	void ListStarted() override;
 	void MemoryWritten(uint32_t Address, uint32_t Size) override;
@@ -55,6 +55,8 @@ private:
 	// for the workers, and the one they shade (each is shaded after the one
 	// before); the bytes the standing triangle texture is read from.
 	std::unique_ptr<FGeTileBatch> Batch, Queued, Shading;
+	// The last batched primitive's prepared spans.
+	std::unique_ptr<FGePreparedSpans> Prepared;
 	uint64_t StandingLo = 0, StandingHi = 0;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
@@ -73,9 +75,11 @@ private:
 	// was decoded for them; PrepareSetup copies it.
 	bool UpdateSetup(const FGeState& State, const FGeFragmentSetup* Decoded = nullptr, bool Drawable = false);
 	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
-	// Whether the primitive's spans wait in the batch (which is handed to
-	// the workers first when the primitive draws elsewhere, or it is full).
-	bool StartBatched(const FGeFragmentSetup& F);
+	// Whether the setup's primitives may wait in a batch, and whether the
+	// primitive's spans do (the batch is handed to the workers first when
+	// the primitive draws elsewhere, or it is full).
+	bool Batchable(const FGeFragmentSetup& F);
+	bool StartBatched(const FGeFragmentSetup& F, bool CanBatch);
 	// The batch to the queue, once the one queued before has gone to the
 	// workers (which waits when they are not through the one they shade).
 	void StartShading();
@@ -84,12 +88,13 @@ private:
 	void Advance(bool Block);
 	// Until the workers are through every batch handed on.
 	void WaitForWorkers();
-	// Shades the primitive's spans, or puts them in the batch; notes what
-	// they write.
-	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched);
+	// Shades the primitive's spans (rows FirstRow to LastRow), or puts
+	// them in the batch (held, with Hold, where they lie: FGeTileBatch::Add);
+	// notes what they write.
+	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, bool Batched, FGeSetupHold* Hold = nullptr, bool Plain = false);
 	// A set-up triangle through the setup UpdateSetup left: bound, then
 	// shaded or batched.
-	void DrawSetUp(const FGeState& State, const FGeTriangleSetup& Setup);
+	void DrawSetUp(const FGeState& State, const FGeTriangleSetup& Setup, bool CanBatch, FGeSetupHold* Hold);
 	static void EntryChanging(void* Rasteriser);
 	void TellTextureUnit();
 	// Binds the texture unless the primitive clears or texturing is off;

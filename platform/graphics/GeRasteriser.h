@@ -15,7 +15,9 @@
 // (GePixelRasteriser.h), which draws into graphics memory.
 
 struct FGeState;
+struct FGeFragmentSetup; // GeFragment.h
 struct FGeTriangleSetup; // GeTriangleSetup.h
+struct FGeSetupHold;
 
 struct FGeScreenVertex
 {
@@ -25,6 +27,20 @@ struct FGeScreenVertex
 	float Secondary[3];
 	float Fog;
 	float W;
+};
+
+// Triangles of one draw set up beforehand, in order, with the draw's
+// fragment setup (decoded for the state they come with; Drawable false
+// when nothing can be drawn). With Hold the records last after the call
+// for as long as someone counts in it (GeTriangleSetup.h); without, only
+// for the call.
+struct FGeSetUpTriangles
+{
+	const FGeTriangleSetup* Setups;
+	int Count;
+	const FGeFragmentSetup* Fragments;
+	bool Drawable;
+	FGeSetupHold* Hold;
 };
 
 class FGeRasteriser
@@ -53,14 +69,15 @@ public:
 		(void)C;
 	}
 	// Whether the rasteriser takes triangles set up beforehand (on the
-	// geometry workers, GeDrawBatch.h) through DrawSetUpTriangle; the
-	// triangle then comes with what PlatformGeSetUpTriangle made of it,
-	// and draws as DrawTriangle would.
+	// geometry workers, GeDrawBatch.h) through DrawSetUpTriangles, which
+	// it then has; they come with what PlatformGeSetUpTriangle made of
+	// them (not their vertices), and draw as DrawTriangle would draw them
+	// one after another.
 	virtual bool SetsUpTriangles() const { return false; }
-	virtual void DrawSetUpTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C, const FGeTriangleSetup& Setup)
+	virtual void DrawSetUpTriangles(const FGeState& State, const FGeSetUpTriangles& Triangles)
 	{
-		(void)Setup;
-		DrawTriangle(State, A, B, C);
+		(void)State;
+		(void)Triangles;
 	}
 	// An axis-aligned rectangle between two opposite corners; both corners
 	// carry the second vertex's colour, depth and fog, each its own

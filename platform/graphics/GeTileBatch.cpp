@@ -3,7 +3,6 @@
 #include "platform/graphics/GeTextureUnit.h"
 #include "platform/graphics/GeWorkers.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -12,12 +11,15 @@ namespace
 	constexpr size_t START_SPANS = 4096;
 	constexpr size_t MAX_SPRITES = 64;
 	constexpr int PALETTE_ENTRIES = 512;
+	constexpr int SHARES_PER_WORKER = 2;
 } // namespace
 
 FGeTileBatch::FGeTileBatch()
 {
 	Jobs.reserve(1024);
+	Prepared.reserve(1024);
 	JobSpans.reserve(1024);
+	Copies.reserve(1024);
 	Spans.reserve(8192);
 }
 
@@ -68,13 +70,13 @@ const uint32_t* FGeTileBatch::KeepPalette(const uint32_t* Palette, uint64_t Gene
 	return Kept;
 }
 
-void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, uint32_t WriteFirst, uint32_t WriteEnd)
+void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, int FirstRow, int LastRow, uint32_t WriteFirst, uint32_t WriteEnd, FGeSetupHold* Hold, bool Plain)
 {
 	if (Count <= 0)
 		return;
 	if (Jobs.empty())
 	{
-		const FGeFragmentSetup& F = *Prepared.Setup;
+		const FGeFragmentSetup& F = *NewPrepared.Setup;
 		Colour = F.Colour, Depth = F.Depth, Stride = F.Stride, DepthStride = F.DepthStride, Format = F.Format;
 		WrittenFirst = WriteFirst, WrittenEnd = WriteEnd;
 	}
@@ -83,50 +85,83 @@ void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& 
 		WrittenFirst = WriteFirst < WrittenFirst ? WriteFirst : WrittenFirst;
 		WrittenEnd = WriteEnd > WrittenEnd ? WriteEnd : WrittenEnd;
 	}
-	Jobs.push_back({Prepared, I});
-	const uint32_t First = (uint32_t)Spans.size();
-	Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
-	// The spans come in increasing rows: the first and last tell the
-	// bands; each band finds its own rows when it is shaded.
-	const int FirstBand = NewSpans[0].Y / BAND_ROWS, LastBand = NewSpans[Count - 1].Y / BAND_ROWS;
+	SpanTotal += (size_t)Count;
+	FGePreparedSpans Kept;
+	memcpy(&Kept, &NewPrepared, sizeof(Kept));
+	Kept.I = nullptr;
+	if (Prepared.empty() || memcmp(&Prepared.back(), &Kept, sizeof(Kept)) != 0)
+		memcpy(&Prepared.emplace_back(), &Kept, sizeof(Kept));
+	const uint32_t At = (uint32_t)Prepared.size() - 1;
+	uint32_t First = 0;
+	if (Hold)
+	{
+		Jobs.push_back({At, &I, NewSpans, 0, Plain});
+		if (Holds.empty() || Holds.back() != Hold)
+		{
+			Hold->Holders++;
+			Holds.push_back(Hold);
+		}
+	}
+	else
+	{
+		Jobs.push_back({At, nullptr, nullptr, (uint32_t)Copies.size(), false});
+		FGeInterpolants& Copy = Copies.emplace_back(I);
+		if (Plain)
+			PlatformGeUntexturedPlanes(&Copy);
+		First = (uint32_t)Spans.size();
+		Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
+	}
+	// The first and last rows tell the bands; each band finds its own
+	// rows when it is shaded.
+	const int FirstBand = FirstRow / BAND_ROWS, LastBand = LastRow / BAND_ROWS;
 	JobSpans.push_back({First, (uint32_t)Count, (uint16_t)FirstBand, (uint16_t)LastBand});
-	for (int Band = FirstBand; Band <= LastBand; Band++)
-		if (!BandUsed[Band])
-			BandUsed[Band] = true, UsedBands.push_back(Band);
 }
 
 bool FGeTileBatch::Full() const
 {
-	return Jobs.size() >= START_JOBS || Spans.size() >= START_SPANS || SpritesFull();
+	return Jobs.size() >= START_JOBS || SpanTotal >= START_SPANS || SpritesFull();
 }
 
-void FGeTileBatch::ShadeBand(void* Arg, int Index)
+void FGeTileBatch::ShadeShare(void* Arg, int Share)
 {
-	FGeTileBatch& B = *(FGeTileBatch*)Arg;
-	const int Band = B.UsedBands[Index];
-	const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
+	// The bands of the share are those whose number leaves Share over
+	// Shares: each band by the same worker from batch to batch, so that
+	// its rows of the target stay in one cache. Job after job, each in the
+	// share's bands it reaches, so every band takes the jobs in order.
+	const FGeTileBatch& B = *(const FGeTileBatch*)Arg;
+	const int Shares = B.Shares;
 	const FGeSpan* All = B.Spans.data();
 	for (size_t j = 0; j < B.JobSpans.size(); j++)
 	{
 		const FJobSpans& J = B.JobSpans[j];
-		if (Band < J.FirstBand || Band > J.LastBand)
-			continue;
-		// The job's spans within the band's rows.
-		const FGeSpan* First = All + J.First;
-		const FGeSpan* End = First + J.Count;
-		// The first span at or below the band's top row (the job's first
-		// band starts at its first span).
-		if (Band != J.FirstBand)
-			First = std::lower_bound(First, End, Top, [](const FGeSpan& S, int Row) { return S.Y < Row; });
-		const FGeSpan* Last = First;
-		while (Last < End && Last->Y < Bottom)
-			Last++;
-		if (Last == First)
+		int Band = J.FirstBand + (Share + Shares - J.FirstBand % Shares) % Shares;
+		if (Band > J.LastBand)
 			continue;
 		const FJob& Job = B.Jobs[j];
-		FGePreparedSpans P = Job.Prepared;
-		P.I = &Job.I;
-		P.Shade(P, First, (int)(Last - First));
+		const FGeSpan* First = Job.Spans ? Job.Spans : All + J.First;
+		const FGeSpan* End = First + J.Count;
+		FGePreparedSpans P = B.Prepared[Job.Prepared];
+		P.I = Job.I ? Job.I : &B.Copies[Job.Copy];
+		FGeInterpolants Plain;
+		if (Job.Plain)
+		{
+			Plain = *P.I;
+			PlatformGeUntexturedPlanes(&Plain);
+			P.I = &Plain;
+		}
+		// The spans come in increasing rows.
+		for (; Band <= J.LastBand && First < End; Band += Shares)
+		{
+			const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
+			while (First < End && First->Y < Top)
+				First++;
+			const FGeSpan* Last = First;
+			while (Last < End && Last->Y < Bottom)
+				Last++;
+			if (Last != First)
+				P.Shade(P, First, (int)(Last - First));
+			First = Last;
+		}
 	}
 }
 
@@ -141,7 +176,13 @@ void FGeTileBatch::Start()
 	if (Jobs.empty() || Started)
 		return;
 	Started = true;
-	FGeWorkers::Get().Start((int)UsedBands.size(), &ShadeBand, this);
+	// Band b in share b % Shares, which worker b % workers takes first:
+	// two shares a worker, so that a worker that keeps up takes some of
+	// another's that does not.
+	FGeWorkers& Workers = FGeWorkers::Get();
+	const int Owners = Workers.Threads() > 1 ? Workers.Threads() - 1 : 1;
+	Shares = Owners * SHARES_PER_WORKER;
+	Workers.StartOwned(SHARES_PER_WORKER, &ShadeShare, this);
 }
 
 void FGeTileBatch::Wait()
@@ -150,12 +191,15 @@ void FGeTileBatch::Wait()
 		return;
 	FGeWorkers::Get().Wait();
 	Started = false;
-	for (int Band : UsedBands)
-		BandUsed[Band] = false;
-	UsedBands.clear();
+	for (FGeSetupHold* Hold : Holds)
+		Hold->Holders--;
+	Holds.clear();
 	Jobs.clear();
+	Prepared.clear();
 	JobSpans.clear();
+	Copies.clear();
 	Spans.clear();
+	SpanTotal = 0;
 	SetupsUsed = 0;
 	SpritesUsed = 0;
 	PalettesUsed = 0;

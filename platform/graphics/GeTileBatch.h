@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/graphics/GeFragment.h"
+#include "platform/graphics/GeTriangleSetup.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,9 +9,10 @@
 // Primitives whose spans wait to be shaded together on the pixel workers
 // (GeWorkers.h). The rows of the target are cut into bands of BAND_ROWS;
 // each primitive's spans are kept with the bands they reach, and Flush
-// shades the bands, each on one thread, which picks its rows out of the
-// primitives that reach it, in the order they came. Every pixel belongs to one band, and every band sees
-// the primitives in their order, so the target comes out as it would
+// shades the bands, each on one worker (the same one from batch to
+// batch), which picks its rows out of the primitives that reach it, in
+// the order they came. Every pixel belongs to one band, and every band
+// sees the primitives in their order, so the target comes out as it would
 // primitive after primitive, whatever the number of threads.
 //
 // That holds while the batched primitives share one target whose rows do
@@ -22,7 +24,6 @@ class FGeTileBatch
 {
 public:
 	static constexpr int BAND_ROWS = 8;
-	static constexpr int MAX_BANDS = 1024 / BAND_ROWS;
 
 	FGeTileBatch();
 	~FGeTileBatch();
@@ -44,8 +45,14 @@ public:
 	bool SpritesFull() const;
 
 	// A primitive prepared against kept storage (Prepared.I is taken from
-	// I), its spans in increasing rows, and the memory it writes.
-	void Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* Spans, int Count, uint32_t WriteFirst, uint32_t WriteEnd);
+	// I; compared byte for byte with the primitive's before, so better
+	// cleared before it is prepared), its Count spans in increasing rows from FirstRow to LastRow, and
+	// the memory it writes. With Hold, I and the spans are read where they
+	// lie when the batch is shaded, and the batch holds them until then
+	// (GeTriangleSetup.h); without, they are copied. Plain: shaded with
+	// the texture's planes held at S = T = 0 and Q = 1 (the prepared
+	// routine and I agree on everything else).
+	void Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, uint32_t WriteFirst, uint32_t WriteEnd, FGeSetupHold* Hold = nullptr, bool Plain = false);
 	// Whether the batch holds enough for the workers to start on (while
 	// the next one fills).
 	bool Full() const;
@@ -60,10 +67,16 @@ public:
 	bool Shading() const { return Started; }
 
 private:
+	// A job's routine and samples (at Prepared in Prepared), its
+	// interpolants and spans: held where they lie, or (null) the copies at
+	// Copy in Copies and First in Spans.
 	struct FJob
 	{
-		FGePreparedSpans Prepared;
-		FGeInterpolants I;
+		uint32_t Prepared;
+		const FGeInterpolants* I;
+		const FGeSpan* Spans;
+		uint32_t Copy;
+		bool Plain;
 	};
 	// A job's spans and the bands they reach.
 	struct FJobSpans
@@ -73,10 +86,18 @@ private:
 	};
 
 	std::vector<FJob> Jobs;
+	// Each primitive's prepared spans but for their interpolants, kept
+	// once while they stay the same from one primitive to the next (the
+	// triangles of a draw): the batch's storage was last read by the
+	// workers, and each line written here is taken back from them.
+	std::vector<FGePreparedSpans> Prepared;
 	std::vector<FJobSpans> JobSpans;
+	std::vector<FGeInterpolants> Copies;
 	std::vector<FGeSpan> Spans;
-	bool BandUsed[MAX_BANDS] = {};
-	std::vector<int> UsedBands;
+	size_t SpanTotal = 0; // held and copied
+	// The records the jobs read where they lie, each counted once for
+	// every time it follows another.
+	std::vector<FGeSetupHold*> Holds;
 	std::vector<std::unique_ptr<FGeFragmentSetup>> Setups;
 	size_t SetupsUsed = 0;
 	uint64_t SetupRevision = 0;
@@ -92,5 +113,7 @@ private:
 	uint32_t Stride = 0, DepthStride = 0, Format = 0;
 	bool Started = false;
 
-	static void ShadeBand(void* Batch, int Band);
+	// The bands shared out among the workers, one share each.
+	int Shares = 1;
+	static void ShadeShare(void* Batch, int Share);
 };

@@ -42,6 +42,15 @@ inline void PlatformGeConstantPlane(FGePlane* P, float V)
 	P->Dx = P->Dy = 0.f;
 }
 
+// The texture's planes as the rasteriser holds them while no texture is
+// bound: S = T = 0 and Q = 1.
+inline void PlatformGeUntexturedPlanes(FGeInterpolants* I)
+{
+	PlatformGeConstantPlane(&I->S, 0.f);
+	PlatformGeConstantPlane(&I->T, 0.f);
+	PlatformGeConstantPlane(&I->Q, 1.f);
+}
+
 // The level of detail for texel steps per pixel (in level-0 texels) and the
 // primitive's W, as the level mode and bias registers ask.
 float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);
@@ -49,24 +58,36 @@ float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);
 // The most rows a primitive covers (the scissor keeps them within 1024).
 constexpr int GE_MAX_SPANS = 1024;
 
-struct FGeTriangleSetup
+// A set-up triangle's record (its interpolants, its spans) where it
+// lasts beyond the call that hands the triangle over, as the draw batch's
+// do: a tile batch that shades from the record where it lies counts itself
+// in Holders until it is through, and the owner writes the storage again
+// only once no one holds it. Only the thread that runs the lists counts.
+struct FGeSetupHold
 {
+	int Holders = 0;
+};
+
+// Aligned so that what the rasteriser reads of a triangle as it takes it
+// (the fields after the planes, and the fog's plane and the secondary
+// colour's flag at the planes' end) lies in one line of the cache: the
+// record was written by another core, and each line it reads is a miss.
+struct alignas(64) FGeTriangleSetup
+{
+	// The planes, the texture's among them (the rasteriser holds those
+	// constant, S = T = 0 and Q = 1, when the texture is not bound).
+	FGeInterpolants I;
 	// False when the triangle has no area or its box misses the setup's
 	// rectangle: nothing else is set then.
 	bool Reaches;
-	// The planes, the texture's among them (the rasteriser holds those
-	// constant, S = T = 0 and Q = 1, when the texture is not bound), and
-	// the level of detail at the centre, for when it is (worked out only
-	// when the state may texture).
-	FGeInterpolants I;
-	float Lod;
-	// The covered pixels of each row, in increasing rows.
+	// The covered pixels of each row, in increasing rows from FirstRow to
+	// LastRow.
 	int SpanCount;
+	int FirstRow, LastRow;
+	// The level of detail at the centre, for when the texture is bound
+	// (worked out only when the state may texture).
+	float Lod;
 	const FGeSpan* Spans;
-	// The fragment setup it was worked out with, decoded for the state
-	// (null: the rasteriser decodes its own), and whether it draws.
-	const FGeFragmentSetup* Fragments;
-	bool Drawable;
 };
 
 // The triangle ABC (either winding) within F's rectangle, for the state

@@ -46,6 +46,12 @@ struct FGeRunSlot
 
 	std::atomic<uint64_t> Claim{0};
 	std::atomic<int> Done{0};
+	// A run of owned tasks (Open with Owners): task t waits while
+	// Owned[t] is set, for whoever clears it; worker t % Owners looks at
+	// it first. OwnedLeft counts those not taken yet.
+	static constexpr int MAX_OWNED = 64;
+	std::atomic<bool> Owned[MAX_OWNED] = {};
+	std::atomic<int> OwnedLeft{0}, Owners{1};
 	int Count = 0; // the last run's, for the thread that opened it
 	FGeWorkers::FTask Task = nullptr;
 	void* Arg = nullptr;
@@ -82,15 +88,53 @@ struct FGeRunSlot
 		return true;
 	}
 
-	// A new run (the last one has ended).
-	void Open(int NewCount, FGeWorkers::FTask NewTask, void* NewArg)
+	// Runs owned task t if no one has taken it.
+	bool TakeOwned(int t)
+	{
+		if (!Owned[t].load(std::memory_order_relaxed) || !Owned[t].exchange(false, std::memory_order_acquire))
+			return false;
+		OwnedLeft.fetch_sub(1, std::memory_order_relaxed);
+		const int Tasks = Count;
+		Task(Arg, t);
+		if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Tasks)
+			Done.notify_all();
+		return true;
+	}
+
+	// Runs one owned task, worker Self's own first (Self -1: the caller,
+	// which owns none); false when none is left.
+	bool WorkOwned(int Self)
+	{
+		if (OwnedLeft.load(std::memory_order_relaxed) <= 0)
+			return false;
+		const int Step = Owners.load(std::memory_order_relaxed);
+		for (int t = Self; Self >= 0 && t < MAX_OWNED; t += Step)
+			if (TakeOwned(t))
+				return true;
+		for (int t = 0; t < MAX_OWNED; t++)
+			if (TakeOwned(t))
+				return true;
+		return false;
+	}
+
+	// A new run (the last one has ended): Count tasks for whoever takes
+	// them, or with Owners (at most MAX_OWNED tasks) task t for worker
+	// t % Owners first.
+	void Open(int NewCount, FGeWorkers::FTask NewTask, void* NewArg, int NewOwners = 0)
 	{
 		Task = NewTask;
 		Arg = NewArg;
 		Count = NewCount < (int)FIELD_MASK ? NewCount : (int)FIELD_MASK;
 		Done.store(0, std::memory_order_relaxed);
 		const uint64_t Number = (Claim.load(std::memory_order_relaxed) >> (2 * FIELD_BITS)) + 1;
-		Claim.store(Number << (2 * FIELD_BITS) | (uint64_t)Count << FIELD_BITS, std::memory_order_release);
+		if (NewOwners)
+		{
+			Owners.store(NewOwners, std::memory_order_relaxed);
+			OwnedLeft.store(Count, std::memory_order_relaxed);
+			for (int t = 0; t < Count; t++)
+				Owned[t].store(true, std::memory_order_release);
+		}
+		Claim.store(Number << (2 * FIELD_BITS) | (NewOwners ? 0 : (uint64_t)Count << FIELD_BITS), std::memory_order_release);
 	}
 
 	bool Ended() { return Done.load(std::memory_order_acquire) >= Count; }
@@ -133,13 +177,16 @@ struct FGeWorkers::FImpl
 	// Start's run, and RunBeside's, whose tasks go first.
 	FGeRunSlot Main, Beside;
 
-	// Every task left, the beside run's first.
-	void Work()
+	// Every task left, the beside run's first; a worker (Self, from 0)
+	// takes its own of an owned run's first.
+	void Work(int Self = -1)
 	{
 		for (;;)
 		{
 			while (Beside.WorkOne())
 				;
+			if (Main.WorkOwned(Self))
+				continue;
 			if (!Main.WorkOne())
 				break;
 		}
@@ -160,7 +207,7 @@ struct FGeWorkers::FImpl
 			const uint32_t Seen = Generation.load(std::memory_order_acquire);
 			// Workers beyond the thread count sit the runs out.
 			if (Index + 1 < Threads.load(std::memory_order_relaxed))
-				Work();
+				Work(Index);
 			uint32_t Now = Generation.load(std::memory_order_acquire);
 			for (int Spin = 0; Now == Seen && Spin < SPINS; Spin++)
 			{
@@ -243,6 +290,27 @@ void FGeWorkers::Start(int Count, FTask Task, void* Arg)
 	I->RunLock.lock();
 	I->Running = true;
 	I->Hand(I->Main, Count, 1, Task, Arg);
+}
+
+int FGeWorkers::StartOwned(int PerWorker, FTask Task, void* Arg)
+{
+	FImpl* I = Started();
+	I->RunLock.lock();
+	I->Running = true;
+	const int Workers = I->Threads - 1;
+	if (Workers < 1)
+	{
+		for (int t = 0; t < PerWorker; t++)
+			Task(Arg, t);
+		I->Main.Open(0, nullptr, nullptr);
+		return PerWorker;
+	}
+	int Count = Workers * (PerWorker > 0 ? PerWorker : 1);
+	Count = Count < FGeRunSlot::MAX_OWNED ? Count : FGeRunSlot::MAX_OWNED;
+	I->StartWorkers();
+	I->Main.Open(Count, Task, Arg, Workers);
+	I->Publish();
+	return Count;
 }
 
 void FGeWorkers::Wait()

@@ -37,6 +37,13 @@ public:
 	void StartBeside(int Count, FTask Task, void* Arg);
 	void WaitBeside();
 	void Start(int Count, FTask Task, void* Arg);
+	// Start with PerWorker tasks for each worker (at most 64 in all, 4 a
+	// worker for the most threads),
+	// task t owned by worker t % workers: a worker takes its own first,
+	// so that, while it keeps up, the memory a task works on stays in one
+	// cache from run to run; then any left, as Wait's caller does. Answers
+	// the task count (with no workers, the caller has done PerWorker).
+	int StartOwned(int PerWorker, FTask Task, void* Arg);
 	void Wait();
 	// Whether the workers are through the tasks Start handed them (Wait
 	// then returns at once).

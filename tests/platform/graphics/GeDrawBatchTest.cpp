@@ -175,3 +175,34 @@ TEST_F(GeDrawBatchTest, TextureFlushBetweenBatchedDraws)
 		EXPECT_EQ(Raw(1, 61), 0xFF404040u);
 	}
 }
+
+// Blended triangles of many draws, more than the draw batches hold at once
+// and more than a tile batch takes: the tiles shade them from the draws'
+// own records, which must not be worked over by later draws before every
+// tile batch that reads them is through (a record written again too soon
+// shades another draw's spans and colours).
+TEST_F(GeDrawBatchTest, TrianglesShadedFromRecordsLaterDrawsReuse)
+{
+	On(GE_CMD_ABE);
+	Cmd(GE_CMD_ALPHA, 2 | (3 << 4)); // source alpha, one minus source alpha, added
+	uint32_t Seed = 12345;
+	const auto Next = [&](uint32_t Range) {
+		Seed = Seed * 1103515245u + 12345u;
+		return (Seed >> 8) % Range;
+	};
+	for (int d = 0; d < 300; d++)
+	{
+		std::vector<FGePixelVertex> V;
+		for (int t = 0; t < 4; t++)
+		{
+			const float X = (float)Next(56), Y = (float)Next(56);
+			const uint32_t Abgr = 0x80000000u | Next(0x1000000);
+			V.push_back({Abgr, X, Y, 0.f});
+			V.push_back({Abgr ^ 0x00FF00FFu, X + 4.f + (float)Next(20), Y + (float)Next(8), 0.f});
+			V.push_back({Abgr ^ 0x0000FF00u, X + (float)Next(8), Y + 4.f + (float)Next(20), 0.f});
+		}
+		Draw(GE_PRIM_TRIANGLES, V);
+	}
+	Compare(GE_RUN_FINISH);
+	EXPECT_EQ(E.Draws.Triangles, 1200u);
+}
