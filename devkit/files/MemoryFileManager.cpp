@@ -16,7 +16,9 @@ std::string FMemoryFileManager::Key(const std::string& Name)
 std::string FMemoryFileManager::GetFile(const std::string& Name) const
 {
 	auto It = Files.find(Key(Name));
-	return It == Files.end() ? std::string() : std::string(It->second.begin(), It->second.end());
+	if (It == Files.end())
+		return std::string();
+	return std::string(reinterpret_cast<const char*>(It->second.data()), It->second.size());
 }
 
 FArchive* FMemoryFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevice*)

@@ -22,7 +22,13 @@ public:
 	// match its last part, sorted by key.
 	TArray<FString> FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories) override;
 
-	void SetFile(const std::string& Name, const std::string& Bytes) { Files[Key(Name)] = std::vector<BYTE>(Bytes.begin(), Bytes.end()); }
+	// Copied as one block: a copy through the string's iterators goes byte by
+	// byte in the unoptimised test code.
+	void SetFile(const std::string& Name, const std::string& Bytes)
+	{
+		const BYTE* First = reinterpret_cast<const BYTE*>(Bytes.data());
+		Files[Key(Name)].assign(First, First + Bytes.size());
+	}
 	bool HasFile(const std::string& Name) const { return Files.count(Key(Name)) != 0; }
 	std::string GetFile(const std::string& Name) const;
 	// Names of every reader made, in order.

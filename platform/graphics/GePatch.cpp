@@ -91,16 +91,20 @@ namespace
 		}
 	}
 
+	// A vertex's floats four at a time, at any address of a float.
+	typedef float FPatchLanes __attribute__((vector_size(16), aligned(alignof(float)), may_alias));
+	constexpr int PATCH_LANE_GROUPS = (int)(sizeof(FGeVertex) / sizeof(FPatchLanes));
+	static_assert(sizeof(FGeVertex) == PATCH_LANE_GROUPS * sizeof(FPatchLanes), "a vertex is whole groups of four floats");
+
+	// Out += In x W for every float of the vertex, a group of four at a time:
+	// each float's product and sum are the same as one at a time.
 	void Accumulate(FGeVertex* Out, const FGeVertex& In, float W)
 	{
-		for (int a = 0; a < 3; a++)
-			Out->Position[a] += In.Position[a] * W, Out->Normal[a] += In.Normal[a] * W;
-		for (int a = 0; a < 2; a++)
-			Out->Tex[a] += In.Tex[a] * W;
-		for (int a = 0; a < 4; a++)
-			Out->Colour[a] += In.Colour[a] * W;
-		for (int a = 0; a < 8; a++)
-			Out->Weights[a] += In.Weights[a] * W;
+		FPatchLanes* O = reinterpret_cast<FPatchLanes*>(Out);
+		const FPatchLanes* I = reinterpret_cast<const FPatchLanes*>(&In);
+		const FPatchLanes Wv = {W, W, W, W};
+		for (int g = 0; g < PATCH_LANE_GROUPS; g++)
+			O[g] += I[g] * Wv;
 	}
 
 	void Sub(const float* A, const float* B, float* Out)
