@@ -392,19 +392,13 @@ bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F, bool
 {
 	if (!PrepareSetup(S, F))
 		return false;
-	// Points and lines join the batch a pixel at a time, unless they sample
-	// memory as it stands: then a pixel may read what the one before it
-	// drew, and they are drawn at once.
+	// Points and lines join the batch a pixel at a time. None of their
+	// pixels samples what another draws: a texture read where it lies
+	// keeps out of the rows the primitive may draw into (BindDirect), and
+	// one copied is copied as it is bound.
 	*Batched = StartBatched(*F, Batchable(*F));
 	if (BindTexture(S, *F))
-	{
 		F->Texture = &Texture;
-		if (*Batched && Texture.BoundDirect())
-		{
-			Finish();
-			*Batched = false;
-		}
-	}
 	return true;
 }
 
