@@ -107,6 +107,18 @@ namespace
 		return All ? (double)Passed / All : 0.0;
 	}
 
+	// Whether any byte of a picture is above Level: the first found ends
+	// the walk (the greatest byte of each of the 400 frames, taken through
+	// the vector's iterators, was seconds of the test's time at -O0).
+	bool AnyAbove(const std::vector<uint8_t>& Rgb, uint8_t Level)
+	{
+		const uint8_t* End = Rgb.data() + Rgb.size();
+		for (const uint8_t* P = Rgb.data(); P < End; P++)
+			if (*P > Level)
+				return true;
+		return false;
+	}
+
 	double MeanLevel(const std::vector<uint8_t>& Rgb)
 	{
 		double Sum = 0;
@@ -165,7 +177,7 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	{
 		const std::vector<uint8_t> Rgb = Frame(i);
 		ASSERT_FALSE(Rgb.empty());
-		EXPECT_GT(*std::max_element(Rgb.begin(), Rgb.end()), 16) << Names[i] << " is black";
+		EXPECT_TRUE(AnyAbove(Rgb, 16)) << Names[i] << " is black";
 	}
 
 	// Frame 30: the title card over black, its lines about the screen's

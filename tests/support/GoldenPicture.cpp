@@ -58,6 +58,13 @@ bool ReadGoldenPng(const std::string& Path, int Width, int Height, std::vector<u
 		const uint8_t* In = &Raw[y * (Row + 1) + 1];
 		uint8_t* Out = &(*Rgb)[y * Row];
 		const uint8_t* Up = y ? Out - Row : nullptr;
+		// A row without a filter (as the frame files are written) is its
+		// bytes; the loop below takes them one at a time, at -O0.
+		if (Filter == 0)
+		{
+			memcpy(Out, In, Row);
+			continue;
+		}
 		for (size_t i = 0; i < Row; i++)
 		{
 			const int A = i >= 3 ? Out[i - 3] : 0, B = Up ? Up[i] : 0, C = (Up && i >= 3) ? Up[i - 3] : 0;
@@ -88,6 +95,10 @@ void CompareWithGoldenPicture(const std::string& KeptDir, const std::string& Out
 	std::vector<uint8_t> Want;
 	ASSERT_TRUE(ReadGoldenPng(Kept, Width, Height, &Want)) << Kept;
 	ASSERT_EQ(Want.size(), Rgb.size());
+	// The same pixels: nothing to count (the loop below walks them one at
+	// a time, at -O0).
+	if (Rgb.empty() || memcmp(Rgb.data(), Want.data(), Rgb.size()) == 0)
+		return;
 	size_t Changed = 0;
 	std::vector<uint8_t> Diff(Rgb.size(), 0);
 	for (size_t i = 0; i + 3 <= Rgb.size(); i += 3)

@@ -40,10 +40,16 @@ namespace
 	// The scan calls it for every triangle of every query, in test code
 	// compiled without optimisation: it works in plain floats, each sum and
 	// product taken as the vector's operators take it (the same bits).
-	FLOAT BoxTriangleDepth(const FVector& C, const FVector& E, const FWorldTriangle& T)
+	// Once the least overlap is Floor or less the remaining axes can only
+	// lower it, so it stops there and answers a value of Floor or less: a
+	// scan that keeps the greatest depth over the triangles passes Floor as
+	// the greatest so far, which such a triangle leaves as it is.
+	FLOAT BoxTriangleDepth(const FVector& C, const FVector& E, const FWorldTriangle& T, FLOAT Floor = -std::numeric_limits<FLOAT>::max())
 	{
 		FLOAT Least = std::numeric_limits<FLOAT>::max();
 		auto Axis = [&](FLOAT AX, FLOAT AY, FLOAT AZ) {
+			if (Least <= Floor)
+				return;
 			const FLOAT Length = std::sqrt(AX * AX + AY * AY + AZ * AZ);
 			if (Length < 1e-6f)
 				return;
@@ -63,8 +69,10 @@ namespace
 		const FLOAT Units[3][3] = {{1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}};
 		for (const auto& U : Units)
 			Axis(U[0], U[1], U[2]);
+		if (Least <= Floor)
+			return Least;
 		Cross(T.V[1].X - T.V[0].X, T.V[1].Y - T.V[0].Y, T.V[1].Z - T.V[0].Z, T.V[2].X - T.V[0].X, T.V[2].Y - T.V[0].Y, T.V[2].Z - T.V[0].Z);
-		for (INT i = 0; i < 3; i++)
+		for (INT i = 0; i < 3 && Least > Floor; i++)
 		{
 			const FVector &From = T.V[i], &To = T.V[(i + 1) % 3];
 			for (const auto& U : Units)
@@ -146,14 +154,16 @@ struct StaticMeshBruteForceTest : public StaticMeshTest
 			for (INT q = 0; q < 10000; q++)
 			{
 				const FVector P = Point(), Extent(Size(Random), Size(Random), Size(Random));
+				// The greatest depth over the triangles, up to the first that
+				// overlaps by the margin or more, which decides the query.
 				FLOAT Depth = -std::numeric_limits<FLOAT>::max();
-				for (const FWorldTriangle& T : Triangles)
-					Depth = std::max(Depth, BoxTriangleDepth(P, Extent, T));
+				for (size_t t = 0; t < Triangles.size() && Depth < 0.05f; t++)
+					Depth = std::max(Depth, BoxTriangleDepth(P, Extent, Triangles[t], Depth));
 				if (std::fabs(Depth) < 0.05f)
 					continue;
 				FCheckResult Hit;
 				const bool MeshHit = Mesh->PointCheck(Hit, A, P, Extent, 0) == 0;
-				ASSERT_EQ(MeshHit, Depth > 0.f) << "point check " << q << " depth " << Depth;
+				ASSERT_EQ(MeshHit, Depth > 0.f) << "point check " << q << " depth " << (Depth > 0.f ? "at least " : "") << Depth;
 				Points.Hits += MeshHit;
 				Points.Compared++;
 			}

@@ -218,9 +218,74 @@ namespace
 			}
 		}
 
+		// Textured triangles in the states with fog or the alpha test that
+		// the mission's rooms and sprites draw most (fog, depth tested and
+		// written; fog, blended and depth tested; the alpha test and blend
+		// without depth), or one stage off them, with no other stage but
+		// dither, under random functions, factors and texture functions,
+		// the fog's factor mostly changing along the spans, now and then of
+		// one colour, into a 5650 target mostly.
+		void ShapeSpansScene(uint32_t Seed)
+		{
+			Rng.seed(Seed);
+			Words.clear();
+			DataEnd = DATA_AT;
+			for (int b = 0; b < 3; b++)
+			{
+				RandomPixelState(b == 0);
+				if (Chance(80))
+					Cmd(GE_CMD_PSM, GE_PSM_5650);
+				TransformedMode();
+				for (const uint32_t Off : {GE_CMD_CTE, GE_CMD_STE, GE_CMD_LOE, GE_CMD_CLEAR, GE_CMD_PMSKC, GE_CMD_PMSKA, GE_CMD_MINZ})
+					Cmd(Off, 0);
+				Cmd(GE_CMD_MAXZ, 0xFFFF);
+				if (Chance(90))
+					RandomTexture();
+				struct FShape
+				{
+					bool Fog, AlphaTest, Blend, DepthTest, DepthWrite;
+				};
+				constexpr FShape Shapes[] = {{true, false, false, true, true}, {true, false, true, true, false}, {false, true, true, false, false}};
+				FShape Shape = Shapes[Pick(3)];
+				// Now and then one stage off the shape.
+				if (Chance(25))
+					switch (Pick(5))
+					{
+					case 0: Shape.Fog = !Shape.Fog; break;
+					case 1: Shape.AlphaTest = !Shape.AlphaTest; break;
+					case 2: Shape.Blend = !Shape.Blend; break;
+					case 3: Shape.DepthTest = !Shape.DepthTest; break;
+					default: Shape.DepthWrite = !Shape.DepthWrite; break;
+					}
+				Cmd(GE_CMD_FGE, Shape.Fog);
+				Cmd(GE_CMD_ATE, Shape.AlphaTest);
+				Cmd(GE_CMD_ABE, Shape.Blend);
+				Cmd(GE_CMD_ZTE, Shape.DepthTest);
+				Cmd(GE_CMD_ZMSK, !Shape.DepthWrite);
+				// The factor is (FOG1 + view z) x FOG2, view z within -3 to
+				// -1.2: mostly changing along the spans, now and then by less
+				// than a byte.
+				const float Scale = (Chance(50) ? 1.f : -1.f) * (Chance(30) ? Between(0.0002f, 0.004f) : Between(0.05f, 0.5f));
+				Float(GE_CMD_FOG1, Between(0.f, 1.f) / Scale + 2.1f);
+				Float(GE_CMD_FOG2, Scale);
+				const uint32_t Count = 3 * (1 + Pick(3));
+				const bool OneColour = Chance(50);
+				std::vector<FVertex> V;
+				for (uint32_t i = 0; i < Count; i++)
+				{
+					V.push_back(RandomVertex(false));
+					if (OneColour)
+						V.back().Abgr = V.front().Abgr;
+				}
+				Cmd(GE_CMD_VTYPE, (3 << 7) | (7 << 2) | 3);
+				Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));
+				Cmd(GE_CMD_PRIM, (GE_PRIM_TRIANGLES << 16) | Count);
+			}
+		}
+
 		// The seeded scene drawn by the general routine on one thread, then
 		// by the fast ones in each form and on several threads.
-		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false, bool Fogged = false)
+		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false, bool Fogged = false, bool Shapes = false)
 		{
 			struct FWay
 			{
@@ -228,7 +293,9 @@ namespace
 				int Threads;
 			};
 			const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
-			if (Fogged)
+			if (Shapes)
+				ShapeSpansScene(Seed);
+			else if (Fogged)
 				FogSpansScene(Seed);
 			else if (Hidden)
 				HiddenSpansScene(Seed);
@@ -414,4 +481,12 @@ TEST_F(GeSpanRoutineTest, FogSpansNearAByteEdgeDrawAsTheGeneralRoutineDoes)
 {
 	for (uint32_t Seed = 1; Seed <= 150; Seed++)
 		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false, false, false, true);
+}
+
+// The states with fog or the alpha test that the mission draws most, and
+// the states one stage off them.
+TEST_F(GeSpanRoutineTest, FoggedAndAlphaTestedStatesDrawAsTheGeneralRoutineDoes)
+{
+	for (uint32_t Seed = 1; Seed <= 150; Seed++)
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false, false, false, false, true);
 }
