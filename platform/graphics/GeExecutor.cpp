@@ -1,5 +1,6 @@
 #include "platform/graphics/GeExecutor.h"
 
+#include "platform/MemoryMap.h"
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeRun.h"
@@ -424,6 +425,9 @@ namespace
 			E->Batch = std::make_unique<FGeDrawBatch>();
 			E->Worked = std::make_unique<FGeDrawBatch>();
 		}
+		// Lists lie in user memory, whose extent stays for the run: a
+		// command there is read without looking the address up.
+		const uint32_t UserEnd = PlatformMemoryMapped() ? USER_MEMORY_BASE + PlatformUserMemorySize() : USER_MEMORY_BASE;
 		for (;;)
 		{
 			if (StallAddress && E->Pc == Stall)
@@ -436,7 +440,8 @@ namespace
 				Fail(E, GE_ERROR_RUNAWAY);
 				break;
 			}
-			const uint8_t* P = PlatformGeBytes(E->Pc, 4);
+			const uint32_t Pc = E->Pc & GE_ADDRESS_MASK;
+			const uint8_t* P = Pc >= USER_MEMORY_BASE && UserEnd - Pc >= 4 && Pc < UserEnd ? (const uint8_t*)PlatformPtr(Pc) : PlatformGeBytes(E->Pc, 4);
 			if (!P)
 			{
 				Fail(E, GE_ERROR_BAD_ADDRESS);

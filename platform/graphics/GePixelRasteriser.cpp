@@ -388,18 +388,21 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	Shade(S, F, I, Sprite, Spans, (int)(Y1 - Y0 + 1), (int)Y0, (int)Y1, Batched);
 }
 
-bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)
+bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F, bool* Batched)
 {
 	if (!PrepareSetup(S, F))
 		return false;
-	// Points and lines are drawn at once.
-	Finish();
+	// Points and lines join the batch a pixel at a time. None of their
+	// pixels samples what another draws: a texture read where it lies
+	// keeps out of the rows the primitive may draw into (BindDirect), and
+	// one copied is copied as it is bound.
+	*Batched = StartBatched(*F, Batchable(*F));
 	if (BindTexture(S, *F))
 		F->Texture = &Texture;
 	return true;
 }
 
-void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const FGeScreenVertex& V)
+void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const FGeScreenVertex& V, bool Batched)
 {
 	// Anything outside the 1024 x 1024 reach of the scissor (or NaN) is
 	// not drawn.
@@ -413,17 +416,15 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const
 	if (F.Texture)
 		F.Lod = LevelOfDetail(S, 0.f, V.W);
 	const FGeSpan Span = {Y, X, X};
-	PlatformGeShadeSpans(F, I, nullptr, &Span, 1);
-	uint32_t First, End;
-	PlatformGeTargetRange(F, Y, Y, &First, &End);
-	NoteWritten(First, End);
+	Shade(S, F, I, nullptr, &Span, 1, Y, Y, Batched);
 }
 
 void FGePixelRasteriser::DrawPoint(const FGeState& S, const FGeScreenVertex& A)
 {
 	FGeFragmentSetup F;
-	if (PixelSetup(S, &F))
-		DrawPixel(S, F, A);
+	bool Batched;
+	if (PixelSetup(S, &F, &Batched))
+		DrawPixel(S, F, A, Batched);
 }
 
 void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -433,7 +434,8 @@ void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, c
 	// Lines longer than the 4096-pixel space are cut there.
 	const int Steps = Length < 4096.f ? (int)ceilf(Length) : 4096;
 	FGeFragmentSetup F;
-	if (Steps == 0 || !PixelSetup(S, &F))
+	bool Batched;
+	if (Steps == 0 || !PixelSetup(S, &F, &Batched))
 		return;
 	for (int i = 0; i < Steps; i++)
 	{
@@ -453,6 +455,6 @@ void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, c
 			P.Secondary[c] = A.Secondary[c] + (B.Secondary[c] - A.Secondary[c]) * T;
 		P.Fog = A.Fog + (B.Fog - A.Fog) * T;
 		P.W = A.W + (B.W - A.W) * T;
-		DrawPixel(S, F, P);
+		DrawPixel(S, F, P, Batched);
 	}
 }

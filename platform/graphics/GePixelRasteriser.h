@@ -103,6 +103,6 @@ private:
 	bool BindTexture(const FGeState& State, const FGeFragmentSetup& F, float Lod = NAN, float TFirst = NAN, float TLast = NAN);
 	// Points and lines: the fragment setup and the texture once for the
 	// primitive, then each pixel.
-	bool PixelSetup(const FGeState& State, FGeFragmentSetup* F);
-	void DrawPixel(const FGeState& State, FGeFragmentSetup& F, const FGeScreenVertex& V);
+	bool PixelSetup(const FGeState& State, FGeFragmentSetup* F, bool* Batched);
+	void DrawPixel(const FGeState& State, FGeFragmentSetup& F, const FGeScreenVertex& V, bool Batched);
 };

@@ -206,3 +206,52 @@ TEST_F(GeDrawBatchTest, TrianglesShadedFromRecordsLaterDrawsReuse)
 	Compare(GE_RUN_FINISH);
 	EXPECT_EQ(E.Draws.Triangles, 1200u);
 }
+
+// Points and lines go into the tile batches a pixel at a time: blended
+// over each other and over the triangles around them, textured and not,
+// across the bands, they come out as drawn one after another on one
+// thread (each pixel with its own colour, texture coordinates and level).
+TEST_F(GeDrawBatchTest, PointsAndLinesBatchedAmongTriangles)
+{
+	struct FTexturedVertex
+	{
+		float U, V;
+		uint32_t Abgr;
+		float X, Y, Z;
+	};
+	uint32_t Seed = 777;
+	const auto Next = [&](uint32_t Range) {
+		Seed = Seed * 1103515245u + 12345u;
+		return (Seed >> 8) % Range;
+	};
+	// 8 x 8 texels, swizzled (copied as bound).
+	std::vector<uint32_t> Texels(64);
+	for (uint32_t& T : Texels)
+		T = 0x80000000u | Next(0x1000000);
+	const uint32_t TexelsAt = Data(Texels.data(), Texels.size() * 4);
+	On(GE_CMD_ABE);
+	Cmd(GE_CMD_ALPHA, 2 | (3 << 4));
+	for (int d = 0; d < 40; d++)
+	{
+		const float X = (float)Next(48), Y = (float)Next(48);
+		const uint32_t Abgr = 0x80000000u | Next(0x1000000);
+		Cmd(GE_CMD_TME, 0);
+		Draw(GE_PRIM_TRIANGLES, {{Abgr, X, Y, 0.f}, {Abgr ^ 0xFFu, X + 12.f, Y + 2.f, 0.f}, {Abgr ^ 0xFF00u, X + 3.f, Y + 14.f, 0.f}});
+		Draw(d % 2 ? GE_PRIM_LINES : GE_PRIM_POINTS, {{Abgr ^ 0xFF0000u, X, Y + 1.f, 0.f}, {Abgr, X + (float)Next(16), Y + 1.f + (float)Next(60), 0.f}});
+		Cmd(GE_CMD_TME, 1);
+		Cmd(GE_CMD_TPSM, 3);
+		Cmd(GE_CMD_TMODE, 1);
+		Cmd(GE_CMD_TBP0, TexelsAt & 0xFFFFFF);
+		Cmd(GE_CMD_TBW0, ((TexelsAt >> 24) << 16) | 8);
+		Cmd(GE_CMD_TSIZE0, 3 | 3 << 8);
+		Cmd(GE_CMD_TFLT, d % 3 ? 1 : 0);
+		Cmd(GE_CMD_TFUNC, 0x100 | (d % 2));
+		const FTexturedVertex V[2] = {{0.f, 0.f, Abgr, (float)Next(60), (float)Next(8), 0.f}, {8.f, 8.f, Abgr ^ 0xFFFFu, (float)Next(60), 20.f + (float)Next(44), 0.f}};
+		Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+		Pointer(GE_CMD_VADDR, Data(V, sizeof(V)));
+		Cmd(GE_CMD_PRIM, (GE_PRIM_LINES << 16) | 2);
+	}
+	Compare(GE_RUN_FINISH);
+	EXPECT_EQ(E.Draws.Lines, 60u);
+	EXPECT_EQ(E.Draws.Points, 40u);
+}
