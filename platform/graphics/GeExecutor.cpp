@@ -441,7 +441,7 @@ namespace
 				break;
 			}
 			const uint32_t Pc = E->Pc & GE_ADDRESS_MASK;
-			const uint8_t* P = Pc >= USER_MEMORY_BASE && UserEnd - Pc >= 4 && Pc < UserEnd ? (const uint8_t*)PlatformPtr(Pc) : PlatformGeBytes(E->Pc, 4);
+			const uint8_t* P = Pc >= USER_MEMORY_BASE && Pc < UserEnd && UserEnd - Pc >= 4 ? (const uint8_t*)PlatformPtr(Pc) : PlatformGeBytes(E->Pc, 4);
 			if (!P)
 			{
 				Fail(E, GE_ERROR_BAD_ADDRESS);
