@@ -20,25 +20,6 @@ namespace
 	// Spans taken for writing ahead of the set-up: about a triangle's.
 	constexpr size_t SPANS_AHEAD = 8;
 
-	// Asks for the lines of [At, At + Bytes) for writing, so that no other
-	// core keeps a copy (a hint: processors without the instruction take
-	// it as no operation; the compiler's prefetch for writing is a read's
-	// unless the build names the instruction).
-	inline void PrefetchForWrite(const void* At, size_t Bytes)
-	{
-		const uintptr_t First = (uintptr_t)At & ~(uintptr_t)63, End = (uintptr_t)At + Bytes;
-		for (uintptr_t Line = First; Line < End; Line += 64)
-		{
-#if defined(__x86_64__) || defined(__i386__)
-			asm volatile("prefetchw %0"
-						 :
-						 : "m"(*(const char*)Line));
-#else
-			__builtin_prefetch((const void*)Line, 1);
-#endif
-		}
-	}
-
 	// What a draw with the state's registers may draw into, at most: from
 	// the start of its colour and depth targets to the end of their last
 	// rows within the scissor (28-bit addresses).
@@ -153,9 +134,9 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 		// taken for writing now, while this one is set up, instead of each
 		// store waiting for its line.
 		if (SetupsUsed < Setups.size())
-			PrefetchForWrite(&Setups[SetupsUsed], sizeof(FGeTriangleSetup));
+			PlatformGePrefetchForWrite(&Setups[SetupsUsed], sizeof(FGeTriangleSetup));
 		if (Drawable)
-			PrefetchForWrite(Spans.get() + SpansUsed + SPANS_AHEAD, SPANS_AHEAD * sizeof(FGeSpan));
+			PlatformGePrefetchForWrite(Spans.get() + SpansUsed + SPANS_AHEAD, SPANS_AHEAD * sizeof(FGeSpan));
 		T.Reaches = false;
 		T.SpanCount = 0;
 		T.Spans = nullptr;
