@@ -7,6 +7,7 @@
 #include "platform/graphics/GeTriangleSetup.h"
 #include "platform/graphics/GeWorkers.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -15,6 +16,9 @@ namespace
 	// vertices.
 	constexpr size_t FULL_DRAWS = 32;
 	constexpr uint32_t FULL_VERTICES = 1024;
+
+	// Spans taken for writing ahead of the set-up: about a triangle's.
+	constexpr size_t SPANS_AHEAD = 8;
 
 	// What a draw with the state's registers may draw into, at most: from
 	// the start of its colour and depth targets to the end of their last
@@ -76,12 +80,15 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 	// One, two, three or two for each (none for a set-up triangle).
 	std::vector<FGeScreenVertex> Vertices;
 	FGeDrawCounts Counts;
-	// With SetUp, each triangle's set-up, in order, its spans one after
-	// another in Spans (SpansUsed of SpansHeld), made with the draw's
-	// fragment setup, decoded at its first triangle.
+	// With SetUp, each triangle's set-up, in order (the first SetupsUsed
+	// of Setups, which keeps its records from draw to draw: a new one
+	// would be filled with zeros first), its spans one after another in
+	// Spans (SpansUsed of SpansHeld), made with the draw's fragment setup,
+	// decoded at its first triangle.
 	bool SetUp = false, Decoded = false, Drawable = false;
 	FGeFragmentSetup Fragments;
 	std::vector<FGeTriangleSetup> Setups;
+	size_t SetupsUsed = 0;
 	std::unique_ptr<FGeSpan[]> Spans;
 	size_t SpansUsed = 0, SpansHeld = 0;
 	// The batch holds the record from Start until it has handed it on, the
@@ -95,7 +102,7 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 		Counts = {};
 		SetUp = WithSetUp;
 		Decoded = false;
-		Setups.clear();
+		SetupsUsed = 0;
 		SpansUsed = 0;
 	}
 
@@ -113,12 +120,23 @@ struct FGeDrawBatch::FKept : public FGeRasteriser
 			if (SpansUsed)
 				memcpy(More.get(), Spans.get(), SpansUsed * sizeof(FGeSpan));
 			// The set-ups so far point at their spans' new places.
-			for (FGeTriangleSetup& Before : Setups)
-				Before.Spans = More.get() + (Before.Spans - Spans.get());
+			for (size_t t = 0; t < SetupsUsed; t++)
+				if (Setups[t].Spans)
+					Setups[t].Spans = More.get() + (Setups[t].Spans - Spans.get());
 			Spans = std::move(More);
 			SpansHeld = Held;
 		}
-		FGeTriangleSetup& T = Setups.emplace_back();
+		if (SetupsUsed == Setups.size())
+			Setups.emplace_back();
+		FGeTriangleSetup& T = Setups[SetupsUsed++];
+		// The record and spans come from the pool, last read by the thread
+		// that ran the lists or the tiles: the next triangle's lines are
+		// taken for writing now, while this one is set up, instead of each
+		// store waiting for its line.
+		if (SetupsUsed < Setups.size())
+			PlatformGePrefetchForWrite(&Setups[SetupsUsed], sizeof(FGeTriangleSetup));
+		if (Drawable)
+			PlatformGePrefetchForWrite(Spans.get() + SpansUsed + SPANS_AHEAD, SPANS_AHEAD * sizeof(FGeSpan));
 		T.Reaches = false;
 		T.SpanCount = 0;
 		T.Spans = nullptr;

@@ -12,6 +12,9 @@ namespace
 	constexpr size_t MAX_SPRITES = 64;
 	constexpr int PALETTE_ENTRIES = 512;
 	constexpr int SHARES_PER_WORKER = 2;
+	// How far ahead of the entry being added the batch's entries are taken
+	// for writing.
+	constexpr size_t JOBS_AHEAD = 4;
 } // namespace
 
 FGeTileBatch::FGeTileBatch()
@@ -86,6 +89,13 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 		WrittenEnd = WriteEnd > WrittenEnd ? WriteEnd : WrittenEnd;
 	}
 	SpanTotal += (size_t)Count;
+	// The batch's entries were last read by the workers, from batch to
+	// batch: the lines a few entries on are asked for now, so that the
+	// stores here do not each wait for theirs.
+	if (Jobs.size() + JOBS_AHEAD < Jobs.capacity())
+		PlatformGePrefetchForWrite(Jobs.data() + Jobs.size() + JOBS_AHEAD, sizeof(FJob));
+	if (JobSpans.size() + JOBS_AHEAD < JobSpans.capacity())
+		PlatformGePrefetchForWrite(JobSpans.data() + JobSpans.size() + JOBS_AHEAD, sizeof(FJobSpans));
 	FGePreparedSpans Kept;
 	memcpy(&Kept, &NewPrepared, sizeof(Kept));
 	Kept.I = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/graphics/GeRasteriser.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 // What the pixel rasteriser works out for a primitive from its vertices
@@ -57,6 +58,25 @@ float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);
 
 // The most rows a primitive covers (the scissor keeps them within 1024).
 constexpr int GE_MAX_SPANS = 1024;
+
+// Asks for the lines of [At, At + Bytes) for writing, so that no other
+// core keeps a copy (a hint: processors without the instruction take
+// it as no operation; the compiler's prefetch for writing is a read's
+// unless the build names the instruction).
+inline void PlatformGePrefetchForWrite(const void* At, size_t Bytes)
+{
+	const uintptr_t First = (uintptr_t)At & ~(uintptr_t)63, End = (uintptr_t)At + Bytes;
+	for (uintptr_t Line = First; Line < End; Line += 64)
+	{
+#if defined(__x86_64__) || defined(__i386__)
+		asm volatile("prefetchw %0"
+					 :
+					 : "m"(*(const char*)Line));
+#else
+		__builtin_prefetch((const void*)Line, 1);
+#endif
+	}
+}
 
 // A set-up triangle's record (its interpolants, its spans) where it
 // lasts beyond the call that hands the triangle over, as the draw batch's
