@@ -97,7 +97,7 @@ namespace
 	};
 }
 
-// Costs about 38 s in release and 40 s under the sanitizers: the two
+// Costs about 38 s in release and 39 s under the sanitizers: the two
 // consoles' 1080 frames at the recording's pace (QOR_REPLAY_REAL_TIME),
 // side by side. The lobby polls by the host's clock every half second,
 // so the game reaches the client's list up to about 1.5 s after the
