@@ -12,6 +12,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/PlatformTime.h"
 #include "core/base/PoolAllocator.h"
+#include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/ImageSection.h"
 #include "platform/InputRecording.h"
@@ -60,6 +61,12 @@ void MainLoop()
 	const INT FrameLimit = RunFrameLimit();
 	const INT DrawFrom = DrawFromFrame();
 	const bool NoReplayWait = ReplayWithoutWait();
+	// A replay at its recorded pace: the host's clock and the replay's own
+	// time from this loop's start on, each frame beginning once the clock
+	// has caught up with the steps played before it.
+	const bool RecordedPace = ReplayAtRecordedPace();
+	const QWORD PaceWallStart = PlatformSystemTime64();
+	const QWORD PaceReplayStart = PlatformInputReplayedMicros();
 	// The run's frames (the frame counter above may be set back): a module
 	// that goes on with an earlier one's input (the menus' start of a
 	// mission) counts on from the input's frame, so that a run of
@@ -70,6 +77,15 @@ void MainLoop()
 
 	while (EngineRunning && !ExitRequested.load())
 	{
+		if (RecordedPace && PlatformInputNextFrameReplayed())
+			for (;;)
+			{
+				const QWORD Played = PlatformInputReplayedMicros() - PaceReplayStart;
+				const QWORD Passed = PlatformSystemTime64() - PaceWallStart;
+				if (Passed >= Played || ExitRequested.load())
+					break;
+				PlatformDelayMicroseconds((uint32_t)std::min<QWORD>(Played - Passed, (QWORD)(MinFrameSeconds * 1e6f)));
+			}
 		DWORD Now = FrameTicks();
 		FLOAT Step = TicksToSeconds(Now - Previous);
 		if (Step < MinFrameSeconds)

@@ -156,6 +156,12 @@ bool ReplayWithoutWait()
 	return ParseSwitchText(PlatformGetSetting("QOR_REPLAY_NO_WAIT"), On) && On;
 }
 
+bool ReplayAtRecordedPace()
+{
+	bool On = false;
+	return ParseSwitchText(PlatformGetSetting("QOR_REPLAY_REAL_TIME"), On) && On;
+}
+
 void CheckRepeatableRunSettings()
 {
 	DWORD Seed;
@@ -174,6 +180,8 @@ void CheckRepeatableRunSettings()
 		PlatformWarnRefusedSetting("QOR_DRAW_FROM", Text, "a frame number from 1");
 	if (const char* Text = PlatformGetSetting("QOR_REPLAY_NO_WAIT"); Text && !ParseSwitchText(Text, Switch))
 		PlatformWarnRefusedSetting("QOR_REPLAY_NO_WAIT", Text, "0 or 1");
+	if (const char* Text = PlatformGetSetting("QOR_REPLAY_REAL_TIME"); Text && !ParseSwitchText(Text, Switch))
+		PlatformWarnRefusedSetting("QOR_REPLAY_REAL_TIME", Text, "0 or 1");
 	fflush(stderr);
 }
 

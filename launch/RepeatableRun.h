@@ -45,8 +45,13 @@ INT DrawFromFrame();
 // QOR_REPLAY_NO_WAIT: "1" is on, "0" (or not set, or refused) off.
 bool ParseSwitchText(const char* Text, bool& Out);
 bool ReplayWithoutWait();
+// QOR_REPLAY_REAL_TIME: "1" plays a recorded input's frames at their
+// recorded steps on the host's clock (the main loop's frames then wait
+// until the host's clock has passed the replay's own time); "0" (or not
+// set, or refused) off.
+bool ReplayAtRecordedPace();
 
-// Names each of the six settings that is set and refused on standard
+// Names each of the seven settings that is set and refused on standard
 // error; the main loop calls it as it starts.
 void CheckRepeatableRunSettings();
 

@@ -351,5 +351,47 @@ TEST_F(FMainLoopTest, ReplayedInputTicksWithTheRecordedSteps)
 			EXPECT_EQ(Ticks[i].Delays, 1u) << i;
 		}
 	}
+
+	// With QOR_REPLAY_REAL_TIME=1 frames that take 1 ms each begin only
+	// once the clock has passed the recorded steps before them, so the
+	// host's clock keeps the replay's time (a lobby polled on the host's
+	// clock sees as many frames go by as the recording did); they tick
+	// with the same steps, and the frames after the file's last line wait
+	// out the floor alone.
+	{
+		FSettingScope RealTime("QOR_REPLAY_REAL_TIME", "1");
+		Ticks.clear();
+		ExitRequested = 0;
+		std::vector<uint64_t> Began;
+		const uint64_t Start = PlatformSystemTime64();
+		ASSERT_TRUE(PlatformInputStartReplay(File.c_str(), Why)) << Why;
+		OnTick = [&](INT N) {
+			Began.push_back(PlatformSystemTime64() - Start);
+			PlatformAdvanceManualClock(1000);
+			if (N >= 8)
+				ExitRequested = 1;
+		};
+		MainLoop();
+		PlatformInputStop();
+		ASSERT_EQ(Ticks.size(), 8u);
+		uint64_t Played = 0;
+		for (size_t i = 0; i < Recorded.size(); i++)
+		{
+			EXPECT_EQ(Ticks[i].Delta, Recorded[i].Delta) << i;
+			EXPECT_GE(Began[i], Played) << i;
+			// Past the first two (whose steps are the floor's) the frame
+			// begins just as the clock reaches the replay's time.
+			if (i >= 2)
+			{
+				EXPECT_EQ(Began[i], Played) << i;
+			}
+			Played += (uint64_t)((double)Recorded[i].Delta * 1e6);
+		}
+		for (size_t i = Recorded.size(); i < Ticks.size(); i++)
+		{
+			EXPECT_EQ(Ticks[i].Delta, 0.01f) << i;
+			EXPECT_EQ(Ticks[i].Delays, 1u) << i;
+		}
+	}
 	remove(File.c_str());
 }

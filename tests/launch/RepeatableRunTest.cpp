@@ -135,6 +135,7 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		FSettingScope Seed("QOR_SEED", "seven");
 		FSettingScope DrawFrom("QOR_DRAW_FROM", "0");
 		FSettingScope NoWait("QOR_REPLAY_NO_WAIT", "yes");
+		FSettingScope RealTime("QOR_REPLAY_REAL_TIME", "on");
 		testing::internal::CaptureStderr();
 		CheckRepeatableRunSettings();
 		const std::string Errors = testing::internal::GetCapturedStderr();
@@ -144,6 +145,8 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		EXPECT_EQ(DrawFromFrame(), 0) << "every frame is shaded";
 		EXPECT_NE(Errors.find("QOR_REPLAY_NO_WAIT=\"yes\""), std::string::npos) << Errors;
 		EXPECT_FALSE(ReplayWithoutWait()) << "the frames wait";
+		EXPECT_NE(Errors.find("QOR_REPLAY_REAL_TIME=\"on\""), std::string::npos) << Errors;
+		EXPECT_FALSE(ReplayAtRecordedPace()) << "the frames keep the loop's own pace";
 		INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro;
 		GetLocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro);
 		const FPlatformLocalTime Real = PlatformLocalTime();

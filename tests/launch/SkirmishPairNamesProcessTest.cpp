@@ -34,8 +34,10 @@ namespace
 	};
 }
 
-// Costs about 20 s in release: the two consoles' 1330 frames at the main
-// loop's pace, side by side. A module started from the title reboots in
+// Costs about 47 s in release: the two consoles' 1330 frames at the
+// recording's pace, side by side (QOR_REPLAY_REAL_TIME: the lobby keeps
+// the host's clock, and the client's joining Cross must come after the
+// host's game has reached its list, up to about 1.5 s after the ready). A module started from the title reboots in
 // the module at each switch (the title's "-mdu"): the skirmish map's
 // boot, and the next map's after the result page, follow a boot pass in
 // the same process.
@@ -54,8 +56,8 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	const fs::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
 	WritePairInput(HostInput, FromTheTitle(HostKeys), NamesFrames, 0, 0);
 	WritePairInput(ClientInput, FromTheTitle(ClientKeys), NamesFrames, NamesWalkFrom + TitleLead, NamesWalkTo + TitleLead, NamesStickBack);
-	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string()});
-	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string()});
+	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string(), "QOR_REPLAY_REAL_TIME=1"});
+	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string(), "QOR_REPLAY_REAL_TIME=1"});
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
 	ASSERT_TRUE(BothEnd());
 	const std::string HostText = ReadWholeFile(HostLog), ClientText = ReadWholeFile(ClientLog);

@@ -97,8 +97,14 @@ namespace
 	};
 }
 
-// Costs about 18 s in release and 20 s under the sanitizers: the two
-// consoles' 1080 frames at the main loop's pace, side by side.
+// Costs about 38 s in release and 39 s under the sanitizers: the two
+// consoles' 1080 frames at the recording's pace (QOR_REPLAY_REAL_TIME),
+// side by side. The lobby polls by the host's clock every half second,
+// so the game reaches the client's list up to about 1.5 s after the
+// host's ready: at the main loop's 10 ms pace the client's joining Cross
+// came 0.7 s after it and now and then found the list still empty (the
+// second Cross joined, and the client's line of frame 420 showed the
+// lobby); at 30 frames a second the same 66 frames are 2.2 s.
 TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleToBothConsolesResults)
 {
 	HostInstance = "130";
@@ -112,8 +118,10 @@ TEST_F(SkirmishPairReplayOwnProcess, TheStoredInputsPlayTheSkirmishFromTheTitleT
 	const fs::path HostStick = StickWith("HOST", "host_ms"), ClientStick = StickWith("JOIN", "client_ms");
 	QuietDisc.Path = CopySampleDiscWithoutDrawing("qor_pair_replay_disc_130");
 	ASSERT_FALSE(QuietDisc.Path.empty());
-	HostPid = SpawnFromTitle(HostInstance, ReplayHostInput, HostLog, ReplayFrames, {"QOR_MS0=" + HostStick.string(), "QOR_NET_LOCKSTEP=1"});
-	ClientPid = SpawnFromTitle(ClientInstance, ReplayJoinInput, ClientLog, ReplayFrames, {"QOR_MS0=" + ClientStick.string(), "QOR_NET_LOCKSTEP=1"});
+	HostPid = SpawnFromTitle(HostInstance, ReplayHostInput, HostLog, ReplayFrames,
+		{"QOR_MS0=" + HostStick.string(), "QOR_NET_LOCKSTEP=1", "QOR_REPLAY_REAL_TIME=1"});
+	ClientPid = SpawnFromTitle(ClientInstance, ReplayJoinInput, ClientLog, ReplayFrames,
+		{"QOR_MS0=" + ClientStick.string(), "QOR_NET_LOCKSTEP=1", "QOR_REPLAY_REAL_TIME=1"});
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
 	// The first to reach its last frame ends without ending the game, and
 	// the other would wait out the lockstep's silence for its step: the
