@@ -5,7 +5,9 @@
 //   ratio            chain output / input size
 //   size_vs_zlib     chain output / zlib output (below 1: the chain packs tighter)
 //   time_vs_zlib     chain time / zlib time (above 1: the chain is slower)
-// and the same against bzip2.
+// and the same against bzip2. The smoke run packs 640 KiB of each (two and a
+// half of the block sort's blocks) the same ways.
+#include "bench/BenchSmoke.h"
 #include "core/serialize/Codec.h"
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/serialize/VectorArchive.h"
@@ -24,7 +26,7 @@
 namespace
 {
 	typedef std::vector<BYTE> FBytes;
-	constexpr size_t InputSize = 3 * 1024 * 1024;
+	const size_t InputSize = BenchSmokeRun() ? 640 * 1024 : 3 * 1024 * 1024;
 
 	FBytes MakeInput(INT Kind)
 	{

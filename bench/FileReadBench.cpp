@@ -1,8 +1,10 @@
 // Sequential reads of a 64 MiB file through the platform file manager's
 // readers (host: shared 16 KiB block cache; memory stick: 64 KiB blocks;
 // disc: the reader's own 64 KiB block on an open file) against the C
-// library's buffered fread, with small and large reads.
+// library's buffered fread, with small and large reads. The smoke run reads
+// a 4 MiB file the same ways.
 #include "bench/BenchRatio.h"
+#include "bench/BenchSmoke.h"
 #include "core/files/DevicePaths.h"
 #include "core/files/PSPFileManager.h"
 #include "platform/FileDevices.h"
@@ -16,7 +18,9 @@
 
 namespace
 {
-	constexpr INT FILE_BYTES = 64 * 1024 * 1024;
+	// The file's size: 64 MiB, 4 MiB in the smoke run (still a whole
+	// number of the large reads and of every reader's blocks).
+	const INT FILE_BYTES = BenchSmokeRun() ? 4 * 1024 * 1024 : 64 * 1024 * 1024;
 
 	// The device folders in a temporary folder, the file made once and
 	// linked into each device; removed when the program ends.

@@ -263,16 +263,18 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 			BYTE* Dst = Target + (size_t)y * B.DrawStride * 4;
 			// The image and the frame do not overlap.
 #pragma GCC ivdep
-			for (INT x = 0; x < DISPLAY_WIDTH; x++)
+			for (INT x = 0; x < DISPLAY_WIDTH; x += 2)
 			{
-				// Each channel times M over 128, alpha 0: red and blue
-				// together in the word's halves (each product below 2^15).
-				uint32_t Pixel;
-				memcpy(&Pixel, Src + (size_t)x * 4, 4);
-				const uint32_t RedBlue = (((Pixel & 0x00FF00FFu) * M) >> 7) & 0x00FF00FFu;
-				const uint32_t Green = ((((Pixel >> 8) & 0xFFu) * M) >> 7) << 8;
-				const uint32_t Out = RedBlue | Green;
-				memcpy(Dst + (size_t)x * 4, &Out, 4);
+				// Two pixels at a time, each channel times M over 128,
+				// alpha 0: red and blue together in each pixel's halves,
+				// green in each pixel's low byte (each product below 2^15,
+				// so none reaches the next field).
+				uint64_t Pixels;
+				memcpy(&Pixels, Src + (size_t)x * 4, 8);
+				const uint64_t RedBlue = (((Pixels & 0x00FF00FF00FF00FFull) * M) >> 7) & 0x00FF00FF00FF00FFull;
+				const uint64_t Green = (((((Pixels >> 8) & 0x000000FF000000FFull) * M) >> 7) & 0x000000FF000000FFull) << 8;
+				const uint64_t Out = RedBlue | Green;
+				memcpy(Dst + (size_t)x * 4, &Out, 8);
 			}
 		}
 		PlatformGfxSync(0);

@@ -175,7 +175,9 @@ void PlatformGfxGetClearValues(uint32_t* Abgr, uint32_t* Depth, uint32_t* Stenci
 
 void PlatformGfxClear(int Flags)
 {
-	// The CPU's clear comes after what the engine draws.
+	// The CPU's clear comes after what the engine draws. The first row of
+	// each buffer is filled pixel by pixel and copied into the rest, a
+	// row at a time: the same bytes in one copy a row.
 	PlatformGeWaitIdle();
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
@@ -191,31 +193,40 @@ void PlatformGfxClear(int Flags)
 		int Bytes = DisplayPixelBytes(B.Format);
 		uint32_t Pixel = PlatformGfxPackColour(G.ClearColour, B.Format);
 		const int XC1 = X1 < B.DrawStride ? X1 : B.DrawStride;
-		for (int y = Y0; y < Y1 && RowFits(B.DrawOffset, B.DrawStride, y, XC1, Bytes); y++)
+		const uint8_t* First = nullptr;
+		for (int y = Y0; y < Y1 && X0 < XC1 && RowFits(B.DrawOffset, B.DrawStride, y, XC1, Bytes); y++)
 		{
 			uint8_t* Row = EdramAt(B.DrawOffset) + ((size_t)y * B.DrawStride + X0) * Bytes;
-			if (Bytes == 4)
+			if (First)
+				memcpy(Row, First, (size_t)(XC1 - X0) * Bytes);
+			else if (Bytes == 4)
 			{
-				for (int x = X0; x < XC1; x++, Row += 4)
-					memcpy(Row, &Pixel, 4);
+				for (int x = X0; x < XC1; x++)
+					memcpy(Row + (size_t)(x - X0) * 4, &Pixel, 4);
 			}
 			else
 			{
 				uint16_t P16 = (uint16_t)Pixel;
-				for (int x = X0; x < XC1; x++, Row += 2)
-					memcpy(Row, &P16, 2);
+				for (int x = X0; x < XC1; x++)
+					memcpy(Row + (size_t)(x - X0) * 2, &P16, 2);
 			}
+			First = First ? First : Row;
 		}
 	}
 	if (Flags & GFX_CLEAR_DEPTH)
 	{
 		uint16_t Depth = (uint16_t)G.ClearDepth;
 		const int XD1 = X1 < B.DepthStride ? X1 : B.DepthStride;
-		for (int y = Y0; y < Y1 && RowFits(B.DepthOffset, B.DepthStride, y, XD1, 2); y++)
+		const uint8_t* First = nullptr;
+		for (int y = Y0; y < Y1 && X0 < XD1 && RowFits(B.DepthOffset, B.DepthStride, y, XD1, 2); y++)
 		{
 			uint8_t* Row = EdramAt(B.DepthOffset) + ((size_t)y * B.DepthStride + X0) * 2;
-			for (int x = X0; x < XD1; x++, Row += 2)
-				memcpy(Row, &Depth, 2);
+			if (First)
+				memcpy(Row, First, (size_t)(XD1 - X0) * 2);
+			else
+				for (int x = X0; x < XD1; x++)
+					memcpy(Row + (size_t)(x - X0) * 2, &Depth, 2);
+			First = First ? First : Row;
 		}
 	}
 }
