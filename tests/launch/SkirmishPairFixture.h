@@ -110,6 +110,23 @@ namespace SkirmishPair
 					return It->first;
 			return -1;
 		}
+		// Where a console went: each frame whose level or page differs from
+		// the frame's before, with its level and page; for the messages of
+		// a check that a console reached a page.
+		static std::string PageChanges(const std::map<int, std::string>& Lines)
+		{
+			std::string Out, Last;
+			for (const auto& [Frame, Line] : Lines)
+			{
+				const size_t Level = Line.find("level "), Menu = Line.find("; menu ");
+				const std::string Where = (Level == std::string::npos ? std::string() : Line.substr(Level, Line.find(',', Level) - Level)) + " " +
+					(Menu == std::string::npos ? std::string() : Line.substr(Menu + 2));
+				if (Where != Last)
+					Out += "frame " + std::to_string(Frame) + ": " + Where + "\n";
+				Last = Where;
+			}
+			return Out;
+		}
 		// The command line of the console's last module switch (mode 0 the
 		// host's, 1 the client's) after the skirmish map's first boot,
 		// empty without one.

@@ -80,8 +80,12 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	// each console's profile.
 	const int HostPage = FirstWith(Host, {"level SKR_SAMPLE,", "; menu P_Completed, profile ALPHA"});
 	const int ClientPage = FirstWith(Client, {"level SKR_SAMPLE,", "; menu P_Completed, profile BRAVO 2"});
-	ASSERT_GT(HostPage, 0) << Host.rbegin()->second;
-	ASSERT_GT(ClientPage, 0) << Client.rbegin()->second;
+	ASSERT_GT(HostPage, 0) << "host:\n"
+						   << PageChanges(Host) << "client:\n"
+						   << PageChanges(Client);
+	ASSERT_GT(ClientPage, 0) << "host:\n"
+							 << PageChanges(Host) << "client:\n"
+							 << PageChanges(Client);
 	EXPECT_LT(std::max(HostPage, ClientPage), NamesHostAnswers + TitleLead);
 
 	// Both switch to the next game: the same map, difficulty, mode and page
