@@ -159,12 +159,22 @@ void FGeTileBatch::ShadeShare(void* Arg, int Share)
 			PlatformGeUntexturedPlanes(&Plain);
 			P.I = &Plain;
 		}
-		// The spans come in increasing rows.
+		// The spans come in increasing rows, one a row at most, so the
+		// first at or below Top lies no further on than Top's distance in
+		// rows from the span at hand: the walk jumps there and steps back
+		// over the rows that had no span (seldom any), instead of reading
+		// every span of the bands between.
 		for (; Band <= J.LastBand && First < End; Band += Shares)
 		{
 			const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
-			while (First < End && First->Y < Top)
-				First++;
+			if (First->Y < Top)
+			{
+				const FGeSpan* Guess = First + (Top - First->Y);
+				Guess = Guess < End ? Guess : End;
+				while (Guess[-1].Y >= Top)
+					Guess--;
+				First = Guess;
+			}
 			const FGeSpan* Last = First;
 			while (Last < End && Last->Y < Bottom)
 				Last++;
