@@ -15,6 +15,9 @@ namespace
 	// How far ahead of the entry being added the batch's entries are taken
 	// for writing.
 	constexpr size_t JOBS_AHEAD = 4;
+	// How far ahead of the job being shaded a share's worker asks for the
+	// lines of the next.
+	constexpr size_t SHADE_AHEAD = 2;
 } // namespace
 
 FGeTileBatch::FGeTileBatch()
@@ -168,8 +171,24 @@ void FGeTileBatch::ShadeShare(void* Arg, int Share)
 	const FGeTileBatch& B = *(const FGeTileBatch*)Arg;
 	const int Shares = B.Shares;
 	const FGeSpan* All = B.Spans.data();
-	for (const FShareJob& Dealt : B.ShareJobs[(size_t)Share])
+	const std::vector<FShareJob>& Mine = B.ShareJobs[(size_t)Share];
+	for (size_t k = 0; k < Mine.size(); k++)
 	{
+		const FShareJob& Dealt = Mine[k];
+		if (k + SHADE_AHEAD < Mine.size())
+		{
+			// The interpolants and spans of the job a few on, which the core
+			// that set it up wrote, asked for while this one shades.
+			const FShareJob& Next = Mine[k + SHADE_AHEAD];
+			const FJob& Ahead = B.Jobs[Next.Job];
+			const FGeInterpolants* I = Ahead.I ? Ahead.I : &B.Copies[Ahead.Copy];
+			for (size_t Line = 0; Line < sizeof(FGeInterpolants); Line += 64)
+				__builtin_prefetch((const char*)I + Line);
+			const FJobSpans& NJ = B.JobSpans[Next.Job];
+			const FGeSpan* NS = Ahead.Spans ? Ahead.Spans : All + NJ.First;
+			const int Skip = ((int)Next.Band - (int)NJ.FirstBand) * BAND_ROWS;
+			__builtin_prefetch(NS + (Skip < (int)NJ.Count ? Skip : 0));
+		}
 		const size_t j = Dealt.Job;
 		const FJobSpans& J = B.JobSpans[j];
 		int Band = (int)Dealt.Band;
