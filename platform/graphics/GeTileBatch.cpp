@@ -15,6 +15,9 @@ namespace
 	// How far ahead of the entry being added the batch's entries are taken
 	// for writing.
 	constexpr size_t JOBS_AHEAD = 4;
+	// How far ahead of the job being shaded a share's worker asks for the
+	// lines of the next.
+	constexpr size_t SHADE_AHEAD = 2;
 } // namespace
 
 FGeTileBatch::FGeTileBatch()
@@ -79,6 +82,9 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 		return;
 	if (Jobs.empty())
 	{
+		Shares = ShareCount();
+		while (ShareJobs.size() < (size_t)Shares)
+			ShareJobs.emplace_back().reserve(1024);
 		const FGeFragmentSetup& F = *NewPrepared.Setup;
 		Colour = F.Colour, Depth = F.Depth, Stride = F.Stride, DepthStride = F.DepthStride, Format = F.Format;
 		WrittenFirst = WriteFirst, WrittenEnd = WriteEnd;
@@ -125,6 +131,30 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 	// rows when it is shaded.
 	const int FirstBand = FirstRow / BAND_ROWS, LastBand = LastRow / BAND_ROWS;
 	JobSpans.push_back({First, (uint32_t)Count, (uint16_t)FirstBand, (uint16_t)LastBand});
+	Deal((uint32_t)Jobs.size() - 1, FirstBand, LastBand);
+}
+
+int FGeTileBatch::ShareCount()
+{
+	// Band b in share b % Shares, which worker b % workers takes first:
+	// two shares a worker, so that a worker that keeps up takes some of
+	// another's that does not.
+	const int Threads = FGeWorkers::Get().Threads();
+	return (Threads > 1 ? Threads - 1 : 1) * SHARES_PER_WORKER;
+}
+
+void FGeTileBatch::Deal(uint32_t Job, int FirstBand, int LastBand)
+{
+	int Share = FirstBand % Shares;
+	for (int Band = FirstBand; Band <= LastBand && Band < FirstBand + Shares; Band++)
+	{
+		std::vector<FShareJob>& Dealt = ShareJobs[(size_t)Share];
+		// Last read by the share's worker, as the entries above were.
+		if (Dealt.size() + JOBS_AHEAD < Dealt.capacity())
+			PlatformGePrefetchForWrite(Dealt.data() + Dealt.size() + JOBS_AHEAD, sizeof(FShareJob));
+		Dealt.push_back({Job, (uint32_t)Band});
+		Share = Share + 1 == Shares ? 0 : Share + 1;
+	}
 }
 
 bool FGeTileBatch::Full() const
@@ -141,12 +171,27 @@ void FGeTileBatch::ShadeShare(void* Arg, int Share)
 	const FGeTileBatch& B = *(const FGeTileBatch*)Arg;
 	const int Shares = B.Shares;
 	const FGeSpan* All = B.Spans.data();
-	for (size_t j = 0; j < B.JobSpans.size(); j++)
+	const std::vector<FShareJob>& Mine = B.ShareJobs[(size_t)Share];
+	for (size_t k = 0; k < Mine.size(); k++)
 	{
+		const FShareJob& Dealt = Mine[k];
+		if (k + SHADE_AHEAD < Mine.size())
+		{
+			// The interpolants and spans of the job a few on, which the core
+			// that set it up wrote, asked for while this one shades.
+			const FShareJob& Next = Mine[k + SHADE_AHEAD];
+			const FJob& Ahead = B.Jobs[Next.Job];
+			const FGeInterpolants* I = Ahead.I ? Ahead.I : &B.Copies[Ahead.Copy];
+			for (size_t Line = 0; Line < sizeof(FGeInterpolants); Line += 64)
+				__builtin_prefetch((const char*)I + Line);
+			const FJobSpans& NJ = B.JobSpans[Next.Job];
+			const FGeSpan* NS = Ahead.Spans ? Ahead.Spans : All + NJ.First;
+			const int Skip = ((int)Next.Band - (int)NJ.FirstBand) * BAND_ROWS;
+			__builtin_prefetch(NS + (Skip < (int)NJ.Count ? Skip : 0));
+		}
+		const size_t j = Dealt.Job;
 		const FJobSpans& J = B.JobSpans[j];
-		int Band = J.FirstBand + (Share + Shares - J.FirstBand % Shares) % Shares;
-		if (Band > J.LastBand)
-			continue;
+		int Band = (int)Dealt.Band;
 		const FJob& Job = B.Jobs[j];
 		const FGeSpan* First = Job.Spans ? Job.Spans : All + J.First;
 		const FGeSpan* End = First + J.Count;
@@ -159,12 +204,22 @@ void FGeTileBatch::ShadeShare(void* Arg, int Share)
 			PlatformGeUntexturedPlanes(&Plain);
 			P.I = &Plain;
 		}
-		// The spans come in increasing rows.
+		// The spans come in increasing rows, one a row at most, so the
+		// first at or below Top lies no further on than Top's distance in
+		// rows from the span at hand: the walk jumps there and steps back
+		// over the rows that had no span (seldom any), instead of reading
+		// every span of the bands between.
 		for (; Band <= J.LastBand && First < End; Band += Shares)
 		{
 			const int Top = Band * BAND_ROWS, Bottom = Top + BAND_ROWS;
-			while (First < End && First->Y < Top)
-				First++;
+			if (First->Y < Top)
+			{
+				const FGeSpan* Guess = First + (Top - First->Y);
+				Guess = Guess < End ? Guess : End;
+				while (Guess[-1].Y >= Top)
+					Guess--;
+				First = Guess;
+			}
 			const FGeSpan* Last = First;
 			while (Last < End && Last->Y < Bottom)
 				Last++;
@@ -186,13 +241,19 @@ void FGeTileBatch::Start()
 	if (Jobs.empty() || Started)
 		return;
 	Started = true;
-	// Band b in share b % Shares, which worker b % workers takes first:
-	// two shares a worker, so that a worker that keeps up takes some of
-	// another's that does not.
-	FGeWorkers& Workers = FGeWorkers::Get();
-	const int Owners = Workers.Threads() > 1 ? Workers.Threads() - 1 : 1;
-	Shares = Owners * SHARES_PER_WORKER;
-	Workers.StartOwned(SHARES_PER_WORKER, &ShadeShare, this);
+	// The jobs were dealt for the threads there were at the first; should
+	// their number have changed since, they are dealt again.
+	if (ShareCount() != Shares)
+	{
+		for (int s = 0; s < Shares; s++)
+			ShareJobs[(size_t)s].clear();
+		Shares = ShareCount();
+		while (ShareJobs.size() < (size_t)Shares)
+			ShareJobs.emplace_back().reserve(1024);
+		for (size_t j = 0; j < JobSpans.size(); j++)
+			Deal((uint32_t)j, JobSpans[j].FirstBand, JobSpans[j].LastBand);
+	}
+	FGeWorkers::Get().StartOwned(SHARES_PER_WORKER, &ShadeShare, this);
 }
 
 void FGeTileBatch::Wait()
@@ -204,6 +265,8 @@ void FGeTileBatch::Wait()
 	for (FGeSetupHold* Hold : Holds)
 		Hold->Holders--;
 	Holds.clear();
+	for (int s = 0; s < Shares; s++)
+		ShareJobs[(size_t)s].clear();
 	Jobs.clear();
 	Prepared.clear();
 	JobSpans.clear();

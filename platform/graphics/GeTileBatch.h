@@ -85,6 +85,13 @@ private:
 		uint16_t FirstBand, LastBand;
 	};
 
+	// A job that reaches a share's bands, and the first of them it reaches.
+	struct FShareJob
+	{
+		uint32_t Job;
+		uint32_t Band;
+	};
+
 	std::vector<FJob> Jobs;
 	// Each primitive's prepared spans but for their interpolants, kept
 	// once while they stay the same from one primitive to the next (the
@@ -113,7 +120,12 @@ private:
 	uint32_t Stride = 0, DepthStride = 0, Format = 0;
 	bool Started = false;
 
-	// The bands shared out among the workers, one share each.
+	// The bands shared out among the workers, one share each, and the jobs
+	// that reach each share's bands, in their order: dealt as the jobs are
+	// added, so that a worker reads only the jobs it shades.
 	int Shares = 1;
+	std::vector<std::vector<FShareJob>> ShareJobs;
+	static int ShareCount();
+	void Deal(uint32_t Job, int FirstBand, int LastBand);
 	static void ShadeShare(void* Batch, int Share);
 };
