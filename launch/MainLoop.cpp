@@ -63,10 +63,18 @@ void MainLoop()
 	const bool NoReplayWait = ReplayWithoutWait();
 	// A replay at its recorded pace: the host's clock and the replay's own
 	// time from this loop's start on, each frame beginning once the clock
-	// has caught up with the steps played before it.
+	// has caught up with the steps played before it. Processes that share
+	// one pace (QOR_REPLAY_CLOCK_START) count both from the same moment of
+	// the machine's steady clock and from the input's first line, so a
+	// module whose boot took longer than another's plays its frames without
+	// waiting until it is back on their common time, and a module switch
+	// does not move it.
 	const bool RecordedPace = ReplayAtRecordedPace();
-	const QWORD PaceWallStart = PlatformSystemTime64();
-	const QWORD PaceReplayStart = PlatformInputReplayedMicros();
+	uint64_t SharedStart = 0;
+	const bool SharedPace = RecordedPace && ReplayClockStart(SharedStart);
+	const auto PaceClock = [SharedPace] { return SharedPace ? PlatformHostSteadyMicros() : PlatformSystemTime64(); };
+	const QWORD PaceWallStart = SharedPace ? SharedStart : PlatformSystemTime64();
+	const QWORD PaceReplayStart = SharedPace ? 0 : PlatformInputReplayedMicros();
 	// The run's frames (the frame counter above may be set back): a module
 	// that goes on with an earlier one's input (the menus' start of a
 	// mission) counts on from the input's frame, so that a run of
@@ -81,10 +89,14 @@ void MainLoop()
 			for (;;)
 			{
 				const QWORD Played = PlatformInputReplayedMicros() - PaceReplayStart;
-				const QWORD Passed = PlatformSystemTime64() - PaceWallStart;
-				if (Passed >= Played || ExitRequested.load())
+				const QWORD Now = PaceClock();
+				// Before a shared start nothing has passed.
+				const QWORD Passed = Now > PaceWallStart ? Now - PaceWallStart : 0;
+				if (Passed >= Played && Now >= PaceWallStart)
 					break;
-				PlatformDelayMicroseconds((uint32_t)std::min<QWORD>(Played - Passed, (QWORD)(MinFrameSeconds * 1e6f)));
+				if (ExitRequested.load())
+					break;
+				PlatformDelayMicroseconds((uint32_t)std::min<QWORD>(Passed < Played ? Played - Passed : PaceWallStart - Now, (QWORD)(MinFrameSeconds * 1e6f)));
 			}
 		DWORD Now = FrameTicks();
 		FLOAT Step = TicksToSeconds(Now - Previous);

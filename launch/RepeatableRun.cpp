@@ -162,6 +162,29 @@ bool ReplayAtRecordedPace()
 	return ParseSwitchText(PlatformGetSetting("QOR_REPLAY_REAL_TIME"), On) && On;
 }
 
+namespace
+{
+	bool ParseMicrosText(const char* Text, uint64_t& Out)
+	{
+		if (!Text || !*Text)
+			return false;
+		uint64_t Value = 0;
+		for (const char* At = Text; *At; At++)
+		{
+			if (*At < '0' || *At > '9' || Value > (UINT64_MAX - 9) / 10)
+				return false;
+			Value = Value * 10 + (uint64_t)(*At - '0');
+		}
+		Out = Value;
+		return true;
+	}
+}
+
+bool ReplayClockStart(uint64_t& Micros)
+{
+	return ParseMicrosText(PlatformGetSetting("QOR_REPLAY_CLOCK_START"), Micros);
+}
+
 void CheckRepeatableRunSettings()
 {
 	DWORD Seed;
@@ -182,6 +205,8 @@ void CheckRepeatableRunSettings()
 		PlatformWarnRefusedSetting("QOR_REPLAY_NO_WAIT", Text, "0 or 1");
 	if (const char* Text = PlatformGetSetting("QOR_REPLAY_REAL_TIME"); Text && !ParseSwitchText(Text, Switch))
 		PlatformWarnRefusedSetting("QOR_REPLAY_REAL_TIME", Text, "0 or 1");
+	if (uint64_t Micros; PlatformGetSetting("QOR_REPLAY_CLOCK_START") && !ReplayClockStart(Micros))
+		PlatformWarnRefusedSetting("QOR_REPLAY_CLOCK_START", PlatformGetSetting("QOR_REPLAY_CLOCK_START"), "a moment of the host's steady clock in microseconds");
 	fflush(stderr);
 }
 

@@ -50,8 +50,14 @@ bool ReplayWithoutWait();
 // until the host's clock has passed the replay's own time); "0" (or not
 // set, or refused) off.
 bool ReplayAtRecordedPace();
+// QOR_REPLAY_CLOCK_START: the moment of the host's steady clock
+// (PlatformHostSteadyMicros, decimal microseconds) at which a replay at its
+// recorded pace has its time 0, for processes that share one pace: true
+// with Micros when it is set and a number. Not set (or refused): each main
+// loop's start is its time 0.
+bool ReplayClockStart(uint64_t& Micros);
 
-// Names each of the seven settings that is set and refused on standard
+// Names each of the eight settings that is set and refused on standard
 // error; the main loop calls it as it starts.
 void CheckRepeatableRunSettings();
 

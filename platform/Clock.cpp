@@ -42,6 +42,12 @@ uint64_t PlatformSystemTime64()
 	return ManualOn.load() ? ManualMicros.load() : SteadyMicros();
 }
 
+uint64_t PlatformHostSteadyMicros()
+{
+	using namespace std::chrono;
+	return (uint64_t)duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 uint32_t PlatformMicroseconds32()
 {
 	return (uint32_t)PlatformSystemTime64();

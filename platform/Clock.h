@@ -9,6 +9,10 @@
 uint64_t PlatformSystemTime64();
 // The kernel's 32-bit microsecond clock (the low 32 bits of the system time).
 uint32_t PlatformMicroseconds32();
+// The host's steady clock in microseconds since its own epoch (the
+// machine's monotonic clock, the same in every process of the machine),
+// never the manual clock.
+uint64_t PlatformHostSteadyMicros();
 // Delays the calling thread (not paced by the manual clock, unless manual
 // delays are on: see below).
 void PlatformDelayMicroseconds(uint32_t Micros);

@@ -392,6 +392,7 @@ bool PlatformInputStartReplay(const char* Path, std::string& Why)
 	S.StopReplay();
 	S.Replay.swap(Frames);
 	S.Replaying = true;
+	S.ReplayedMicros = 0;
 	// A recording already running keeps counting its frames.
 	if (S.RecordFile < 0)
 		S.NextFrame = 0;
@@ -486,7 +487,12 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 	S.NextFrame = (uint32_t)ResumeFrame;
 	S.StartFrame = (uint32_t)ResumeFrame;
 	if (S.Replaying)
+	{
 		S.ReplayNext = std::min((size_t)ResumeLine, S.Replay.size());
+		for (size_t Line = 0; Line < S.ReplayNext; Line++)
+			if (S.Replay[Line].DeltaSeconds > 0.f)
+				S.ReplayedMicros += (uint64_t)((double)S.Replay[Line].DeltaSeconds * 1e6);
+	}
 }
 
 void PlatformInputStartFromSettings()

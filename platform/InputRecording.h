@@ -109,7 +109,9 @@ bool PlatformInputNextFrameReplayed();
 // The frame this module's input started from: the earlier module's next
 // frame when it went on from one (PlatformInputHandOver), else 0.
 uint32_t PlatformInputStartFrame();
-// The sum of the recorded steps a replay has answered in this process, in
-// microseconds (0 without a replay): the clock of a recorded-input run.
+// The sum of the recorded steps of the replay's lines answered so far, in
+// microseconds, from the file's first line on (a module that goes on with
+// an earlier one's input counts the lines that one answered; 0 without a
+// replay): the clock of a recorded-input run.
 uint64_t PlatformInputReplayedMicros();
 bool PlatformInputRecording();

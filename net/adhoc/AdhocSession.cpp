@@ -222,6 +222,15 @@ INT AdhocSession::JoinHost(const AdhocHostEntry* Host, const TCHAR* Name)
 		bJoinedHostKnown = 1;
 		if (AdhocHostEntry* Entry = FindHost(JoinedHost))
 			Entry->LastHeard = PlatformMicroseconds32();
+		// The first join goes out now, not at the next poll: the entry lives
+		// one second from here, and a join that waited for this console's
+		// next poll (up to half a second and a frame), then the host's
+		// answer at its own poll, read at this console's poll after that,
+		// came after that second whenever the two consoles polled nearly
+		// together and the host's poll fell just after this one's: the
+		// joined game was gone ("no longer available") a second after the
+		// Cross.
+		SendText(LobbyJoin, PlayerName, JoinedHost);
 	}
 	return 1;
 }

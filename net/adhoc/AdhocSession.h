@@ -142,7 +142,8 @@ public:
 	void StartHosting(const TCHAR* Text);
 	void SetAdvertisedText(const TCHAR* Text);
 	UBOOL IsHosting() const { return Role == ADHOC_ROLE_Hosting; }
-	// Joins a host from the host table; a null name is sent as "<NULL>".
+	// Joins a host from the host table, sending it the first join at once
+	// (each poll sends one more); a null name is sent as "<NULL>".
 	INT JoinHost(const AdhocHostEntry* Host, const TCHAR* PlayerName);
 	void ReturnToBrowsing();
 	const AdhocAddress* GetJoinedHost() const { return bJoinedHostKnown ? &JoinedHost : nullptr; }

@@ -393,5 +393,36 @@ TEST_F(FMainLoopTest, ReplayedInputTicksWithTheRecordedSteps)
 			EXPECT_EQ(Ticks[i].Delays, 1u) << i;
 		}
 	}
+
+	// With QOR_REPLAY_CLOCK_START as well the replay's time 0 is that moment
+	// of the host's steady clock (here a little after the loop starts), not
+	// the loop's start, whichever clock the loop's own steps read: no frame
+	// begins before it plus the recorded steps before the frame.
+	{
+		FSettingScope RealTime("QOR_REPLAY_REAL_TIME", "1");
+		const uint64_t Start = PlatformHostSteadyMicros() + 60000;
+		const std::string StartText = std::to_string(Start);
+		FSettingScope ClockStart("QOR_REPLAY_CLOCK_START", StartText.c_str());
+		Ticks.clear();
+		ExitRequested = 0;
+		std::vector<uint64_t> Began;
+		ASSERT_TRUE(PlatformInputStartReplay(File.c_str(), Why)) << Why;
+		OnTick = [&](INT N) {
+			Began.push_back(PlatformHostSteadyMicros());
+			PlatformAdvanceManualClock(1000);
+			if (N >= 8)
+				ExitRequested = 1;
+		};
+		MainLoop();
+		PlatformInputStop();
+		ASSERT_EQ(Ticks.size(), 8u);
+		uint64_t Played = 0;
+		for (size_t i = 0; i < Recorded.size(); i++)
+		{
+			EXPECT_EQ(Ticks[i].Delta, Recorded[i].Delta) << i;
+			EXPECT_GE(Began[i], Start + Played) << i;
+			Played += (uint64_t)((double)Recorded[i].Delta * 1e6);
+		}
+	}
 	remove(File.c_str());
 }

@@ -136,6 +136,7 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		FSettingScope DrawFrom("QOR_DRAW_FROM", "0");
 		FSettingScope NoWait("QOR_REPLAY_NO_WAIT", "yes");
 		FSettingScope RealTime("QOR_REPLAY_REAL_TIME", "on");
+		FSettingScope ClockStart("QOR_REPLAY_CLOCK_START", "-5");
 		testing::internal::CaptureStderr();
 		CheckRepeatableRunSettings();
 		const std::string Errors = testing::internal::GetCapturedStderr();
@@ -147,6 +148,9 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		EXPECT_FALSE(ReplayWithoutWait()) << "the frames wait";
 		EXPECT_NE(Errors.find("QOR_REPLAY_REAL_TIME=\"on\""), std::string::npos) << Errors;
 		EXPECT_FALSE(ReplayAtRecordedPace()) << "the frames keep the loop's own pace";
+		EXPECT_NE(Errors.find("QOR_REPLAY_CLOCK_START=\"-5\""), std::string::npos) << Errors;
+		uint64_t Start = 0;
+		EXPECT_FALSE(ReplayClockStart(Start)) << "each loop's start is its time 0";
 		INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro;
 		GetLocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro);
 		const FPlatformLocalTime Real = PlatformLocalTime();

@@ -28,19 +28,28 @@ namespace
 	constexpr int NamesFrames = 1160 + TitleLead;
 	constexpr const char* HostProfile = "ALPHA";
 	constexpr const char* ClientProfile = "BRAVO 2";
+	// The consoles' common time 0 (QOR_REPLAY_CLOCK_START) this far past
+	// their start, after either's boot on an idle machine (about 2 s under
+	// the sanitizers).
+	constexpr uint64_t NamesClockLead = 4000000;
 
 	class SkirmishPairNamesOwnProcess : public FSkirmishPairTitleTest
 	{
 	};
 }
 
-// Costs about 47 s in release: the two consoles' 1330 frames at the
-// recording's pace, side by side (QOR_REPLAY_REAL_TIME: the lobby keeps
-// the host's clock, and the client's joining Cross must come after the
-// host's game has reached its list, up to about 1.5 s after the ready). A module started from the title reboots in
-// the module at each switch (the title's "-mdu"): the skirmish map's
-// boot, and the next map's after the result page, follow a boot pass in
-// the same process.
+// Costs about 48.5 s: the two consoles' 1330 frames at the recording's pace,
+// side by side, from a common start 4 s after they are started
+// (QOR_REPLAY_REAL_TIME: the lobby keeps the host's clock, and the
+// client's joining Cross must come after the host's game has reached its
+// list, up to about 1.5 s after the ready). Each console's frames keep
+// that one time (QOR_REPLAY_CLOCK_START), so a boot that takes seconds
+// longer on one console than on the other (a loaded machine) does not put
+// the client's Cross before the host's ready: the later console plays its
+// first frames without waiting until it is back on the common time. A
+// module started from the title reboots in the module at each switch (the
+// title's "-mdu"): the skirmish map's boot, and the next map's after the
+// result page, follow a boot pass in the same process.
 TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOwnProfilesName)
 {
 	HostInstance = "120";
@@ -56,8 +65,9 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	const fs::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
 	WritePairInput(HostInput, FromTheTitle(HostKeys), NamesFrames, 0, 0);
 	WritePairInput(ClientInput, FromTheTitle(ClientKeys), NamesFrames, NamesWalkFrom + TitleLead, NamesWalkTo + TitleLead, NamesStickBack);
-	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string(), "QOR_REPLAY_REAL_TIME=1"});
-	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string(), "QOR_REPLAY_REAL_TIME=1"});
+	const std::string ClockStart = "QOR_REPLAY_CLOCK_START=" + std::to_string(PlatformHostSteadyMicros() + NamesClockLead);
+	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string(), "QOR_REPLAY_REAL_TIME=1", ClockStart});
+	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string(), "QOR_REPLAY_REAL_TIME=1", ClockStart});
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
 	ASSERT_TRUE(BothEnd());
 	const std::string HostText = ReadWholeFile(HostLog), ClientText = ReadWholeFile(ClientLog);

@@ -328,6 +328,9 @@ TEST_F(InputRecTest, AModuleSwitchGoesOnWhereTheInputStood)
 	PlatformInputStartFrom(Replay.c_str(), Record.c_str(), Position.c_str());
 	// The main loop counts the run's frames on from here.
 	EXPECT_EQ(PlatformInputStartFrame(), 2u);
+	// The replay's clock counts the lines the earlier module answered (0.02
+	// and 0.04 s), as a pace shared from the input's first line needs.
+	EXPECT_EQ(PlatformInputReplayedMicros(), (uint64_t)((double)(0.02f * 1.f) * 1e6) + (uint64_t)((double)(0.02f * 2.f) * 1e6));
 	FInputRecSeen Third = InputRecRunFrame(0.5f);
 	EXPECT_EQ(Third.Answer.Frame, 2u);
 	EXPECT_EQ(Third.Answer.DeltaSeconds, 0.06f);

@@ -127,8 +127,12 @@ TEST(AdhocLobby, ABrowserListsAHostJoinsItAndHearsOnlyIt)
 	EXPECT_TRUE(Entry.GetAddress() == Host.Address());
 	EXPECT_EQ(strlen(Session().GetHostTable()[1].Entry.GetDescription()), 255u);
 
+	// The join goes out at once (the host's answer then comes within the
+	// entry's second however the two consoles' polls lie), and again at
+	// each poll.
 	Session().JoinHost(&Entry, nullptr);
 	EXPECT_EQ(Session().GetRole(), ADHOC_ROLE_Joined);
+	EXPECT_EQ(Host.Receive(), LobbyBytes(LobbyJoin, "<NULL>"));
 	DuePoll();
 	EXPECT_EQ(Host.Receive(), LobbyBytes(LobbyJoin, "<NULL>"));
 
