@@ -93,20 +93,29 @@ bool ParseSeedText(const char* Text, DWORD& Out)
 	return true;
 }
 
+namespace
+{
+	// Decimal digits only, at most Max.
+	bool ParseDecimalText(const char* Text, uint64_t Max, uint64_t& Out)
+	{
+		if (!Text || !Text[0])
+			return false;
+		uint64_t Value = 0;
+		for (const char* At = Text; *At; At++)
+		{
+			if (*At < '0' || *At > '9' || Value > (Max - (uint64_t)(*At - '0')) / 10)
+				return false;
+			Value = Value * 10 + (uint64_t)(*At - '0');
+		}
+		Out = Value;
+		return true;
+	}
+}
+
 bool ParseFrameCountText(const char* Text, INT& Out)
 {
-	if (!Text || !Text[0])
-		return false;
-	QWORD Value = 0;
-	for (const char* At = Text; *At; At++)
-	{
-		if (*At < '0' || *At > '9')
-			return false;
-		Value = Value * 10 + (QWORD)(*At - '0');
-		if (Value > 0x7FFFFFFFull)
-			return false;
-	}
-	if (Value == 0)
+	uint64_t Value;
+	if (!ParseDecimalText(Text, 0x7FFFFFFFull, Value) || Value == 0)
 		return false;
 	Out = (INT)Value;
 	return true;
@@ -162,27 +171,9 @@ bool ReplayAtRecordedPace()
 	return ParseSwitchText(PlatformGetSetting("QOR_REPLAY_REAL_TIME"), On) && On;
 }
 
-namespace
-{
-	bool ParseMicrosText(const char* Text, uint64_t& Out)
-	{
-		if (!Text || !*Text)
-			return false;
-		uint64_t Value = 0;
-		for (const char* At = Text; *At; At++)
-		{
-			if (*At < '0' || *At > '9' || Value > (UINT64_MAX - 9) / 10)
-				return false;
-			Value = Value * 10 + (uint64_t)(*At - '0');
-		}
-		Out = Value;
-		return true;
-	}
-}
-
 bool ReplayClockStart(uint64_t& Micros)
 {
-	return ParseMicrosText(PlatformGetSetting("QOR_REPLAY_CLOCK_START"), Micros);
+	return ParseDecimalText(PlatformGetSetting("QOR_REPLAY_CLOCK_START"), UINT64_MAX, Micros);
 }
 
 void CheckRepeatableRunSettings()

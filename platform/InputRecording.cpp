@@ -18,6 +18,13 @@
 
 namespace
 {
+	// A recorded line's step on the replay's clock, in microseconds (none
+	// for a line without a step).
+	uint64_t StepMicros(const FInputFrame& Frame)
+	{
+		return Frame.DeltaSeconds > 0.f ? (uint64_t)((double)Frame.DeltaSeconds * 1e6) : 0;
+	}
+
 	bool AllDigits(std::string_view Field, int Base)
 	{
 		if (Field.empty())
@@ -345,8 +352,7 @@ FInputFrame PlatformInputNextFrame(float MeasuredDelta)
 		{
 			const FInputFrame& Recorded = S.Replay[S.ReplayNext++];
 			Frame.DeltaSeconds = Recorded.DeltaSeconds;
-			if (Recorded.DeltaSeconds > 0.f)
-				S.ReplayedMicros += (uint64_t)((double)Recorded.DeltaSeconds * 1e6);
+			S.ReplayedMicros += StepMicros(Recorded);
 			PlatformCtrlLatch(Recorded.Buttons, Recorded.StickX, Recorded.StickY);
 			if ((Recorded.HoldSwitch != 0) != PlatformHoldSwitchOn())
 				PlatformSetHoldSwitch(Recorded.HoldSwitch != 0);
@@ -490,8 +496,7 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 	{
 		S.ReplayNext = std::min((size_t)ResumeLine, S.Replay.size());
 		for (size_t Line = 0; Line < S.ReplayNext; Line++)
-			if (S.Replay[Line].DeltaSeconds > 0.f)
-				S.ReplayedMicros += (uint64_t)((double)S.Replay[Line].DeltaSeconds * 1e6);
+			S.ReplayedMicros += StepMicros(S.Replay[Line]);
 	}
 }
 
