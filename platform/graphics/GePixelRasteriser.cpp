@@ -39,8 +39,6 @@ namespace
 } // namespace
 
 FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>()),
-										   Queued(std::make_unique<FGeTileBatch>()),
-										   Shading(std::make_unique<FGeTileBatch>()),
 										   Prepared(std::make_unique<FGePreparedSpans>())
 {
 	memset(Prepared.get(), 0, sizeof(FGePreparedSpans));
@@ -58,43 +56,64 @@ void FGePixelRasteriser::Finish()
 {
 	WaitForWorkers();
 	Batch->Flush();
+	BatchAfterAll = false;
 	Texture.UnpinAll();
 }
 
-void FGePixelRasteriser::Advance(bool Block)
+bool FGePixelRasteriser::OutWrites(uint64_t Lo, uint64_t Hi) const
 {
-	if (Shading->Shading())
-	{
-		if (!Block && !FGeWorkers::Get().Idle())
-			return;
-		Shading->Wait();
-	}
-	if (!Queued->Empty())
-	{
-		std::swap(Shading, Queued);
-		Shading->Start();
-	}
+	for (int k = 0; k < OutCount; k++)
+		if (Out[(OutFirst + k) % OUT]->Writes(Lo, Hi))
+			return true;
+	return false;
+}
+
+bool FGePixelRasteriser::TakeBack(bool Block)
+{
+	std::unique_ptr<FGeTileBatch>& Oldest = Out[OutFirst];
+	if (!Block && !Oldest->Shaded())
+		return false;
+	Oldest->Wait();
+	Spare.push_back(std::move(Oldest));
+	OutFirst = OutFirst + 1 < OUT ? OutFirst + 1 : 0;
+	OutCount--;
+	return true;
 }
 
 void FGePixelRasteriser::WaitForWorkers()
 {
-	Advance(true);
-	Shading->Wait();
+	while (OutCount > 0)
+		TakeBack(true);
 }
 
 void FGePixelRasteriser::StartShading()
 {
-	Advance(false);
-	if (!Queued->Empty())
-		Advance(true);
-	std::swap(Batch, Queued);
-	Advance(false);
+	// Those the workers are through give back the records they shade
+	// from.
+	while (OutCount > 0 && TakeBack(false))
+		;
+	if (OutCount == OUT)
+		TakeBack(true);
+	// Band by band only behind a batch of the same target: another
+	// target's bands are other rows (or the same memory in other rows).
+	const FGeTileBatch* Newest = OutCount > 0 ? Out[(OutFirst + OutCount - 1) % OUT].get() : nullptr;
+	Batch->Start(BatchAfterAll || (Newest && !Newest->SameTarget(*Batch)));
+	Out[(OutFirst + OutCount) % OUT] = std::move(Batch);
+	OutCount++;
+	if (Spare.empty())
+		Batch = std::make_unique<FGeTileBatch>();
+	else
+	{
+		Batch = std::move(Spare.back());
+		Spare.pop_back();
+	}
+	BatchAfterAll = false;
 }
 
 void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 {
 	const uint64_t First = Address & GE_ADDRESS_MASK;
-	if (Batch->Writes(First, First + Size) || Queued->Writes(First, First + Size) || Shading->Writes(First, First + Size))
+	if (Batch->Writes(First, First + Size) || OutWrites(First, First + Size))
 		Finish();
 }
 
@@ -157,9 +176,6 @@ void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, con
 			L->Lookup.Palette = Batch->KeepPalette(L->Lookup.Palette, Texture.PaletteGeneration());
 	}
 	Batch->Add(P, I, Spans, Count, FirstRow, LastRow, First, End, Hold, Plain);
-	// The workers take the queued batch as soon as they are free.
-	if (!Queued->Empty())
-		Advance(false);
 }
 
 void FGePixelRasteriser::NoteWritten(uint32_t First, uint32_t End)
@@ -246,18 +262,22 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 		// The samples read memory when the primitive is shaded, after the
 		// batch being shaded: the waiting primitives that draw into what
 		// they read are drawn first.
-		if (!Batch->Empty())
+		// Those that wait for the workers draw into it: the batch is shaded
+		// once they are through.
+		if (!Batch->Empty() || (OutCount > 0 && !BatchAfterAll))
 		{
 			Texture.ReachOfDirect(Lod, TFirst, TLast, &Lo, &Hi);
 			if (Batch->Writes(Lo, Hi))
 				Finish();
+			else if (OutWrites(Lo, Hi))
+				BatchAfterAll = true;
 		}
 		return true;
 	}
 	// The texture's bytes are copied as it is bound: what either batch
 	// draws into them is drawn first (and has been told to the unit).
 	Texture.Reach(S, &Lo, &Hi);
-	if (Shading->Writes(Lo, Hi) || Queued->Writes(Lo, Hi))
+	if (OutWrites(Lo, Hi))
 		WaitForWorkers();
 	if (Batch->Writes(Lo, Hi))
 	{
@@ -310,8 +330,13 @@ void FGePixelRasteriser::DrawSetUpTriangles(const FGeState& S, const FGeSetUpTri
 	// them back.
 	FGeFragmentSetup& F = Setup;
 	const bool Batched = StartBatched(F, CanBatch);
-	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
-		Finish();
+	if (TriangleTextureStands)
+	{
+		if (Batch->Writes(StandingLo, StandingHi))
+			Finish();
+		else if (!BatchAfterAll && OutCount > 0 && OutWrites(StandingLo, StandingHi))
+			BatchAfterAll = true;
+	}
 	const bool Textured = TriangleTextureStands || BindTexture(S, F);
 	// A triangle reads every row of its texture: a binding straight from
 	// memory stands for the next triangle of the same setup.

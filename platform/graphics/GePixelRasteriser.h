@@ -51,10 +51,17 @@ private:
 	// The columns of the sprite being drawn.
 	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
 	// Triangles and sprites whose spans wait for the pixel workers, when
-	// there are several: the batch being filled, the one before it queued
-	// for the workers, and the one they shade (each is shaded after the one
-	// before); the bytes the standing triangle texture is read from.
-	std::unique_ptr<FGeTileBatch> Batch, Queued, Shading;
+	// there are several: the batch being filled, and those handed to the
+	// workers, oldest first (each shaded after the one before, band by
+	// band: FGeTileBatch::Start), with the ones through kept for later;
+	// whether the batch being filled must wait for every band of those out
+	// (it reads what they draw); the bytes the standing triangle texture is
+	// read from.
+	static constexpr int OUT = 3;
+	std::unique_ptr<FGeTileBatch> Batch, Out[OUT];
+	int OutFirst = 0, OutCount = 0;
+	std::vector<std::unique_ptr<FGeTileBatch>> Spare;
+	bool BatchAfterAll = false;
 	// The last batched primitive's prepared spans.
 	std::unique_ptr<FGePreparedSpans> Prepared;
 	uint64_t StandingLo = 0, StandingHi = 0;
@@ -80,12 +87,14 @@ private:
 	// the primitive draws elsewhere, or it is full).
 	bool Batchable(const FGeFragmentSetup& F);
 	bool StartBatched(const FGeFragmentSetup& F, bool CanBatch);
-	// The batch to the queue, once the one queued before has gone to the
-	// workers (which waits when they are not through the one they shade).
+	// The batch to the workers (once they are through the oldest out, when
+	// OUT are).
 	void StartShading();
-	// The queued batch to the workers once they are through the one they
-	// shade: Block waits for that, else nothing changes until it is so.
-	void Advance(bool Block);
+	// Whether a batch out writes into [Lo, Hi) (28-bit).
+	bool OutWrites(uint64_t Lo, uint64_t Hi) const;
+	// The oldest batch out, once the workers are through it (Block waits
+	// for that), emptied for later; false when it stays out.
+	bool TakeBack(bool Block);
 	// Until the workers are through every batch handed on.
 	void WaitForWorkers();
 	// Shades the primitive's spans (rows FirstRow to LastRow), or puts

@@ -236,7 +236,7 @@ void FGeTileBatch::Flush()
 	Wait();
 }
 
-void FGeTileBatch::Start()
+void FGeTileBatch::Start(bool AfterAll)
 {
 	if (Jobs.empty() || Started)
 		return;
@@ -253,14 +253,19 @@ void FGeTileBatch::Start()
 		for (size_t j = 0; j < JobSpans.size(); j++)
 			Deal((uint32_t)j, JobSpans[j].FirstBand, JobSpans[j].LastBand);
 	}
-	FGeWorkers::Get().StartOwned(SHARES_PER_WORKER, &ShadeShare, this);
+	FGeWorkers::Get().StartOwned(SHARES_PER_WORKER, &ShadeShare, this, AfterAll, &Run);
+}
+
+bool FGeTileBatch::Shaded() const
+{
+	return !Started || FGeWorkers::Get().Ended(Run);
 }
 
 void FGeTileBatch::Wait()
 {
 	if (!Started)
 		return;
-	FGeWorkers::Get().Wait();
+	FGeWorkers::Get().WaitRun(Run);
 	Started = false;
 	for (FGeSetupHold* Hold : Holds)
 		Hold->Holders--;

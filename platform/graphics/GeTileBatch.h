@@ -61,10 +61,22 @@ public:
 	void Flush();
 	// Flush in two halves: Start has the workers shade the bands, and the
 	// batch may not change until Wait, which joins them and empties it.
-	// Meanwhile it still tells what it writes.
-	void Start();
+	// Meanwhile it still tells what it writes. A batch started while
+	// others are out is shaded after them: each share of its bands after
+	// the same share of the batch started before it, or, with AfterAll,
+	// once every band of the batches before is through (the same shares
+	// are the same rows only when the batches share their target).
+	void Start(bool AfterAll = true);
 	void Wait();
 	bool Shading() const { return Started; }
+	// Whether the workers are through the batch Start handed them (Wait
+	// then returns at once).
+	bool Shaded() const;
+	// Whether both batches draw into the same target (neither empty).
+	bool SameTarget(const FGeTileBatch& Other) const
+	{
+		return Colour == Other.Colour && Depth == Other.Depth && Stride == Other.Stride && DepthStride == Other.DepthStride && Format == Other.Format;
+	}
 
 private:
 	// A job's routine and samples (at Prepared in Prepared), its
@@ -119,6 +131,7 @@ private:
 	const uint8_t* Depth = nullptr;
 	uint32_t Stride = 0, DepthStride = 0, Format = 0;
 	bool Started = false;
+	uint64_t Run = 0; // the workers' run, once started
 
 	// The bands shared out among the workers, one share each, and the jobs
 	// that reach each share's bands, in their order: dealt as the jobs are

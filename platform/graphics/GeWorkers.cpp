@@ -34,37 +34,43 @@ namespace
 	}
 } // namespace
 
-// A run's tasks. Claim holds the run's number, its task count and the
-// next task in one word: a worker takes a task only by moving Claim on
-// from a value of that run, so it never takes a task of a run that has
-// ended or whose count it did not see; the run ends once Done reaches
-// its count, and its function and argument stay until then.
+// A run's tasks. Claim holds the run's number (its low bits), its task
+// count and the next task in one word: a worker takes a task only by
+// moving Claim on from a value of that run, so it never takes a task of a
+// run that has ended or whose count it did not see; the run ends once
+// Done reaches its count, and its function and argument stay until then.
 struct FGeRunSlot
 {
 	static constexpr int FIELD_BITS = 24;
 	static constexpr uint64_t FIELD_MASK = (1ull << FIELD_BITS) - 1;
+	static constexpr int MAX_OWNED = 64;
 
 	std::atomic<uint64_t> Claim{0};
 	std::atomic<int> Done{0};
-	// A run of owned tasks (Open with Owners): task t waits while
-	// Owned[t] is set, for whoever clears it; worker t % Owners looks at
-	// it first. OwnedLeft counts those not taken yet.
-	static constexpr int MAX_OWNED = 64;
-	std::atomic<bool> Owned[MAX_OWNED] = {};
+	// A run of owned tasks: Owned[t] holds the run's number while task t
+	// waits to be taken (0 once taken), so that a worker that looked at the
+	// slot before it was opened again cannot take a task of the next run;
+	// worker t % Owners looks at it first. OwnedLeft counts those not
+	// taken yet.
+	std::atomic<uint64_t> Owned[MAX_OWNED] = {};
 	std::atomic<int> OwnedLeft{0}, Owners{1};
-	int Count = 0; // the last run's, for the thread that opened it
+	// Whether the run's tasks wait for the whole run before (not just
+	// their own task of it).
+	std::atomic<bool> AfterAll{true};
+	int Count = 0;            // the run's, read by those who took one of its tasks
+	std::atomic<int> Size{0}; // the same, for those looking for one
 	FGeWorkers::FTask Task = nullptr;
 	void* Arg = nullptr;
 
-	// Takes the next task of the run and answers the run's count; 0 when no
-	// task is left.
-	int Take(int* Index)
+	// Takes the next task of the run whose number's low bits are Tag (any
+	// run's, Tag ~0) and answers the run's count; 0 when no task is left.
+	int Take(int* Index, uint64_t Tag = ~0ull)
 	{
 		uint64_t V = Claim.load(std::memory_order_acquire);
 		for (;;)
 		{
 			const uint64_t Next = V & FIELD_MASK, Tasks = (V >> FIELD_BITS) & FIELD_MASK;
-			if (Next >= Tasks)
+			if (Next >= Tasks || (Tag != ~0ull && V >> (2 * FIELD_BITS) != Tag))
 				return 0;
 			if (Claim.compare_exchange_weak(V, V + 1, std::memory_order_acq_rel, std::memory_order_acquire))
 			{
@@ -74,7 +80,7 @@ struct FGeRunSlot
 		}
 	}
 
-	// Runs one task; false when none is left.
+	// Runs one task of the beside run; false when none is left.
 	bool WorkOne()
 	{
 		int t;
@@ -88,53 +94,15 @@ struct FGeRunSlot
 		return true;
 	}
 
-	// Runs owned task t if no one has taken it.
-	bool TakeOwned(int t)
-	{
-		if (!Owned[t].load(std::memory_order_relaxed) || !Owned[t].exchange(false, std::memory_order_acquire))
-			return false;
-		OwnedLeft.fetch_sub(1, std::memory_order_relaxed);
-		const int Tasks = Count;
-		Task(Arg, t);
-		if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Tasks)
-			Done.notify_all();
-		return true;
-	}
-
-	// Runs one owned task, worker Self's own first (Self -1: the caller,
-	// which owns none); false when none is left.
-	bool WorkOwned(int Self)
-	{
-		if (OwnedLeft.load(std::memory_order_relaxed) <= 0)
-			return false;
-		const int Step = Owners.load(std::memory_order_relaxed);
-		for (int t = Self; Self >= 0 && t < MAX_OWNED; t += Step)
-			if (TakeOwned(t))
-				return true;
-		for (int t = 0; t < MAX_OWNED; t++)
-			if (TakeOwned(t))
-				return true;
-		return false;
-	}
-
-	// A new run (the last one has ended): Count tasks for whoever takes
-	// them, or with Owners (at most MAX_OWNED tasks) task t for worker
-	// t % Owners first.
-	void Open(int NewCount, FGeWorkers::FTask NewTask, void* NewArg, int NewOwners = 0)
+	// A new beside run (the last one has ended).
+	void OpenBeside(int NewCount, FGeWorkers::FTask NewTask, void* NewArg)
 	{
 		Task = NewTask;
 		Arg = NewArg;
 		Count = NewCount < (int)FIELD_MASK ? NewCount : (int)FIELD_MASK;
 		Done.store(0, std::memory_order_relaxed);
 		const uint64_t Number = (Claim.load(std::memory_order_relaxed) >> (2 * FIELD_BITS)) + 1;
-		if (NewOwners)
-		{
-			Owners.store(NewOwners, std::memory_order_relaxed);
-			OwnedLeft.store(Count, std::memory_order_relaxed);
-			for (int t = 0; t < Count; t++)
-				Owned[t].store(true, std::memory_order_release);
-		}
-		Claim.store(Number << (2 * FIELD_BITS) | (NewOwners ? 0 : (uint64_t)Count << FIELD_BITS), std::memory_order_release);
+		Claim.store(Number << (2 * FIELD_BITS) | (uint64_t)Count << FIELD_BITS, std::memory_order_release);
 	}
 
 	bool Ended() { return Done.load(std::memory_order_acquire) >= Count; }
@@ -161,7 +129,15 @@ struct FGeRunSlot
 
 struct FGeWorkers::FImpl
 {
-	std::mutex RunLock; // one run at a time, held from Start to Wait
+	// Runs out at once: run r in slot r % RING, opened once run r - RING
+	// has ended.
+	static constexpr int RING = 8;
+	static constexpr uint64_t TAG_MASK = (1ull << (64 - 2 * FGeRunSlot::FIELD_BITS)) - 1;
+
+	// Held while runs are out (from the first handed over to the wait that
+	// finds them all done), so that the thread count changes between runs.
+	std::mutex RunLock;
+	bool Holding = false;
 	// One beside run at a time, taken from StartBeside to WaitBeside: a
 	// flag rather than a mutex, as the list's thread takes it and RunLock
 	// in either order (the thread that runs the lists is the only one to
@@ -169,25 +145,138 @@ struct FGeWorkers::FImpl
 	std::atomic<bool> BesideTaken{false};
 	bool BesideRunning = false;
 	std::mutex SpawnLock; // held while workers are added
-	bool Running = false;
 	std::atomic<int> Threads{1};
 	std::vector<std::thread> Workers;
-	// Changes with every run handed to the workers.
+	// Changes with every run handed to the workers, and whenever a task
+	// is through while a later run is out (one of its tasks may go now).
 	std::atomic<uint32_t> Generation{0};
-	// Start's run, and RunBeside's, whose tasks go first.
-	FGeRunSlot Main, Beside;
+	// The runs: the last one opened, the last one up to which every one
+	// has ended, and for each owned task the last run whose task it was
+	// that is through. Changes as runs end, for the caller's wait.
+	FGeRunSlot Ring[RING];
+	std::atomic<uint64_t> Opened{0}, Through{0};
+	struct alignas(64) FTaskThrough
+	{
+		std::atomic<uint64_t> Run{0};
+	};
+	FTaskThrough TaskThrough[FGeRunSlot::MAX_OWNED];
+	std::atomic<uint32_t> Endings{0};
+	// The last run's tasks and owners (0: not owned), as it was opened.
+	int LastCount = -1, LastOwners = -1;
+	// RunBeside's run, whose tasks go first.
+	FGeRunSlot Beside;
 
-	// Every task left, the beside run's first; a worker (Self, from 0)
-	// takes its own of an owned run's first.
-	void Work(int Self = -1)
+	FGeRunSlot& SlotOf(uint64_t Run) { return Ring[Run % RING]; }
+
+	static void RaiseTo(std::atomic<uint64_t>& A, uint64_t Value)
+	{
+		uint64_t Now = A.load(std::memory_order_relaxed);
+		while (Now < Value && !A.compare_exchange_weak(Now, Value, std::memory_order_acq_rel, std::memory_order_relaxed))
+			;
+	}
+
+	// Whether task t of run Run may begin: the run before has ended, or
+	// (task by task) its task t is through.
+	bool Ready(const FGeRunSlot& S, uint64_t Run, int t)
+	{
+		if (Through.load(std::memory_order_acquire) + 1 >= Run)
+			return true;
+		return t >= 0 && !S.AfterAll.load(std::memory_order_relaxed) && TaskThrough[t].Run.load(std::memory_order_acquire) + 1 >= Run;
+	}
+
+	// Task t of Run (of Tasks; t -1 for one not owned) is through. Runs
+	// end in order: a run's task begins only after the same task of the
+	// run before (or all of it) is counted done.
+	void Finished(FGeRunSlot& S, uint64_t Run, int t, int Tasks)
+	{
+		const bool Last = S.Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Tasks;
+		if (t >= 0)
+			RaiseTo(TaskThrough[t].Run, Run);
+		if (Last)
+		{
+			RaiseTo(Through, Run);
+			Endings.fetch_add(1, std::memory_order_release);
+			Endings.notify_all();
+		}
+		if (Opened.load(std::memory_order_relaxed) > Run)
+			Publish();
+	}
+
+	bool TakeOwned(uint64_t Run, int t)
+	{
+		FGeRunSlot& S = SlotOf(Run);
+		if (S.Owned[t].load(std::memory_order_acquire) != Run || !Ready(S, Run, t))
+			return false;
+		uint64_t Expected = Run;
+		if (!S.Owned[t].compare_exchange_strong(Expected, 0, std::memory_order_acquire, std::memory_order_relaxed))
+			return false;
+		S.OwnedLeft.fetch_sub(1, std::memory_order_relaxed);
+		const int Tasks = S.Count;
+		S.Task(S.Arg, t);
+		Finished(S, Run, t, Tasks);
+		return true;
+	}
+
+	// One task of Run, worker Self's own (Self -1: the caller, which owns
+	// none) or, with Any, whichever is left; false when none may go.
+	bool WorkRun(uint64_t Run, int Self, bool Any)
+	{
+		FGeRunSlot& S = SlotOf(Run);
+		if (S.OwnedLeft.load(std::memory_order_relaxed) > 0)
+		{
+			const int Step = S.Owners.load(std::memory_order_relaxed);
+			if (!Any)
+			{
+				const int Size = S.Size.load(std::memory_order_relaxed);
+				for (int t = Self; t < Size; t += Step)
+					if (TakeOwned(Run, t))
+						return true;
+				return false;
+			}
+			const int Size = S.Size.load(std::memory_order_relaxed);
+			for (int t = 0; t < Size; t++)
+				if (TakeOwned(Run, t))
+					return true;
+			return false;
+		}
+		if (!Any || !Ready(S, Run, -1))
+			return false;
+		int t;
+		const int Tasks = S.Take(&t, Run & TAG_MASK);
+		if (!Tasks)
+			return false;
+		S.Task(S.Arg, t);
+		Finished(S, Run, t, Tasks);
+		return true;
+	}
+
+	// One task of the runs out up to Last, oldest first: a worker's own
+	// in any of them before any other's.
+	bool WorkRuns(int Self, uint64_t Last)
+	{
+		uint64_t Newest = Opened.load(std::memory_order_acquire);
+		Newest = Newest < Last ? Newest : Last;
+		const uint64_t Oldest = Through.load(std::memory_order_acquire) + 1;
+		if (Self >= 0)
+			for (uint64_t Run = Oldest; Run <= Newest; Run++)
+				if (WorkRun(Run, Self, false))
+					return true;
+		for (uint64_t Run = Oldest; Run <= Newest; Run++)
+			if (WorkRun(Run, Self, true))
+				return true;
+		return false;
+	}
+
+	// Every task that may go, the beside run's first; a worker (Self,
+	// from 0) takes its own of an owned run's first. Last: the newest run
+	// to look at.
+	void Work(int Self = -1, uint64_t Last = ~0ull)
 	{
 		for (;;)
 		{
 			while (Beside.WorkOne())
 				;
-			if (Main.WorkOwned(Self))
-				continue;
-			if (!Main.WorkOne())
+			if (!WorkRuns(Self, Last))
 				break;
 		}
 	}
@@ -219,19 +308,97 @@ struct FGeWorkers::FImpl
 		}
 	}
 
-	// Hands Slot a run of Count tasks, or runs them on the caller when
+	// Until run Last and those before it have ended, taking their tasks
+	// meanwhile (and the beside run's): spins a while, then sleeps until
+	// a run ends.
+	void WaitFor(uint64_t Last)
+	{
+		while (Through.load(std::memory_order_acquire) < Last)
+		{
+			Work(-1, Last);
+			const uint32_t Seen = Endings.load(std::memory_order_acquire);
+			bool Done = Through.load(std::memory_order_acquire) >= Last;
+			for (int Spin = 0; !Done && Spin < SPINS; Spin++)
+			{
+				Pause();
+				Done = Through.load(std::memory_order_acquire) >= Last;
+			}
+			if (!Done)
+				Endings.wait(Seen, std::memory_order_acquire);
+		}
+	}
+
+	// Hands over a run of Count tasks behind those out (Owners: owned, see
+	// StartOwned) and answers its number.
+	uint64_t Queue(int Count, FTask Task, void* Arg, int Owners, bool AfterAll)
+	{
+		if (!Holding)
+		{
+			RunLock.lock();
+			Holding = true;
+		}
+		StartWorkers();
+		const uint64_t Run = Opened.load(std::memory_order_relaxed) + 1;
+		// The slot's last run.
+		if (Run > RING)
+			WaitFor(Run - RING);
+		FGeRunSlot& S = SlotOf(Run);
+		S.Task = Task;
+		S.Arg = Arg;
+		const int Most = Owners ? FGeRunSlot::MAX_OWNED : (int)FGeRunSlot::FIELD_MASK;
+		S.Count = Count < Most ? Count : Most;
+		S.Size.store(S.Count, std::memory_order_relaxed);
+		S.Done.store(0, std::memory_order_relaxed);
+		// Task by task only behind a run of the same tasks and owners.
+		S.AfterAll.store(AfterAll || !Owners || Owners != LastOwners || S.Count != LastCount, std::memory_order_relaxed);
+		LastOwners = Owners;
+		LastCount = S.Count;
+		const uint64_t Tag = (Run & TAG_MASK) << (2 * FGeRunSlot::FIELD_BITS);
+		if (Owners)
+		{
+			S.Owners.store(Owners, std::memory_order_relaxed);
+			S.OwnedLeft.store(S.Count, std::memory_order_relaxed);
+			S.Claim.store(Tag, std::memory_order_relaxed);
+			for (int t = 0; t < S.Count; t++)
+				S.Owned[t].store(Run, std::memory_order_release);
+		}
+		else
+		{
+			S.OwnedLeft.store(0, std::memory_order_relaxed);
+			S.Claim.store(Tag | (uint64_t)S.Count << FGeRunSlot::FIELD_BITS, std::memory_order_release);
+		}
+		Opened.store(Run, std::memory_order_release);
+		Publish();
+		return Run;
+	}
+
+	// The caller's wait for run Last; the thread count may change once
+	// every run has ended.
+	void WaitRun(uint64_t Last)
+	{
+		if (!Last)
+			return;
+		WaitFor(Last);
+		if (Holding && Through.load(std::memory_order_acquire) >= Opened.load(std::memory_order_relaxed))
+		{
+			Holding = false;
+			RunLock.unlock();
+		}
+	}
+
+	// Hands the beside run Count tasks, or runs them on the caller when
 	// fewer than Least would go to the workers (or there are none).
-	void Hand(FGeRunSlot& Slot, int Count, int Least, FTask Task, void* Arg)
+	void HandBeside(int Count, int Least, FTask Task, void* Arg)
 	{
 		if (Threads <= 1 || Count < Least)
 		{
 			for (int t = 0; t < Count; t++)
 				Task(Arg, t);
-			Slot.Open(0, nullptr, nullptr);
+			Beside.OpenBeside(0, nullptr, nullptr);
 			return;
 		}
 		StartWorkers();
-		Slot.Open(Count, Task, Arg);
+		Beside.OpenBeside(Count, Task, Arg);
 		Publish();
 	}
 
@@ -287,41 +454,49 @@ void FGeWorkers::Run(int Count, FTask Task, void* Arg)
 void FGeWorkers::Start(int Count, FTask Task, void* Arg)
 {
 	FImpl* I = Started();
-	I->RunLock.lock();
-	I->Running = true;
-	I->Hand(I->Main, Count, 1, Task, Arg);
+	if (I->Threads <= 1)
+	{
+		for (int t = 0; t < Count; t++)
+			Task(Arg, t);
+		return;
+	}
+	I->Queue(Count, Task, Arg, 0, true);
 }
 
-int FGeWorkers::StartOwned(int PerWorker, FTask Task, void* Arg)
+int FGeWorkers::StartOwned(int PerWorker, FTask Task, void* Arg, bool AfterAll, uint64_t* Number)
 {
 	FImpl* I = Started();
-	I->RunLock.lock();
-	I->Running = true;
 	const int Workers = I->Threads - 1;
 	if (Workers < 1)
 	{
 		for (int t = 0; t < PerWorker; t++)
 			Task(Arg, t);
-		I->Main.Open(0, nullptr, nullptr);
+		if (Number)
+			*Number = 0;
 		return PerWorker;
 	}
 	int Count = Workers * (PerWorker > 0 ? PerWorker : 1);
 	Count = Count < FGeRunSlot::MAX_OWNED ? Count : FGeRunSlot::MAX_OWNED;
-	I->StartWorkers();
-	I->Main.Open(Count, Task, Arg, Workers);
-	I->Publish();
+	const uint64_t Run = I->Queue(Count, Task, Arg, Workers, AfterAll);
+	if (Number)
+		*Number = Run;
 	return Count;
 }
 
 void FGeWorkers::Wait()
 {
 	FImpl* I = Started();
-	if (!I->Running)
-		return;
-	I->Work();
-	I->Main.WaitEnded();
-	I->Running = false;
-	I->RunLock.unlock();
+	I->WaitRun(I->Opened.load(std::memory_order_relaxed));
+}
+
+void FGeWorkers::WaitRun(uint64_t Number)
+{
+	Started()->WaitRun(Number);
+}
+
+bool FGeWorkers::Ended(uint64_t Number)
+{
+	return Started()->Through.load(std::memory_order_acquire) >= Number;
 }
 
 void FGeWorkers::RunBeside(int Count, FTask Task, void* Arg)
@@ -337,7 +512,7 @@ void FGeWorkers::StartBeside(int Count, FTask Task, void* Arg)
 		I->BesideTaken.wait(true, std::memory_order_relaxed);
 	I->BesideRunning = true;
 	// A single task is quicker on the caller than handed over.
-	I->Hand(I->Beside, Count, 2, Task, Arg);
+	I->HandBeside(Count, 2, Task, Arg);
 }
 
 void FGeWorkers::WaitBeside()
@@ -356,5 +531,5 @@ void FGeWorkers::WaitBeside()
 bool FGeWorkers::Idle()
 {
 	FImpl* I = Started();
-	return !I->Running || I->Main.Ended();
+	return I->Through.load(std::memory_order_acquire) >= I->Opened.load(std::memory_order_relaxed);
 }

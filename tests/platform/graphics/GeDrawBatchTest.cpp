@@ -255,3 +255,75 @@ TEST_F(GeDrawBatchTest, PointsAndLinesBatchedAmongTriangles)
 	EXPECT_EQ(E.Draws.Lines, 60u);
 	EXPECT_EQ(E.Draws.Points, 40u);
 }
+
+// Tile batches queue behind each other, each share of bands after the
+// same share of the batch before while they draw into one target. A sprite
+// that samples, where they lie, rows of its own target that the triangles
+// before it draw (two full tile batches of them, still out when the
+// sprite's batch goes to the workers: other rows than the sprite's own,
+// so read from memory) waits for every band of those batches, not just its own: one
+// that did not would read rows another worker had yet to draw.
+TEST_F(GeDrawBatchTest, SpriteSamplesRowsTheBatchesOutDraw)
+{
+	struct FTexturedVertex
+	{
+		float U, V;
+		uint32_t Abgr;
+		float X, Y, Z;
+	};
+	On(GE_CMD_ABE);
+	Cmd(GE_CMD_ALPHA, 2 | (3 << 4));
+	// The lower half: 512 thin blended triangles across it, exactly two
+	// tile batches' worth.
+	Scissor(0, 32, 63, 63);
+	uint32_t Seed = 4242;
+	const auto Next = [&](uint32_t Range) {
+		Seed = Seed * 1103515245u + 12345u;
+		return (Seed >> 8) % Range;
+	};
+	for (int d = 0; d < 16; d++)
+	{
+		std::vector<FGePixelVertex> V;
+		for (int t = 0; t < 32; t++)
+		{
+			const float Y = 32.f + (float)Next(24);
+			const uint32_t Abgr = 0x80000000u | Next(0x1000000);
+			V.push_back({Abgr, 0.f, Y, 0.f});
+			V.push_back({Abgr ^ 0x00FF00FFu, 64.f, Y + (float)Next(4), 0.f});
+			V.push_back({Abgr ^ 0x0000FF00u, (float)Next(64), Y + 4.f + (float)Next(4), 0.f});
+		}
+		Draw(GE_PRIM_TRIANGLES, V);
+	}
+	// The upper half: the lower half's rows as a texture (8888, linear:
+	// read where it lies), one texel a pixel.
+	Cmd(GE_CMD_ABE, 0);
+	Scissor(0, 0, 63, 31);
+	const uint32_t Rows = EDRAM_BASE + TARGET + 32 * 64 * 4;
+	Cmd(GE_CMD_TME, 1);
+	Cmd(GE_CMD_TPSM, 3);
+	Cmd(GE_CMD_TMODE, 0);
+	Cmd(GE_CMD_TBP0, Rows & 0xFFFFFF);
+	Cmd(GE_CMD_TBW0, ((Rows >> 24) << 16) | 64);
+	Cmd(GE_CMD_TSIZE0, 6 | 5 << 8);
+	Cmd(GE_CMD_TFLT, 0);
+	Cmd(GE_CMD_TFUNC, 0x100);
+	const FTexturedVertex V[2] = {{0.f, 0.f, 0xFFFFFFFF, 0.f, 0.f, 0.f}, {64.f, 32.f, 0xFFFFFFFF, 64.f, 32.f, 0.f}};
+	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+	Pointer(GE_CMD_VADDR, Data(V, sizeof(V)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+	// A sprite into another target hands the sprite's batch to the
+	// workers while the triangles' are out.
+	Cmd(GE_CMD_TME, 0);
+	Target(GE_PSM_8888, VERTEX_TARGET, 64);
+	Sprite(0.f, 0.f, 8.f, 8.f, 0xFF00FF00);
+	Target(GE_PSM_8888, TARGET, 64);
+	// A worker that read too soon reads rows half drawn only some of the
+	// time: three rounds.
+	for (int Round = 0; Round < 3; Round++)
+		Compare(GE_RUN_FINISH);
+	EXPECT_EQ(E.Draws.Triangles, 512u);
+	// The sprite copied the lower half's rows.
+	for (const int Y : {0, 13, 31})
+		for (const int X : {0, 40, 63})
+			EXPECT_EQ(Raw(X, Y), Raw(X, Y + 32)) << X << ", " << Y;
+}

@@ -77,3 +77,74 @@ TEST(GeWorkersTest, OwnedTasksRunOnceEachRun)
 		Pool.SetThreads(0);
 	}
 }
+
+// Owned runs queued behind each other: while task 0 of the first run is
+// held up, the second run's other tasks go ahead when it goes task by
+// task (the same tasks and owners, not asked to wait for all), and none
+// does when it waits for the whole run before (asked to, or other tasks);
+// either way its task 0 begins only after the first run's, and sees what
+// that wrote.
+TEST(GeWorkersTest, QueuedOwnedRunsGoTaskByTask)
+{
+	struct FCase
+	{
+		const char* Name;
+		int SecondPerWorker;
+		bool AfterAll, AheadOfHeld;
+	};
+	const FCase Cases[] = {
+		{"task by task", 1, false, true},
+		{"after all, asked", 1, true, false},
+		{"after all, other tasks", 2, false, false},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		FGeWorkers& Pool = FGeWorkers::Get();
+		Pool.SetThreads(4);
+		struct FShared
+		{
+			std::atomic<bool> Release{false};
+			std::atomic<int> SecondRan{0};
+			int FirstWrote[64] = {};
+			int SecondSaw[64] = {};
+		} Shared;
+		struct FRun
+		{
+			FShared* S;
+			bool First;
+		} First = {&Shared, true}, Second = {&Shared, false};
+		const FGeWorkers::FTask Task = [](void* Arg, int t) {
+			const FRun& R = *(const FRun*)Arg;
+			if (R.First)
+			{
+				const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+				while (t == 0 && !R.S->Release.load() && std::chrono::steady_clock::now() < Until)
+					std::this_thread::yield();
+				R.S->FirstWrote[t] = t + 1;
+				return;
+			}
+			R.S->SecondSaw[t] = R.S->FirstWrote[t];
+			R.S->SecondRan++;
+		};
+		uint64_t FirstRun = 0, SecondRun = 0;
+		ASSERT_EQ(Pool.StartOwned(1, Task, &First, false, &FirstRun), 3);
+		const int SecondTasks = Pool.StartOwned(C.SecondPerWorker, Task, &Second, C.AfterAll, &SecondRun);
+		ASSERT_GT(SecondRun, FirstRun);
+		// Two workers are free to take the second run's tasks 1 and 2 while
+		// task 0 is held (or, waiting for all of it, to take none a while).
+		const int Ahead = C.AheadOfHeld ? 2 : 0;
+		const auto Until = std::chrono::steady_clock::now() + (C.AheadOfHeld ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(20));
+		while ((C.AheadOfHeld ? Shared.SecondRan.load() < Ahead : true) && std::chrono::steady_clock::now() < Until)
+			std::this_thread::yield();
+		EXPECT_FALSE(Pool.Ended(FirstRun));
+		EXPECT_EQ(Shared.SecondRan.load(), Ahead);
+		Shared.Release = true;
+		Pool.WaitRun(SecondRun);
+		EXPECT_TRUE(Pool.Ended(FirstRun) && Pool.Ended(SecondRun) && Pool.Idle());
+		EXPECT_EQ(Shared.SecondRan.load(), SecondTasks);
+		for (int t = 0; t < SecondTasks && t < 3; t++)
+			EXPECT_EQ(Shared.SecondSaw[t], t + 1) << "task " << t;
+		Pool.SetThreads(0);
+	}
+}
