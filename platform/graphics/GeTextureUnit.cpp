@@ -98,10 +98,12 @@ FEntry* FGeTextureUnit::FImpl::Lookup(const FDecodeKey& K)
 
 // After a flush or a write, what was decoded stands while the bytes it was
 // decoded from are still the same: each band whose bytes changed takes the
-// new ones and is decoded again when next reached.
+// new ones and is decoded again when next reached. The pins go only when a
+// band changes (most refreshes find every byte as it was, and leave the
+// entry as the samplers out read it).
 void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 {
-	Touch(E);
+	bool Touched = false;
 	for (uint32_t i = 0; i < E->Key.Levels; i++)
 	{
 		const uint32_t Span = E->Span[i];
@@ -115,6 +117,11 @@ void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 			const uint32_t Size = Span - At < E->BandBytes[i] ? Span - At : E->BandBytes[i];
 			if (memcmp(P + At, Kept + At, Size) == 0)
 				continue;
+			if (!Touched)
+			{
+				Touch(E);
+				Touched = true;
+			}
 			memcpy(Kept + At, P + At, Size);
 			const uint32_t Rows = Height - First < E->BandRows[i] ? Height - First : E->BandRows[i];
 			uint8_t* Ready = E->Ready.data() + E->RowOffset[i] + First;
