@@ -152,7 +152,7 @@ struct FGeWorkers::FImpl
 	std::atomic<uint32_t> Generation{0};
 	// The runs: the last one opened, the last one up to which every one
 	// has ended, and for each owned task the last run whose task it was
-	// that is through. Changes as runs end, for the caller's wait.
+	// that is through (a line each: the workers raise them in turn).
 	FGeRunSlot Ring[RING];
 	std::atomic<uint64_t> Opened{0}, Through{0};
 	struct alignas(64) FTaskThrough
@@ -160,6 +160,7 @@ struct FGeWorkers::FImpl
 		std::atomic<uint64_t> Run{0};
 	};
 	FTaskThrough TaskThrough[FGeRunSlot::MAX_OWNED];
+	// Changes as runs end, for the caller's wait.
 	std::atomic<uint32_t> Endings{0};
 	// The last run's tasks and owners (0: not owned), as it was opened.
 	int LastCount = -1, LastOwners = -1;
