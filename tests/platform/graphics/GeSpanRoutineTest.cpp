@@ -9,6 +9,7 @@
 #include "platform/graphics/GeWorkers.h"
 #include "tests/platform/graphics/GeRandomScene.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -283,9 +284,41 @@ namespace
 			}
 		}
 
+		// Through-mode triangles and sprites whose texture coordinates lie
+		// at the edges of what a lane converts: NaN, infinities, values far
+		// past the texture either way, signed zeros.
+		void EdgeCoordinatesScene(uint32_t Seed)
+		{
+			Rng.seed(Seed);
+			Words.clear();
+			DataEnd = DATA_AT;
+			const float Edges[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, -0.f, 0.f, 1e9f, -1e9f};
+			auto Edge = [&] { return Edges[Pick(sizeof(Edges) / sizeof(Edges[0]))]; };
+			for (int b = 0; b < 3; b++)
+			{
+				RandomPixelState(b == 0);
+				if (Chance(80))
+					RandomTexture();
+				const uint32_t Primitive = Chance(30) ? GE_PRIM_SPRITES : GE_PRIM_TRIANGLES;
+				const uint32_t Count = Primitive == GE_PRIM_SPRITES ? 2 * (1 + Pick(3)) : 3 * (1 + Pick(3));
+				std::vector<FVertex> V;
+				for (uint32_t i = 0; i < Count; i++)
+				{
+					V.push_back(RandomVertex(true));
+					if (Chance(20))
+						V.back().U = Edge();
+					if (Chance(20))
+						V.back().V = Edge();
+				}
+				Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+				Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FVertex)));
+				Cmd(GE_CMD_PRIM, (Primitive << 16) | Count);
+			}
+		}
+
 		// The seeded scene drawn by the general routine on one thread, then
 		// by the fast ones in each form and on several threads.
-		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false, bool Fogged = false, bool Shapes = false)
+		void ExpectEveryWayDrawsAsTheGeneralRoutine(uint32_t Seed, bool FramePass, bool Halvings = false, bool Hidden = false, bool Fogged = false, bool Shapes = false, bool Edges = false)
 		{
 			struct FWay
 			{
@@ -293,7 +326,9 @@ namespace
 				int Threads;
 			};
 			const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
-			if (Shapes)
+			if (Edges)
+				EdgeCoordinatesScene(Seed);
+			else if (Shapes)
 				ShapeSpansScene(Seed);
 			else if (Fogged)
 				FogSpansScene(Seed);
@@ -358,6 +393,12 @@ TEST_F(GeSpanRoutineTest, HiddenSpansDrawAsTheGeneralRoutineDoes)
 {
 	for (uint32_t Seed = 1; Seed <= 150; Seed++)
 		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false, false, true);
+}
+
+TEST_F(GeSpanRoutineTest, TextureCoordinatesAtFloatsEdgesDrawAsTheGeneralRoutineDoes)
+{
+	for (uint32_t Seed = 1; Seed <= 100; Seed++)
+		ExpectEveryWayDrawsAsTheGeneralRoutine(Seed, false, false, false, false, false, true);
 }
 
 // A sprite that samples rows of its target which the sprite before it drew,

@@ -1,3 +1,4 @@
+#include "platform/graphics/GeSimd.h"
 #include "tests/platform/graphics/GeTextureFixture.h"
 
 #include <cmath>
@@ -342,4 +343,46 @@ TEST_F(GeSampleTest, TheSpanSamplerReadsRowsDecodedOnceAndAgainAfterAWrite)
 		Row(Y, &Spans, &Single);
 		ASSERT_EQ(Spans, Single) << "row " << Y;
 	}
+}
+
+// The span sampler's lanes hold each coordinate to the texture's reach
+// before converting it: at the edges of float (NaN, infinities, values
+// far past the texture, signed zeros, texel edges) every sample is the
+// one Sample gives, nearest and bilinear, clamped and wrapped, in the
+// AVX2 form (where the processor has it) and the baseline form, from rows
+// decoded as they are reached and from the whole decoded level.
+TEST_F(GeSampleTest, TheSpanSamplerTakesCoordinatesAtFloatsEdgesAsSampleDoes)
+{
+	const float Edges[] = {NAN, -NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 1e8f, -1e8f, 0.f, -0.f, 0.125f, 0.375f, 1.f, -1.f, 0.999999f};
+	const float Steps[] = {0.f, 0.0625f, -0.0625f, 1e-8f};
+	constexpr int COUNT = 11;
+	auto Check = [&](float U0, float Du, float V) {
+		FGeSpanSampler Sampler;
+		ASSERT_TRUE(Unit.PrepareSpans(0.f, &Sampler));
+		uint32_t Spans[COUNT + 8] = {};
+		Sampler.Sample(Sampler, U0, V, 1.f, Du, 0.f, 0.f, COUNT, Spans);
+		float U = U0;
+		for (int k = 0; k < COUNT; k++, U += Du)
+			ASSERT_EQ(Spans[k], Unit.Sample(U, V, 0.f)) << "u " << U0 << " step " << Du << " v " << V << " sample " << k;
+	};
+	for (const bool Avx2 : {true, false})
+		for (const uint32_t Mode : {0u, 1u})
+			for (const bool Clamp : {false, true})
+			{
+				SCOPED_TRACE(::testing::Message() << "avx2 " << Avx2 << " filter " << Mode << " clamp " << Clamp);
+				PlatformGeAllowAvx2(Avx2);
+				Filter(Mode, Mode);
+				Wrap(Clamp, Clamp);
+				ASSERT_TRUE(Unit.Bind(S));
+				// Twice over: first with rows decoded as the samples reach
+				// them, then with the whole level decoded.
+				for (int Pass = 0; Pass < 2; Pass++)
+					for (const float E : Edges)
+					{
+						for (const float Du : Steps)
+							Check(E, Du, 0.3f);
+						Check(0.2f, 0.0625f, E);
+					}
+			}
+	PlatformGeAllowAvx2(true);
 }
