@@ -70,6 +70,22 @@ TEST(GeTriangleSetup, SpansAreThePixelsTheEdgesHoldOnEveryRow)
 	} Ranges[] = {{-10, 74}, {-3000, 3000}, {-2000000, 2000000}};
 	std::vector<FGeSpan> Spans(GE_MAX_SPANS);
 	int Reached = 0;
+	auto Compare = [&](const FGeScreenVertex* V, int t) {
+		FGeTriangleSetup T;
+		PlatformGeSetUpTriangle(*S, F, V[0], V[1], V[2], Spans.data(), &T);
+		const std::vector<FGeSpan> Expected = CoveredRows(V);
+		std::vector<FGeSpan> Got;
+		if (T.Reaches)
+			Got.assign(T.Spans, T.Spans + T.SpanCount);
+		Reached += !Expected.empty();
+		ASSERT_EQ(Got.size(), Expected.size()) << "triangle " << t << " (" << V[0].X << ", " << V[0].Y << ") (" << V[1].X << ", " << V[1].Y << ") (" << V[2].X << ", " << V[2].Y << ")";
+		for (size_t r = 0; r < Got.size(); r++)
+		{
+			ASSERT_EQ(Got[r].Y, Expected[r].Y) << "triangle " << t;
+			ASSERT_EQ(Got[r].X0, Expected[r].X0) << "triangle " << t << " row " << Got[r].Y;
+			ASSERT_EQ(Got[r].X1, Expected[r].X1) << "triangle " << t << " row " << Got[r].Y;
+		}
+	};
 	for (int t = 0; t < 3000; t++)
 	{
 		FGeScreenVertex V[3] = {};
@@ -85,20 +101,25 @@ TEST(GeTriangleSetup, SpansAreThePixelsTheEdgesHoldOnEveryRow)
 			V[2].X = V[0].X + Coordinate(0, 2), V[2].Y = V[0].Y + Coordinate(-500, 500); // tall and thin
 		if (t % 5 == 3)
 			V[1].Y = V[0].Y + Coordinate(0, 2), V[2].Y = V[0].Y + Coordinate(-2, 2); // a row or a few
-		FGeTriangleSetup T;
-		PlatformGeSetUpTriangle(*S, F, V[0], V[1], V[2], Spans.data(), &T);
-		const std::vector<FGeSpan> Expected = CoveredRows(V);
-		std::vector<FGeSpan> Got;
-		if (T.Reaches)
-			Got.assign(T.Spans, T.Spans + T.SpanCount);
-		Reached += !Expected.empty();
-		ASSERT_EQ(Got.size(), Expected.size()) << "triangle " << t << " (" << V[0].X << ", " << V[0].Y << ") (" << V[1].X << ", " << V[1].Y << ") (" << V[2].X << ", " << V[2].Y << ")";
-		for (size_t r = 0; r < Got.size(); r++)
-		{
-			ASSERT_EQ(Got[r].Y, Expected[r].Y) << "triangle " << t;
-			ASSERT_EQ(Got[r].X0, Expected[r].X0) << "triangle " << t << " row " << Got[r].Y;
-			ASSERT_EQ(Got[r].X1, Expected[r].X1) << "triangle " << t << " row " << Got[r].Y;
-		}
+		if (t % 10 == 4)
+			for (FGeScreenVertex& C : V)
+				C.X += 1.f / 32.f, C.Y -= (float)(t % 7) / 112.f; // between the 1/16 steps, halfway among them
+		Compare(V, t);
+		if (HasFatalFailure())
+			return;
+	}
+	// Corners that are not numbers or beyond any limit, held at the limit.
+	const float Far[] = {NAN, INFINITY, -INFINITY, 3e38f, -3e38f};
+	for (int f = 0; f < 10; f++)
+	{
+		FGeScreenVertex V[3] = {};
+		const float Corners[3][2] = {{5.f, 7.f}, {60.f, 20.f}, {20.f, 60.f}};
+		for (int i = 0; i < 3; i++)
+			V[i].X = Corners[i][0], V[i].Y = Corners[i][1];
+		(f < 5 ? V[f % 3].X : V[f % 3].Y) = Far[f % 5];
+		Compare(V, 3000 + f);
+		if (HasFatalFailure())
+			return;
 	}
 	// Most reach the screen: the comparison is not of empty lists.
 	EXPECT_GT(Reached, 1500);
