@@ -105,7 +105,8 @@ struct alignas(64) FGeTriangleSetup
 	int SpanCount;
 	int FirstRow, LastRow;
 	// The level of detail at the centre, for when the texture is bound
-	// (worked out only when the state may texture).
+	// (worked out only when the state may texture and its filters make the
+	// level of detail matter; 0 otherwise).
 	float Lod;
 	const FGeSpan* Spans;
 };
