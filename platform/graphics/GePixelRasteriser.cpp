@@ -100,6 +100,7 @@ void FGePixelRasteriser::StartShading()
 	Batch->Start(BatchAfterAll || (Newest && !Newest->SameTarget(*Batch)));
 	Out[(OutFirst + OutCount) % OUT] = std::move(Batch);
 	OutCount++;
+	StandingClearOfOut = false;
 	if (Spare.empty())
 		Batch = std::make_unique<FGeTileBatch>();
 	else
@@ -334,14 +335,22 @@ void FGePixelRasteriser::DrawSetUpTriangles(const FGeState& S, const FGeSetUpTri
 	{
 		if (Batch->Writes(StandingLo, StandingHi))
 			Finish();
-		else if (!BatchAfterAll && OutCount > 0 && OutWrites(StandingLo, StandingHi))
-			BatchAfterAll = true;
+		else if (!BatchAfterAll && OutCount > 0 && !StandingClearOfOut)
+		{
+			if (OutWrites(StandingLo, StandingHi))
+				BatchAfterAll = true;
+			else
+				StandingClearOfOut = true;
+		}
 	}
 	const bool Textured = TriangleTextureStands || BindTexture(S, F);
 	// A triangle reads every row of its texture: a binding straight from
 	// memory stands for the next triangle of the same setup.
 	if (!TriangleTextureStands && Textured && Texture.BoundDirect())
+	{
 		Texture.Reach(S, &StandingLo, &StandingHi);
+		StandingClearOfOut = false;
+	}
 	TriangleTextureStands = Textured && Texture.BoundDirect();
 	if (T.SpanCount == 0)
 		return;

@@ -65,6 +65,11 @@ private:
 	// The last batched primitive's prepared spans.
 	std::unique_ptr<FGePreparedSpans> Prepared;
 	uint64_t StandingLo = 0, StandingHi = 0;
+	// Whether none of the batches out writes those bytes: looked at once
+	// for the standing texture while no batch goes out (those out draw
+	// nothing more, and one taken back leaves fewer), not for each of its
+	// triangles.
+	bool StandingClearOfOut = false;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
 	// The setup last decoded, for the state and revision it was decoded

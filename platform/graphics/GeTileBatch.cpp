@@ -3,6 +3,7 @@
 #include "platform/graphics/GeTextureUnit.h"
 #include "platform/graphics/GeWorkers.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -18,6 +19,15 @@ namespace
 	// How far ahead of the job being shaded a share's worker asks for the
 	// lines of the next.
 	constexpr size_t SHADE_AHEAD = 2;
+
+	// Whether a kept primitive's prepared spans are New's byte for byte,
+	// its interpolants' pointer aside.
+	bool SamePrepared(const FGePreparedSpans& Kept, const FGePreparedSpans& New)
+	{
+		constexpr size_t At = offsetof(FGePreparedSpans, I), After = At + sizeof(New.I);
+		const char *K = (const char*)&Kept, *N = (const char*)&New;
+		return memcmp(K, N, At) == 0 && memcmp(K + After, N + After, sizeof(FGePreparedSpans) - After) == 0;
+	}
 } // namespace
 
 FGeTileBatch::FGeTileBatch()
@@ -102,16 +112,29 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 		PlatformGePrefetchForWrite(Jobs.data() + Jobs.size() + JOBS_AHEAD, sizeof(FJob));
 	if (JobSpans.size() + JOBS_AHEAD < JobSpans.capacity())
 		PlatformGePrefetchForWrite(JobSpans.data() + JobSpans.size() + JOBS_AHEAD, sizeof(FJobSpans));
-	FGePreparedSpans Kept;
-	memcpy(&Kept, &NewPrepared, sizeof(Kept));
-	Kept.I = nullptr;
-	if (Prepared.empty() || memcmp(&Prepared.back(), &Kept, sizeof(Kept)) != 0)
-		memcpy(&Prepared.emplace_back(), &Kept, sizeof(Kept));
+	// Compared where they lie, all but the interpolants (the kept ones
+	// hold none): a copy on the stack to compare had the list's thread
+	// read back at once, in wide loads, what it had just stored field by
+	// field, and each such load waits for those stores to drain.
+	if (Prepared.empty() || !SamePrepared(Prepared.back(), NewPrepared))
+	{
+		FGePreparedSpans& Kept = Prepared.emplace_back();
+		memcpy(&Kept, &NewPrepared, sizeof(Kept));
+		Kept.I = nullptr;
+	}
 	const uint32_t At = (uint32_t)Prepared.size() - 1;
 	uint32_t First = 0;
+	// Filled in place, field by field, for the same reason (the entry
+	// built as a temporary was copied by wide loads of it).
+	FJob& Job = Jobs.emplace_back();
+	Job.Prepared = At;
+	Job.Plain = false;
 	if (Hold)
 	{
-		Jobs.push_back({At, &I, NewSpans, 0, Plain});
+		Job.I = &I;
+		Job.Spans = NewSpans;
+		Job.Copy = 0;
+		Job.Plain = Plain;
 		if (Holds.empty() || Holds.back() != Hold)
 		{
 			Hold->Holders++;
@@ -120,7 +143,9 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 	}
 	else
 	{
-		Jobs.push_back({At, nullptr, nullptr, (uint32_t)Copies.size(), false});
+		Job.I = nullptr;
+		Job.Spans = nullptr;
+		Job.Copy = (uint32_t)Copies.size();
 		FGeInterpolants& Copy = Copies.emplace_back(I);
 		if (Plain)
 			PlatformGeUntexturedPlanes(&Copy);
