@@ -88,15 +88,13 @@ void MainLoop()
 		if (RecordedPace && PlatformInputNextFrameReplayed())
 			for (;;)
 			{
-				const QWORD Played = PlatformInputReplayedMicros() - PaceReplayStart;
+				// The frame begins once the clock has reached the start (a
+				// shared one may lie ahead) plus the steps played before it.
+				const QWORD Due = PaceWallStart + (PlatformInputReplayedMicros() - PaceReplayStart);
 				const QWORD Now = PaceClock();
-				// Before a shared start nothing has passed.
-				const QWORD Passed = Now > PaceWallStart ? Now - PaceWallStart : 0;
-				if (Passed >= Played && Now >= PaceWallStart)
+				if (Now >= Due || ExitRequested.load())
 					break;
-				if (ExitRequested.load())
-					break;
-				PlatformDelayMicroseconds((uint32_t)std::min<QWORD>(Passed < Played ? Played - Passed : PaceWallStart - Now, (QWORD)(MinFrameSeconds * 1e6f)));
+				PlatformDelayMicroseconds((uint32_t)std::min<QWORD>(Due - Now, (QWORD)(MinFrameSeconds * 1e6f)));
 			}
 		DWORD Now = FrameTicks();
 		FLOAT Step = TicksToSeconds(Now - Previous);

@@ -182,6 +182,7 @@ void CheckRepeatableRunSettings()
 	bool Switch;
 	FPlatformLocalTime Time;
 	INT Count;
+	uint64_t Micros;
 	if (const char* Text = PlatformGetSetting("QOR_SEED"); Text && !ParseSeedText(Text, Seed))
 		PlatformWarnRefusedSetting("QOR_SEED", Text, "a 32-bit number (decimal, or 0x and hex digits)");
 	if (const char* Text = PlatformGetSetting("QOR_LOCAL_TIME"); Text && !ParseLocalTimeText(Text, Time))
@@ -196,8 +197,8 @@ void CheckRepeatableRunSettings()
 		PlatformWarnRefusedSetting("QOR_REPLAY_NO_WAIT", Text, "0 or 1");
 	if (const char* Text = PlatformGetSetting("QOR_REPLAY_REAL_TIME"); Text && !ParseSwitchText(Text, Switch))
 		PlatformWarnRefusedSetting("QOR_REPLAY_REAL_TIME", Text, "0 or 1");
-	if (uint64_t Micros; PlatformGetSetting("QOR_REPLAY_CLOCK_START") && !ReplayClockStart(Micros))
-		PlatformWarnRefusedSetting("QOR_REPLAY_CLOCK_START", PlatformGetSetting("QOR_REPLAY_CLOCK_START"), "a moment of the host's steady clock in microseconds");
+	if (const char* Text = PlatformGetSetting("QOR_REPLAY_CLOCK_START"); Text && !ReplayClockStart(Micros))
+		PlatformWarnRefusedSetting("QOR_REPLAY_CLOCK_START", Text, "a moment of the host's steady clock in microseconds");
 	fflush(stderr);
 }
 

@@ -29,11 +29,12 @@ namespace
 		SleepWake.notify_all();
 	}
 
+	// The steady clock from the process's first reading of it, at one
+	// second.
 	uint64_t SteadyMicros()
 	{
-		using namespace std::chrono;
-		static const steady_clock::time_point Origin = steady_clock::now();
-		return (uint64_t)duration_cast<microseconds>(steady_clock::now() - Origin).count() + 1000000u;
+		static const uint64_t Origin = PlatformHostSteadyMicros();
+		return PlatformHostSteadyMicros() - Origin + 1000000u;
 	}
 }
 

@@ -128,13 +128,12 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 	// built as a temporary was copied by wide loads of it).
 	FJob& Job = Jobs.emplace_back();
 	Job.Prepared = At;
-	Job.Plain = false;
+	Job.Plain = Hold && Plain;
 	if (Hold)
 	{
 		Job.I = &I;
 		Job.Spans = NewSpans;
 		Job.Copy = 0;
-		Job.Plain = Plain;
 		if (Holds.empty() || Holds.back() != Hold)
 		{
 			Hold->Holders++;

@@ -105,8 +105,6 @@ struct FGeRunSlot
 		Claim.store(Number << (2 * FIELD_BITS) | (uint64_t)Count << FIELD_BITS, std::memory_order_release);
 	}
 
-	bool Ended() { return Done.load(std::memory_order_acquire) >= Count; }
-
 	// Until every task is done: spins a while, then sleeps until the last
 	// worker is through (a caller that yielded in a loop instead took most
 	// of a shared core in system calls while a worker waited for one).
@@ -225,17 +223,9 @@ struct FGeWorkers::FImpl
 		FGeRunSlot& S = SlotOf(Run);
 		if (S.OwnedLeft.load(std::memory_order_relaxed) > 0)
 		{
-			const int Step = S.Owners.load(std::memory_order_relaxed);
-			if (!Any)
-			{
-				const int Size = S.Size.load(std::memory_order_relaxed);
-				for (int t = Self; t < Size; t += Step)
-					if (TakeOwned(Run, t))
-						return true;
-				return false;
-			}
-			const int Size = S.Size.load(std::memory_order_relaxed);
-			for (int t = 0; t < Size; t++)
+			// The worker's own (Self, then every Owners-th), or all of them.
+			const int Size = S.Size.load(std::memory_order_relaxed), Step = Any ? 1 : S.Owners.load(std::memory_order_relaxed);
+			for (int t = Any ? 0 : Self; t < Size; t += Step)
 				if (TakeOwned(Run, t))
 					return true;
 			return false;
