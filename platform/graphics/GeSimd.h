@@ -86,3 +86,42 @@ template<class V, class M> GE_LANE_INLINE V GeShuffleLanes(const V& A, const V& 
 // PlatformGeAllowAvx2 has not turned it off (tests compare both forms).
 bool PlatformGeAvx2();
 void PlatformGeAllowAvx2(bool Allow);
+
+// A value stepped along a span one rounded addition at a time (V, V +
+// Step, then Step added to each sum) moves by one fixed amount D at every
+// addition while all its values lie in one binade: there every value is a
+// whole number of the binade's unit, so each sum rounds Step to that unit
+// the same way (a tie rounds to an even multiple, so after the first
+// addition every value is even and each tie goes the same way). Then the
+// k-th value is V + k D exactly for k below Count, with no chain of
+// additions: each k D is below the binade's width and a whole number of
+// its units, so the product and the sum are exact. GeSteadyStep gives D
+// when that holds: the first two additions move by the same D, and they
+// and V + (Count - 1) D keep V's sign and exponent, that of a normal
+// finite value, the last above the binade's lowest value (a tie rounding
+// down onto the lowest would take the finer unit below it); or when the
+// additions leave a value other than a zero as it is (D = 0). Else (and
+// for Count below 3) false.
+GE_LANE_SHARED bool GeSteadyStep(float V, float Step, int Count, float* D)
+{
+	const float V1 = V + Step, V2 = V1 + Step;
+	const float Move = V1 - V;
+	if (Count < 3 || V2 - V1 != Move)
+		return false;
+	if (Move == 0.f && V1 == V && V != 0.f)
+	{
+		*D = 0.f;
+		return true;
+	}
+	const float Last = V + (float)(Count - 1) * Move;
+	uint32_t First, Second, Third, End;
+	memcpy(&First, &V, sizeof(First));
+	memcpy(&Second, &V1, sizeof(Second));
+	memcpy(&Third, &V2, sizeof(Third));
+	memcpy(&End, &Last, sizeof(End));
+	const uint32_t Exponent = (First >> 23) & 0xFFu;
+	if (((First ^ Second) | (First ^ Third) | (First ^ End)) >> 23 || Exponent == 0 || Exponent == 0xFFu || (End & 0x7FFFFFu) == 0)
+		return false;
+	*D = Move;
+	return true;
+}
