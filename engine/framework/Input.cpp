@@ -256,6 +256,43 @@ namespace
 	}
 }
 
+namespace
+{
+	// The stick's target of each axis entry as last found: for the class
+	// and the count of GetStructLayoutGeneration it was found under, the
+	// target's text and its offset (INDEX_NONE: the class has no such
+	// float input value).
+	struct FInputAxisTargetMemo
+	{
+		UClass* Class = nullptr;
+		DWORD Generation = 0;
+		TCHAR Name[64] = {};
+		INT Offset = INDEX_NONE;
+	};
+	ENGINE_IMAGE_DATA constinit FInputAxisTargetMemo InputAxisTargets[INPUT_AXIS_ENTRIES];
+}
+
+FLOAT* UInput::FindAxisTarget(AActor* Controller, INT Entry)
+{
+	const TCHAR* Name = *AxisTarget[Entry];
+	UClass* Class = Controller->GetClass();
+	const DWORD Generation = GetStructLayoutGeneration();
+	FInputAxisTargetMemo& Memo = InputAxisTargets[Entry];
+	if (Memo.Class == Class && Memo.Generation == Generation && strcmp(Memo.Name, Name) == 0)
+		return Memo.Offset == INDEX_NONE ? nullptr : (FLOAT*)((BYTE*)Controller + Memo.Offset);
+	FLOAT* Target = FindInputFloat(Controller, Name);
+	if (strlen(Name) < sizeof(Memo.Name))
+	{
+		Memo.Class = Class;
+		Memo.Generation = Generation;
+		StrCopyBounded(Memo.Name, (INT)sizeof(Memo.Name), Name);
+		Memo.Offset = Target ? (INT)((BYTE*)Target - (BYTE*)Controller) : INDEX_NONE;
+	}
+	else
+		Memo.Class = nullptr;
+	return Target;
+}
+
 BYTE* UInput::FindInputByte(UObject* Actor, const TCHAR* Name)
 {
 	return FindInputValueOfKind(Actor, Name, UByteProperty::GetClassObject());

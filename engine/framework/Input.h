@@ -181,6 +181,9 @@ public:
 private:
 	// The view actor of the viewport, or null.
 	AActor* GetViewActor() const;
+	// The controller's float input value that the parsed axis entry drives
+	// (AxisTarget), or null; found by name once per class and text.
+	FLOAT* FindAxisTarget(AActor* Controller, INT Entry);
 	// Zeroes Actor's input properties of class Kind (byte or float).
 	static void ClearInputValues(AActor* Actor, UClass* Kind);
 	UBOOL ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar);

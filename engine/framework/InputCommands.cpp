@@ -421,7 +421,7 @@ UBOOL UInput::ApplyStickAxis(INT Key, FLOAT Value, FLOAT Delta)
 	}
 	if (!(std::fabs(Value) > AxisDeadZone[Entry]) || !Controller)
 		return 0;
-	FLOAT* Target = FindInputFloat(Controller, *AxisTarget[Entry]);
+	FLOAT* Target = FindAxisTarget(Controller, Entry);
 	if (!Target)
 		return 0;
 	*Target += ShapeStickAxis(Value, AxisDeadZone[Entry], AxisMaxSpeedThreshold[Entry], AxisSmoothingExponent[Entry], AxisSpeedBase[Entry],

@@ -451,14 +451,18 @@ TEST_F(InputTest, TheControllersFieldsFollowItsClassAsItChanges)
 		A->ActorFlags3 |= AActor::bIsPlayerController;
 		return A;
 	};
-	// One frame's reads: a key event, the stick with the menus holding it,
-	// then the frame's end that zeroes the float input values.
-	auto Frame = [&](AActor* A) {
+	// One frame's reads: a key event, the stick, then the frame's end that
+	// zeroes the float input values. Gives what the stick's target value
+	// (Target) held before the frame's end.
+	auto Frame = [&](AActor* A, const TCHAR* Target = "aStrafe") {
 		Client.Actor = A;
 		Input->RunKeyBinding(Out, IK_JoyCross, IET_Press, A, 0.f);
 		Input->ApplyStickAxis(IK_JoyX, 0.9f, 0.f);
+		const FLOAT Driven = FloatAt(A, Target);
 		Input->UpdateHeldKeys(-1.f);
+		return Driven;
 	};
+	const FLOAT Stick = ShapeStickAxis(0.9f, 0.2f, 1.f, 2.f, 3.f, 0.f);
 
 	// Another class whose key bytes and input values lie elsewhere: two
 	// more input floats first, and no menu-focus byte.
@@ -472,14 +476,16 @@ TEST_F(InputTest, TheControllersFieldsFollowItsClassAsItChanges)
 	FinishScriptClass(Other);
 	APlayerController* OtherPlayer = MakePlayer(Other, "OtherPlayer0");
 
-	Frame(Player);
+	EXPECT_EQ(Frame(Player), Stick);
 	EXPECT_EQ(KeyByte("KeySeen", IK_JoyCross), 1);
 	EXPECT_EQ(KeyByte("KeySeen", IK_JoyX), 1);
 
 	FloatAt(OtherPlayer, "aLead") = 3.f;
 	ByteAt(OtherPlayer, "KeyBlocked", IK_JoyX) = 1;
-	Frame(OtherPlayer);
+	EXPECT_EQ(Frame(OtherPlayer), 0.f) << "its stick is blocked";
 	EXPECT_EQ(ByteAt(OtherPlayer, "bFire"), 1) << "the cross is not blocked";
+	ByteAt(OtherPlayer, "KeyBlocked", IK_JoyX) = 0;
+	EXPECT_EQ(Frame(OtherPlayer), Stick);
 	EXPECT_EQ(ByteAt(OtherPlayer, "KeySeen", IK_JoyCross), 1);
 	EXPECT_EQ(ByteAt(OtherPlayer, "KeySeen", IK_JoyX), 1);
 	EXPECT_EQ(FloatAt(OtherPlayer, "aStrafe"), 0.f) << "the blocked stick leaves its value";
@@ -490,21 +496,28 @@ TEST_F(InputTest, TheControllersFieldsFollowItsClassAsItChanges)
 
 	// The first class laid out again with a float input value and a byte
 	// ahead of the rest, just after a frame of it: every later field moves.
-	Frame(Player);
+	EXPECT_EQ(Frame(Player), Stick);
 	ASSERT_NE(InsertScriptProperty(PlayerClass, "bFire", UFloatProperty::GetClassObject(), "aInserted", PF_Input), nullptr);
 	ASSERT_NE(InsertScriptProperty(PlayerClass, "bFire", UByteProperty::GetClassObject(), "bInserted", 0), nullptr);
 	FinishScriptClass(PlayerClass);
 	APlayerController* Relaid = MakePlayer(PlayerClass, "Relaid0");
 	FloatAt(Relaid, "aInserted") = 5.f;
 	FloatAt(Relaid, "aBaseY") = 5.f;
-	ByteAt(Relaid, "MenuInputFocus") = 1;
-	Frame(Relaid);
+	EXPECT_EQ(Frame(Relaid), Stick);
 	EXPECT_EQ(ByteAt(Relaid, "KeySeen", IK_JoyCross), 1);
 	EXPECT_EQ(ByteAt(Relaid, "KeySeen", IK_JoyX), 1);
-	EXPECT_EQ(ByteAt(Relaid, "MenuInputFocus"), 1);
 	EXPECT_EQ(ByteAt(Relaid, "bInserted"), 0);
 	EXPECT_EQ(FloatAt(Relaid, "aInserted"), 0.f);
 	EXPECT_EQ(FloatAt(Relaid, "aBaseY"), 0.f);
+	ByteAt(Relaid, "MenuInputFocus") = 1;
+	EXPECT_EQ(Frame(Relaid), 0.f) << "the menus hold the stick";
+	ByteAt(Relaid, "MenuInputFocus") = 0;
+
+	// The stick's target named anew: the value of that name is driven.
+	Input->AxisTarget[0] = "aBaseY";
+	EXPECT_EQ(Frame(Relaid, "aBaseY"), Stick);
+	Input->AxisTarget[0] = "aMissing";
+	EXPECT_EQ(Frame(Relaid), 0.f);
 
 	// A struct destroyed (a package's classes going away) moves the count
 	// the fields are held under, whatever class takes its place.
