@@ -1,4 +1,5 @@
 #include "core/object/Class.h"
+#include "core/object/LayoutGeneration.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
@@ -22,6 +23,11 @@ namespace
 	// An archive that neither loads nor saves.
 	class FPlainArchive : public FArchive
 	{};
+
+	// The count behind GetStructLayoutGeneration.
+	ENGINE_IMAGE_DATA constinit DWORD LayoutGeneration = 0;
+
+	void NoteLayoutChange() { LayoutGeneration++; }
 
 	INT AlignUp(INT Value, INT Alignment)
 	{
@@ -93,6 +99,11 @@ namespace
 	};
 }
 
+DWORD GetStructLayoutGeneration()
+{
+	return LayoutGeneration;
+}
+
 // UField.
 
 void UField::PostLoad()
@@ -142,6 +153,7 @@ void UStruct::PostLoad()
 
 void UStruct::Destroy()
 {
+	NoteLayoutChange();
 	if (Script)
 		SmallBlockPool.Free(Script, (DWORD)ScriptSize);
 	Script = nullptr;
@@ -156,6 +168,7 @@ void UStruct::CompleteRegistration()
 
 void UStruct::AddNativeProperty(UProperty* Property)
 {
+	NoteLayoutChange();
 	Property->Next = FirstChild;
 	FirstChild = Property;
 }
@@ -238,6 +251,7 @@ void UStruct::EndChildChain(UField* Unplaced, FArchive& Ar)
 
 void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 {
+	NoteLayoutChange();
 	if (Relayout)
 	{
 		DataSize = 0;

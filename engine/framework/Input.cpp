@@ -7,12 +7,14 @@
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
 #include "core/object/Class.h"
+#include "core/object/LayoutGeneration.h"
 #include "core/object/Property.h"
 #include "core/serialize/Archive.h"
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/ClientLink.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
 IMPLEMENT_CLASS_FULL(UInput, "Engine", "Input", CF_Config | CF_Transient, "User", &UObject::StaticConstructor)
 
@@ -30,6 +32,51 @@ namespace
 
 	struct FInputDeclareArchive : public FArchive
 	{};
+
+	// The player controller's key bytes, which its script declares.
+	const TCHAR* const InputKeySeenName = "KeySeen";
+	const TCHAR* const InputKeyBlockedName = "KeyBlocked";
+	const TCHAR* const InputMenuFocusName = "MenuInputFocus";
+
+	// The last class's fields, with the class objects it points at in the
+	// memory image.
+	ENGINE_IMAGE_DATA constinit FInputClassFields InputFieldsHeld;
+	// The class with no fields, for a missing controller.
+	constinit const FInputClassFields InputNoFields;
+
+	// Lists the input properties of Class of kind Kind into Offsets; false
+	// when there are more than the list holds.
+	bool ListInputOffsets(UClass* Class, UClass* Kind, INT* Offsets, INT& Count)
+	{
+		Count = 0;
+		for (FFieldIterator It(Class); It; ++It)
+			if ((It->PropFlags & PF_Input) && It->IsA(Kind))
+			{
+				if (Count == FInputClassFields::MAX_LISTED)
+					return false;
+				Offsets[Count++] = It->Offset;
+			}
+		return true;
+	}
+}
+
+const FInputClassFields& InputClassFieldsOf(UClass* Class)
+{
+	if (!Class)
+		return InputNoFields;
+	FInputClassFields& Held = InputFieldsHeld;
+	const DWORD Generation = GetStructLayoutGeneration();
+	if (Held.Class == Class && Held.Generation == Generation)
+		return Held;
+	Held = FInputClassFields();
+	Held.Class = Class;
+	Held.Generation = Generation;
+	Held.KeySeen = FindField<UByteProperty>(Class, InputKeySeenName);
+	Held.KeyBlocked = FindField<UByteProperty>(Class, InputKeyBlockedName);
+	Held.MenuFocus = FindField<UByteProperty>(Class, InputMenuFocusName);
+	Held.Listed = ListInputOffsets(Class, UByteProperty::GetClassObject(), Held.ByteOffsets, Held.NumBytes) &&
+		ListInputOffsets(Class, UFloatProperty::GetClassObject(), Held.FloatOffsets, Held.NumFloats);
+	return Held;
 }
 
 UInput::UInput() : Viewport(nullptr),
@@ -175,7 +222,17 @@ void UInput::GetInputPropertyList(UClass* InClass, FInputPropertyList& Out)
 
 void UInput::ClearInputValues(AActor* Actor, UClass* Kind)
 {
-	const size_t Size = Kind == UByteProperty::GetClassObject() ? sizeof(BYTE) : sizeof(FLOAT);
+	const bool Bytes = Kind == UByteProperty::GetClassObject();
+	const size_t Size = Bytes ? sizeof(BYTE) : sizeof(FLOAT);
+	const FInputClassFields& Fields = InputClassFieldsOf(Actor->GetClass());
+	if (Fields.Listed && (Bytes || Kind == UFloatProperty::GetClassObject()))
+	{
+		const INT* Offsets = Bytes ? Fields.ByteOffsets : Fields.FloatOffsets;
+		const INT Count = Bytes ? Fields.NumBytes : Fields.NumFloats;
+		for (INT i = 0; i < Count; i++)
+			memset((BYTE*)Actor + Offsets[i], 0, Size);
+		return;
+	}
 	for (FFieldIterator It(Actor->GetClass()); It; ++It)
 		if ((It->PropFlags & PF_Input) && It->IsA(Kind))
 			memset((BYTE*)Actor + It->Offset, 0, Size);
@@ -197,6 +254,43 @@ namespace
 				return (BYTE*)Actor + It->Offset;
 		return nullptr;
 	}
+}
+
+namespace
+{
+	// The stick's target of each axis entry as last found: for the class
+	// and the count of GetStructLayoutGeneration it was found under, the
+	// target's text and its offset (INDEX_NONE: the class has no such
+	// float input value).
+	struct FInputAxisTargetMemo
+	{
+		UClass* Class = nullptr;
+		DWORD Generation = 0;
+		TCHAR Name[64] = {};
+		INT Offset = INDEX_NONE;
+	};
+	ENGINE_IMAGE_DATA constinit FInputAxisTargetMemo InputAxisTargets[INPUT_AXIS_ENTRIES];
+}
+
+FLOAT* UInput::FindAxisTarget(AActor* Controller, INT Entry)
+{
+	const TCHAR* Name = *AxisTarget[Entry];
+	UClass* Class = Controller->GetClass();
+	const DWORD Generation = GetStructLayoutGeneration();
+	FInputAxisTargetMemo& Memo = InputAxisTargets[Entry];
+	if (Memo.Class == Class && Memo.Generation == Generation && strcmp(Memo.Name, Name) == 0)
+		return Memo.Offset == INDEX_NONE ? nullptr : (FLOAT*)((BYTE*)Controller + Memo.Offset);
+	FLOAT* Target = FindInputFloat(Controller, Name);
+	if (strlen(Name) < sizeof(Memo.Name))
+	{
+		Memo.Class = Class;
+		Memo.Generation = Generation;
+		StrCopyBounded(Memo.Name, (INT)sizeof(Memo.Name), Name);
+		Memo.Offset = Target ? (INT)((BYTE*)Target - (BYTE*)Controller) : INDEX_NONE;
+	}
+	else
+		Memo.Class = nullptr;
+	return Target;
 }
 
 BYTE* UInput::FindInputByte(UObject* Actor, const TCHAR* Name)

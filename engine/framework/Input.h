@@ -85,6 +85,34 @@ typedef FString FInputAxisStrings[INPUT_AXIS_ENTRIES];
 // own fields first.
 typedef TArray<UProperty*> FInputPropertyList;
 
+class UByteProperty;
+
+// What the input reads of a player controller's class each frame, worked
+// out from its fields once: the key bytes its script declares (one "seen"
+// byte and one "blocked" byte per key code, the menu-focus byte; null where
+// the class has none) and the offsets of its byte and float input
+// properties. Held for one class at a time and worked out again when the
+// class or GetStructLayoutGeneration differs from the one it holds.
+struct FInputClassFields
+{
+	static constexpr INT MAX_LISTED = 64;
+	UClass* Class = nullptr;
+	DWORD Generation = 0;
+	UByteProperty* KeySeen = nullptr;
+	UByteProperty* KeyBlocked = nullptr;
+	UByteProperty* MenuFocus = nullptr;
+	// The input properties' offsets by kind, in the fields' order; a class
+	// with more than MAX_LISTED of a kind is walked instead (Listed false).
+	bool Listed = false;
+	INT NumBytes = 0;
+	INT NumFloats = 0;
+	INT ByteOffsets[MAX_LISTED] = {};
+	INT FloatOffsets[MAX_LISTED] = {};
+};
+
+// The fields of Class (null: none of them).
+const FInputClassFields& InputClassFieldsOf(UClass* Class);
+
 // One viewport's input object: the command text bound to each key and, per
 // key group, to the pad's buttons and stick, the aliases, the key-down
 // table and hold timers, the parsed stick settings, and the two action
@@ -153,6 +181,9 @@ public:
 private:
 	// The view actor of the viewport, or null.
 	AActor* GetViewActor() const;
+	// The controller's float input value that the parsed axis entry drives
+	// (AxisTarget), or null; found by name once per class and text.
+	FLOAT* FindAxisTarget(AActor* Controller, INT Entry);
 	// Zeroes Actor's input properties of class Kind (byte or float).
 	static void ClearInputValues(AActor* Actor, UClass* Kind);
 	UBOOL ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar);

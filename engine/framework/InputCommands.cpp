@@ -27,14 +27,10 @@ namespace
 	// "seen" byte per key code that every event of the key sets, one
 	// "blocked" byte per key code that swallows the key's events, and the
 	// menu-focus byte that keeps the stick from the game while menus have
-	// the pad.
-	const TCHAR* const InputKeySeenName = "KeySeen";
-	const TCHAR* const InputKeyBlockedName = "KeyBlocked";
-	const TCHAR* const InputMenuFocusName = "MenuInputFocus";
-
-	BYTE* InputControllerByte(AActor* Controller, const TCHAR* Name, INT Index)
+	// the pad. Which property each is comes from the class's fields, worked
+	// out once per class (InputClassFieldsOf).
+	BYTE* InputControllerByte(AActor* Controller, UByteProperty* Property, INT Index)
 	{
-		UByteProperty* Property = Controller ? FindField<UByteProperty>(Controller->GetClass(), Name) : nullptr;
 		if (!Property || Index < 0 || Index >= Property->ArrayCount)
 			return nullptr;
 		return (BYTE*)Controller + Property->Offset + Index;
@@ -43,9 +39,10 @@ namespace
 	// Marks the key seen; true when the controller blocks it.
 	bool InputKeySeenAndBlocked(AActor* Controller, INT Key)
 	{
-		if (BYTE* Seen = InputControllerByte(Controller, InputKeySeenName, Key))
+		const FInputClassFields& Fields = InputClassFieldsOf(Controller ? Controller->GetClass() : nullptr);
+		if (BYTE* Seen = InputControllerByte(Controller, Fields.KeySeen, Key))
 			*Seen = 1;
-		BYTE* Blocked = InputControllerByte(Controller, InputKeyBlockedName, Key);
+		BYTE* Blocked = InputControllerByte(Controller, Fields.KeyBlocked, Key);
 		return Blocked && *Blocked;
 	}
 
@@ -393,7 +390,7 @@ UBOOL UInput::ApplyStickAxis(INT Key, FLOAT Value, FLOAT Delta)
 	if (Controller)
 	{
 		const bool Blocked = InputKeySeenAndBlocked(Controller, Key);
-		BYTE* MenuFocus = InputControllerByte(Controller, InputMenuFocusName, 0);
+		BYTE* MenuFocus = InputControllerByte(Controller, InputClassFieldsOf(Controller->GetClass()).MenuFocus, 0);
 		if (Blocked || (MenuFocus && *MenuFocus))
 			return 0;
 	}
@@ -424,7 +421,7 @@ UBOOL UInput::ApplyStickAxis(INT Key, FLOAT Value, FLOAT Delta)
 	}
 	if (!(std::fabs(Value) > AxisDeadZone[Entry]) || !Controller)
 		return 0;
-	FLOAT* Target = FindInputFloat(Controller, *AxisTarget[Entry]);
+	FLOAT* Target = FindAxisTarget(Controller, Entry);
 	if (!Target)
 		return 0;
 	*Target += ShapeStickAxis(Value, AxisDeadZone[Entry], AxisMaxSpeedThreshold[Entry], AxisSmoothingExponent[Entry], AxisSpeedBase[Entry],

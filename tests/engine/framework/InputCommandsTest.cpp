@@ -3,6 +3,7 @@
 // table, held keys and the stick.
 #include "tests/engine/framework/InputFixture.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/LayoutGeneration.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/pawn/Pawn.h"
 
@@ -424,4 +425,130 @@ TEST_F(InputTest, AStickEntryWithoutAControllerIsNotStored)
 	Input->PadCommands[0][IK_JoyY - IK_JoyTriangle] = "AXIS bFire";
 	EXPECT_EQ(Input->ApplyStickAxis(IK_JoyY, 0.6f, 0.f), 0u) << "the target must be a float input value";
 	EXPECT_EQ(Input->AxisParsed[1], 0);
+}
+
+// The key bytes and input values the input reads each frame are found once
+// per class: a view actor of another class, the class laid out again and
+// the class destroyed must each bring the fields of the class as it is now.
+TEST_F(InputTest, TheControllersFieldsFollowItsClassAsItChanges)
+{
+	MakeInput(PadIni);
+	EngineRunning = 1;
+	auto ByteAt = [](AActor* A, const TCHAR* Name, INT Index = 0) -> BYTE& {
+		UProperty* P = FindField<UProperty>(A->GetClass(), Name);
+		EXPECT_NE(P, nullptr) << Name;
+		return *((BYTE*)A + P->Offset + Index);
+	};
+	auto FloatAt = [](AActor* A, const TCHAR* Name) -> FLOAT& {
+		UProperty* P = FindField<UProperty>(A->GetClass(), Name);
+		EXPECT_NE(P, nullptr) << Name;
+		return *(FLOAT*)((BYTE*)A + P->Offset);
+	};
+	auto MakePlayer = [&](UClass* Class, const TCHAR* Name) {
+		auto* A = (APlayerController*)UObject::ConstructObject(Class, Map, FName(Name, FNAME_Add), 0);
+		A->Level = Info;
+		A->OwningLevel = Level;
+		A->ActorFlags3 |= AActor::bIsPlayerController;
+		return A;
+	};
+	// One frame's reads: a key event, the stick, then the frame's end that
+	// zeroes the float input values. Gives what the stick's target value
+	// (Target) held before the frame's end.
+	auto Frame = [&](AActor* A, const TCHAR* Target = "aStrafe") {
+		Client.Actor = A;
+		Input->RunKeyBinding(Out, IK_JoyCross, IET_Press, A, 0.f);
+		Input->ApplyStickAxis(IK_JoyX, 0.9f, 0.f);
+		const FLOAT Driven = FloatAt(A, Target);
+		Input->UpdateHeldKeys(-1.f);
+		return Driven;
+	};
+	const FLOAT Stick = ShapeStickAxis(0.9f, 0.2f, 1.f, 2.f, 3.f, 0.f);
+
+	// Another class whose key bytes and input values lie elsewhere: two
+	// more input floats first, and no menu-focus byte.
+	UClass* Other = MakeScriptClass(Map, "OtherPlayer", APlayerController::GetClassObject());
+	AddProperty<UFloatProperty>(Other, "aLead", PF_Input);
+	AddProperty<UFloatProperty>(Other, "aStrafe", PF_Input);
+	AddProperty<UByteProperty>(Other, "bFire", PF_Input);
+	AddProperty<UByteProperty>(Other, "KeyBlocked", 0, 256);
+	AddProperty<UByteProperty>(Other, "KeySeen", 0, 256);
+	AddProperty<UFloatProperty>(Other, "aBaseY", PF_Input);
+	FinishScriptClass(Other);
+	APlayerController* OtherPlayer = MakePlayer(Other, "OtherPlayer0");
+
+	EXPECT_EQ(Frame(Player), Stick);
+	EXPECT_EQ(KeyByte("KeySeen", IK_JoyCross), 1);
+	EXPECT_EQ(KeyByte("KeySeen", IK_JoyX), 1);
+
+	FloatAt(OtherPlayer, "aLead") = 3.f;
+	ByteAt(OtherPlayer, "KeyBlocked", IK_JoyX) = 1;
+	EXPECT_EQ(Frame(OtherPlayer), 0.f) << "its stick is blocked";
+	EXPECT_EQ(ByteAt(OtherPlayer, "bFire"), 1) << "the cross is not blocked";
+	ByteAt(OtherPlayer, "KeyBlocked", IK_JoyX) = 0;
+	EXPECT_EQ(Frame(OtherPlayer), Stick);
+	EXPECT_EQ(ByteAt(OtherPlayer, "KeySeen", IK_JoyCross), 1);
+	EXPECT_EQ(ByteAt(OtherPlayer, "KeySeen", IK_JoyX), 1);
+	EXPECT_EQ(FloatAt(OtherPlayer, "aStrafe"), 0.f) << "the blocked stick leaves its value";
+	EXPECT_EQ(FloatAt(OtherPlayer, "aLead"), 0.f);
+	// Its own key bytes only: the first class's place of them is its
+	// blocked table here.
+	EXPECT_EQ(ByteAt(OtherPlayer, "KeyBlocked", IK_JoyCross), 0);
+
+	// The first class laid out again with a float input value and a byte
+	// ahead of the rest, just after a frame of it: every later field moves.
+	EXPECT_EQ(Frame(Player), Stick);
+	ASSERT_NE(InsertScriptProperty(PlayerClass, "bFire", UFloatProperty::GetClassObject(), "aInserted", PF_Input), nullptr);
+	ASSERT_NE(InsertScriptProperty(PlayerClass, "bFire", UByteProperty::GetClassObject(), "bInserted", 0), nullptr);
+	FinishScriptClass(PlayerClass);
+	APlayerController* Relaid = MakePlayer(PlayerClass, "Relaid0");
+	FloatAt(Relaid, "aInserted") = 5.f;
+	FloatAt(Relaid, "aBaseY") = 5.f;
+	EXPECT_EQ(Frame(Relaid), Stick);
+	EXPECT_EQ(ByteAt(Relaid, "KeySeen", IK_JoyCross), 1);
+	EXPECT_EQ(ByteAt(Relaid, "KeySeen", IK_JoyX), 1);
+	EXPECT_EQ(ByteAt(Relaid, "bInserted"), 0);
+	EXPECT_EQ(FloatAt(Relaid, "aInserted"), 0.f);
+	EXPECT_EQ(FloatAt(Relaid, "aBaseY"), 0.f);
+	ByteAt(Relaid, "MenuInputFocus") = 1;
+	EXPECT_EQ(Frame(Relaid), 0.f) << "the menus hold the stick";
+	ByteAt(Relaid, "MenuInputFocus") = 0;
+
+	// The stick's target named anew: the value of that name is driven.
+	Input->AxisTarget[0] = "aBaseY";
+	EXPECT_EQ(Frame(Relaid, "aBaseY"), Stick);
+	Input->AxisTarget[0] = "aMissing";
+	EXPECT_EQ(Frame(Relaid), 0.f);
+
+	// A struct destroyed (a package's classes going away) moves the count
+	// the fields are held under, whatever class takes its place.
+	const DWORD Before = GetStructLayoutGeneration();
+	UStruct* Gone = MakeStruct(Map, "Gone");
+	UObject::DeleteObject(Gone);
+	EXPECT_NE(GetStructLayoutGeneration(), Before);
+}
+
+// A class with more input values of a kind than the held list takes is
+// walked field by field: every one of them still goes to zero.
+TEST_F(InputTest, TheFrameEndZeroesEveryInputValueOfALargeClass)
+{
+	MakeInput(PadIni);
+	EngineRunning = 1;
+	UClass* Large = MakeScriptClass(Map, "LargePlayer", APlayerController::GetClassObject());
+	const INT Count = FInputClassFields::MAX_LISTED + 3;
+	for (INT i = 0; i < Count; i++)
+		AddProperty<UFloatProperty>(Large, *FString::Printf("aValue%d", i), PF_Input);
+	FinishScriptClass(Large);
+	auto* A = (APlayerController*)UObject::ConstructObject(Large, Map, FName("Large0", FNAME_Add), 0);
+	A->ActorFlags3 |= AActor::bIsPlayerController;
+	for (FFieldIterator It(Large); It; ++It)
+		if (It->PropFlags & PF_Input)
+			*(FLOAT*)((BYTE*)A + It->Offset) = 1.f;
+	Client.Actor = A;
+	Input->UpdateHeldKeys(-1.f);
+	INT Zeroed = 0;
+	for (FFieldIterator It(Large); It; ++It)
+		if (It->PropFlags & PF_Input)
+			Zeroed += *(FLOAT*)((BYTE*)A + It->Offset) == 0.f;
+	EXPECT_EQ(Zeroed, Count);
+	EXPECT_FALSE(InputClassFieldsOf(Large).Listed);
 }
