@@ -8,11 +8,6 @@
 
 namespace
 {
-	// A batch goes to the workers at this many primitives or spans (the
-	// spans first for large triangles). Fewer batches a frame of small
-	// triangles leave the list's thread less to hand over and wait for
-	// (512 primitives against 256: 2 to 3 % off the four-thread frame).
-	constexpr size_t START_JOBS = 512;
 	constexpr size_t START_SPANS = 4096;
 	constexpr size_t MAX_SPRITES = 64;
 	constexpr int PALETTE_ENTRIES = 512;

@@ -24,6 +24,11 @@ class FGeTileBatch
 {
 public:
 	static constexpr int BAND_ROWS = 8;
+	// Full at this many primitives (or at 4,096 spans, for large ones):
+	// fewer batches a frame of small triangles leave the list's thread less
+	// to hand over and to wait for (512 against 256: 2 to 3 % off the
+	// four-thread frame).
+	static constexpr size_t START_JOBS = 512;
 
 	FGeTileBatch();
 	~FGeTileBatch();
