@@ -118,7 +118,11 @@ struct FGePreparedSpans
 // Chooses the routine and prepares the sampler once for a primitive (the
 // fast routines); Prepared.Shade then shades its spans, now or later,
 // while Setup, I and Sprite last and nothing is drawn into what the spans
-// sample.
+// sample. Of I, without a sprite, the choice reads nothing but the
+// secondary colour's flag and, with fog on, the fog's plane: the pixel
+// rasteriser takes one triangle's prepared spans for the next that agrees
+// on those (GePixelRasteriser.cpp), so a choice that read more of I would
+// have to be told there.
 void PlatformGePrepareSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, FGePreparedSpans* Prepared);
 
 // The fragments of a primitive's spans, in order (Sprite: its texel

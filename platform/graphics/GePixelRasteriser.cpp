@@ -9,6 +9,7 @@
 #include "platform/graphics/GeTriangleSetup.inc"
 #include "platform/graphics/GeWorkers.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -54,6 +55,7 @@ void FGePixelRasteriser::EntryChanging(void* Rasteriser)
 
 void FGePixelRasteriser::Finish()
 {
+	PreparedStands = false;
 	WaitForWorkers();
 	Batch->Flush();
 	BatchAfterAll = false;
@@ -94,6 +96,7 @@ void FGePixelRasteriser::StartShading()
 		;
 	if (OutCount == OUT)
 		TakeBack(true);
+	PreparedStands = false;
 	// Band by band only behind a batch of the same target: another
 	// target's bands are other rows (or the same memory in other rows).
 	const FGeTileBatch* Newest = OutCount > 0 ? Out[(OutFirst + OutCount - 1) % OUT].get() : nullptr;
@@ -141,15 +144,16 @@ void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 	return CanBatch;
 }
 
-void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, bool Batched, FGeSetupHold* Hold, bool Plain)
+bool FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, bool Batched, FGeSetupHold* Hold, bool Plain)
 {
 	uint32_t First, End;
 	PlatformGeTargetRange(F, FirstRow, LastRow, &First, &End);
 	NoteWritten(First, End);
+	PreparedStands = false;
 	if (!Batched)
 	{
 		PlatformGeShadeSpans(F, I, Sprite, Spans, Count);
-		return;
+		return false;
 	}
 	// Prepared from this primitive's setup (its level of detail is its
 	// own), shaded with the kept copy; prepared over the last one's, whose
@@ -163,7 +167,7 @@ void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, con
 	{
 		Finish();
 		PlatformGeShadeSpans(F, I, Sprite, Spans, Count);
-		return;
+		return false;
 	}
 	// What the spans sample stays as it is until they are shaded.
 	FGeSampledLevel* Levels[2] = {P.Sampled ? &P.Sampler.Level : nullptr, P.Sprite ? &((FGeSpriteTexels*)P.Sprite)->Source : nullptr};
@@ -177,6 +181,7 @@ void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, con
 			L->Lookup.Palette = Batch->KeepPalette(L->Lookup.Palette, Texture.PaletteGeneration());
 	}
 	Batch->Add(P, I, Spans, Count, FirstRow, LastRow, First, End, Hold, Plain);
+	return true;
 }
 
 void FGePixelRasteriser::NoteWritten(uint32_t First, uint32_t End)
@@ -201,6 +206,7 @@ void FGePixelRasteriser::TellTextureUnit()
 
 void FGePixelRasteriser::FlushTextures()
 {
+	PreparedStands = false;
 	WrittenFirst = WrittenEnd = 0;
 	Texture.Flush();
 }
@@ -208,6 +214,7 @@ void FGePixelRasteriser::FlushTextures()
 void FGePixelRasteriser::ListStarted()
 {
 	Texture.ForgetDirect();
+	PreparedStands = false;
 	SetupState = nullptr;
 	TriangleTextureStands = false;
 }
@@ -225,6 +232,7 @@ bool FGePixelRasteriser::UpdateSetup(const FGeState& S, const FGeFragmentSetup* 
 		SetupRevision = S.Revision;
 		SetupThrough = IsThrough;
 		TriangleTextureStands = false;
+		PreparedStands = false;
 	}
 	// As decoded: untextured until a primitive binds its texture.
 	Setup.Texture = nullptr;
@@ -241,6 +249,7 @@ bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
 
 void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
 {
+	PreparedStands = false;
 	TellTextureUnit();
 	Texture.MemoryWritten(Address, Size);
 }
@@ -250,6 +259,7 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 	if (F.Clear || !PlatformGeRegOn(S, GE_CMD_TME))
 		return false;
 	TriangleTextureStands = false;
+	PreparedStands = false;
 	TellTextureUnit();
 	if (PlatformGeGeneralSpans())
 		return Texture.Bind(S);
@@ -358,14 +368,30 @@ void FGePixelRasteriser::DrawSetUpTriangles(const FGeState& S, const FGeSetUpTri
 	{
 		F.Texture = &Texture;
 		F.Lod = T.Lod;
-		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched, Hold);
+	}
+	const uint32_t Lod = Textured ? std::bit_cast<uint32_t>(T.Lod) : 0u;
+	// The triangles of a draw mostly prepare what the one before did: the
+	// batch takes the last prepared spans again (the same routine, sampler
+	// and kept setup) without their being prepared and compared.
+	if (Batched && PreparedStands && Textured == PreparedTextured && Lod == PreparedLod && T.I.HasSecondary == PreparedSecondary)
+	{
+		uint32_t First, End;
+		PlatformGeTargetRange(F, T.FirstRow, T.LastRow, &First, &End);
+		NoteWritten(First, End);
+		Batch->Add(*Prepared, T.I, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, First, End, Hold, !Textured, true);
 		return;
 	}
-	// Batched, the batch holds the texture's planes constant itself (the
-	// routine's choice reads none of them).
-	if (Batched)
+	// Batched untextured, the batch holds the texture's planes constant
+	// itself (the routine's choice reads none of them).
+	if (Textured || Batched)
 	{
-		Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched, Hold, true);
+		if (Shade(S, F, T.I, nullptr, T.Spans, T.SpanCount, T.FirstRow, T.LastRow, Batched, Hold, !Textured) && !F.Fog)
+		{
+			PreparedStands = true;
+			PreparedTextured = Textured;
+			PreparedLod = Lod;
+			PreparedSecondary = T.I.HasSecondary;
+		}
 		return;
 	}
 	FGeInterpolants I = T.I;

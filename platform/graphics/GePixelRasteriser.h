@@ -70,6 +70,16 @@ private:
 	// nothing more, and one taken back leaves fewer), not for each of its
 	// triangles.
 	bool StandingClearOfOut = false;
+	// Whether the prepared spans (and the setup the batch keeps for them)
+	// stand for the next set-up triangle that joins the batch: a triangle
+	// prepared them and joined it, and nothing they were prepared from has
+	// changed since (the decoded setup, the texture unit, the batch). The
+	// next one takes them as they are when it is textured or not as that
+	// one was, at the same level of detail and with the same secondary
+	// colour's flag (with fog off, the routine's choice reads nothing else
+	// of a triangle's interpolants).
+	bool PreparedStands = false, PreparedTextured = false, PreparedSecondary = false;
+	uint32_t PreparedLod = 0;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
 	// The setup last decoded, for the state and revision it was decoded
@@ -103,9 +113,9 @@ private:
 	// Until the workers are through every batch handed on.
 	void WaitForWorkers();
 	// Shades the primitive's spans (rows FirstRow to LastRow), or puts
-	// them in the batch (held, with Hold, where they lie: FGeTileBatch::Add);
-	// notes what they write.
-	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, bool Batched, FGeSetupHold* Hold = nullptr, bool Plain = false);
+	// them in the batch (held, with Hold, where they lie: FGeTileBatch::Add;
+	// true then); notes what they write.
+	bool Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, int FirstRow, int LastRow, bool Batched, FGeSetupHold* Hold = nullptr, bool Plain = false);
 	// A set-up triangle through the setup UpdateSetup left: bound, then
 	// shaded or batched.
 	void DrawSetUp(const FGeState& State, const FGeTriangleSetup& Setup, bool CanBatch, FGeSetupHold* Hold);

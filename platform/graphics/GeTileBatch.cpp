@@ -8,7 +8,6 @@
 
 namespace
 {
-	constexpr size_t START_JOBS = 256;
 	constexpr size_t START_SPANS = 4096;
 	constexpr size_t MAX_SPRITES = 64;
 	constexpr int PALETTE_ENTRIES = 512;
@@ -86,7 +85,7 @@ const uint32_t* FGeTileBatch::KeepPalette(const uint32_t* Palette, uint64_t Gene
 	return Kept;
 }
 
-void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, int FirstRow, int LastRow, uint32_t WriteFirst, uint32_t WriteEnd, FGeSetupHold* Hold, bool Plain)
+void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, int FirstRow, int LastRow, uint32_t WriteFirst, uint32_t WriteEnd, FGeSetupHold* Hold, bool Plain, bool Same)
 {
 	if (Count <= 0)
 		return;
@@ -116,7 +115,7 @@ void FGeTileBatch::Add(const FGePreparedSpans& NewPrepared, const FGeInterpolant
 	// hold none): a copy on the stack to compare had the list's thread
 	// read back at once, in wide loads, what it had just stored field by
 	// field, and each such load waits for those stores to drain.
-	if (Prepared.empty() || !SamePrepared(Prepared.back(), NewPrepared))
+	if (Prepared.empty() || (!Same && !SamePrepared(Prepared.back(), NewPrepared)))
 	{
 		FGePreparedSpans& Kept = Prepared.emplace_back();
 		memcpy(&Kept, &NewPrepared, sizeof(Kept));

@@ -1,6 +1,7 @@
 // The draws' geometry worked out on the workers a batch at a time: what a
 // draw reads that an earlier draw of the batch draws, and a list that
 // stops on an error, come out as they do draw after draw on one thread.
+#include "platform/graphics/GeTileBatch.h"
 #include "platform/graphics/GeWorkers.h"
 #include "tests/platform/graphics/GePixelFixture.h"
 
@@ -256,6 +257,73 @@ TEST_F(GeDrawBatchTest, PointsAndLinesBatchedAmongTriangles)
 	EXPECT_EQ(E.Draws.Points, 40u);
 }
 
+// A triangle batched after another of its draw that sampled alike takes
+// the spans prepared for that one as they are: with mipmaps each must
+// still sample at its own level of detail. One draw of triangles that
+// magnify their texture (level 0) or minify it by two and by four (levels
+// 1 and 2) in turn, the texture read where it lies, comes out as drawn
+// one by one on one thread; a level taken from the triangle before would
+// show another level's colours.
+TEST_F(GeDrawBatchTest, TrianglesOfADrawSampleAtTheirOwnLevels)
+{
+	struct FTexturedVertex
+	{
+		float U, V;
+		uint32_t Abgr;
+		float X, Y, Z;
+	};
+	// Three levels of 8 x 8, 4 x 4 and 2 x 2 texels, rows 8 texels apart:
+	// reds, greens and blues.
+	std::vector<uint32_t> Texels(3 * 64);
+	for (uint32_t i = 0; i < 64; i++)
+	{
+		Texels[i] = 0xFF000000u | (0x40u + i);
+		Texels[64 + i] = 0xFF000000u | ((0x40u + i) << 8);
+		Texels[128 + i] = 0xFF000000u | ((0x40u + i) << 16);
+	}
+	const uint32_t TexelsAt = Data(Texels.data(), Texels.size() * 4);
+	Cmd(GE_CMD_TME, 1);
+	Cmd(GE_CMD_TPSM, 3);
+	Cmd(GE_CMD_TMODE, 2 << 16);
+	for (uint32_t Level = 0; Level < 3; Level++)
+	{
+		const uint32_t At = TexelsAt + Level * 256;
+		Cmd(GE_CMD_TBP0 + Level, At & 0xFFFFFF);
+		Cmd(GE_CMD_TBW0 + Level, ((At >> 24) << 16) | 8);
+		Cmd(GE_CMD_TSIZE0 + Level, (3 - Level) | (3 - Level) << 8);
+	}
+	Cmd(GE_CMD_TFLT, 4); // nearest texel of the nearest level
+	Cmd(GE_CMD_TFUNC, 0x100);
+	uint32_t Seed = 99;
+	const auto Next = [&](uint32_t Range) {
+		Seed = Seed * 1103515245u + 12345u;
+		return (Seed >> 8) % Range;
+	};
+	std::vector<FTexturedVertex> V;
+	for (int t = 0; t < 96; t++)
+	{
+		// 16 pixels over 8 texels, 4 over 8, 4 over 16.
+		const float Size = t % 3 ? 4.f : 16.f, Texels = t % 3 == 2 ? 16.f : 8.f;
+		const float X = (float)Next(48), Y = (float)Next(48);
+		V.push_back({0.f, 0.f, 0xFFFFFFFF, X, Y, 0.f});
+		V.push_back({Texels, 0.f, 0xFFFFFFFF, X + Size, Y, 0.f});
+		V.push_back({0.f, Texels, 0xFFFFFFFF, X, Y + Size, 0.f});
+	}
+	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+	Pointer(GE_CMD_VADDR, Data(V.data(), V.size() * sizeof(FTexturedVertex)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_TRIANGLES << 16) | (uint32_t)V.size());
+	Compare(GE_RUN_FINISH);
+	// Every level shows.
+	int Shown[3] = {};
+	for (int Y = 0; Y < 64; Y++)
+		for (int X = 0; X < 64; X++)
+			for (int Level = 0; Level < 3; Level++)
+				Shown[Level] += (Raw(X, Y) & (0xFFFFFFu ^ (0xFFu << (8 * Level)))) == 0 && (Raw(X, Y) >> (8 * Level) & 0xFF) != 0;
+	EXPECT_GT(Shown[0], 0);
+	EXPECT_GT(Shown[1], 0);
+	EXPECT_GT(Shown[2], 0);
+}
+
 // Tile batches queue behind each other, each share of bands after the
 // same share of the batch before while they draw into one target. A sprite
 // that samples, where they lie, rows of its own target that the triangles
@@ -273,15 +341,17 @@ TEST_F(GeDrawBatchTest, SpriteSamplesRowsTheBatchesOutDraw)
 	};
 	On(GE_CMD_ABE);
 	Cmd(GE_CMD_ALPHA, 2 | (3 << 4));
-	// The lower half: 512 thin blended triangles across it, exactly two
-	// tile batches' worth.
+	// The lower half: thin blended triangles across it, exactly two tile
+	// batches' worth (of 32 a draw; their spans, up to nine a triangle,
+	// stay below the batch's limit).
 	Scissor(0, 32, 63, 63);
 	uint32_t Seed = 4242;
 	const auto Next = [&](uint32_t Range) {
 		Seed = Seed * 1103515245u + 12345u;
 		return (Seed >> 8) % Range;
 	};
-	for (int d = 0; d < 16; d++)
+	constexpr int DRAWS = 2 * (int)FGeTileBatch::START_JOBS / 32;
+	for (int d = 0; d < DRAWS; d++)
 	{
 		std::vector<FGePixelVertex> V;
 		for (int t = 0; t < 32; t++)
@@ -321,7 +391,7 @@ TEST_F(GeDrawBatchTest, SpriteSamplesRowsTheBatchesOutDraw)
 	// time: three rounds.
 	for (int Round = 0; Round < 3; Round++)
 		Compare(GE_RUN_FINISH);
-	EXPECT_EQ(E.Draws.Triangles, 512u);
+	EXPECT_EQ(E.Draws.Triangles, (uint32_t)(DRAWS * 32));
 	// The sprite copied the lower half's rows.
 	for (const int Y : {0, 13, 31})
 		for (const int X : {0, 40, 63})
