@@ -4,6 +4,7 @@
 #include "platform/AdhocNet.h"
 #include "platform/Display.h"
 #include "platform/GraphicsLib.h"
+#include "platform/MovieKit.h"
 #include "platform/SystemEvents.h"
 
 #include <cstring>
@@ -46,9 +47,14 @@ INT RunNetconfDialog(INT Action, const TCHAR* GroupName)
 	Params.Flags2 = 0;
 
 	PlatformGfxSync(0);
+	// The dialog's frames wait for the vertical blank, unless a replay
+	// runs without waiting for the host's clock (as the boot screens): the
+	// dialog's steps are its calls, not its time.
+	const bool WaitBlanks = PlatformMoviePicturesWait();
 	if (PlatformNetconfInitStart(&Params) == 0)
 	{
-		PlatformDisplayWaitVblankStart();
+		if (WaitBlanks)
+			PlatformDisplayWaitVblankStart();
 		for (;;)
 		{
 			INT Status = PlatformNetconfGetStatus();
@@ -63,7 +69,8 @@ INT RunNetconfDialog(INT Action, const TCHAR* GroupName)
 			if (Status == 3)
 				PlatformNetconfShutdownStart();
 			PlatformGfxSync(0);
-			PlatformDisplayWaitVblankStart();
+			if (WaitBlanks)
+				PlatformDisplayWaitVblankStart();
 			PlatformGfxSwapBuffers();
 			PollSystemCallbacks();
 		}
