@@ -452,7 +452,12 @@ namespace
 				break;
 		}
 		DrawBatch(E);
-		GetGeRasteriser()->Finish();
+		// The pixels out are finished by the end of the last list handed
+		// over, so the list behind this one goes on filling batches while
+		// the workers shade these (what the lists read of what was drawn,
+		// they wait for as within a list).
+		if (!E->Followed)
+			GetGeRasteriser()->Finish();
 		return E->Status;
 	}
 } // namespace
@@ -511,4 +516,13 @@ FGeExecutor* PlatformGeEngine()
 int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress)
 {
 	return PlatformGeExecute(EngineExecutor(), StartAddress, StallAddress);
+}
+
+int PlatformGeEngineRunListFollowed(uint32_t StartAddress, uint32_t StallAddress)
+{
+	FGeExecutor* E = EngineExecutor();
+	E->Followed = true;
+	const int Status = PlatformGeExecute(E, StartAddress, StallAddress);
+	E->Followed = false;
+	return Status;
 }

@@ -82,6 +82,10 @@ struct FGeExecutor
 	// batch being filled, and the one before it, which the workers work
 	// out while the one before that is handed to the rasteriser.
 	std::unique_ptr<FGeDrawBatch> Batch, Worked;
+	// Another list waits to run after this one: the rasteriser's batches
+	// out are left to the workers at its end (the last list's end finishes
+	// them).
+	bool Followed = false;
 };
 
 // Default limits: 16M commands and 16M vertices a run.
@@ -98,5 +102,8 @@ EGeRunStatus PlatformGeResume(FGeExecutor* Executor, uint32_t StallAddress);
 // PlatformGeRunList (GeRun.h), which hands its lists on to it (on the
 // engine's thread).
 int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress);
+// The same for a list another waits behind: what its end leaves out is
+// finished at the end of a later one, before the engine is idle.
+int PlatformGeEngineRunListFollowed(uint32_t StartAddress, uint32_t StallAddress);
 // The engine's executor, once it has run every list handed to it.
 FGeExecutor* PlatformGeEngine();

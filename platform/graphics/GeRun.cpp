@@ -31,8 +31,14 @@ namespace
 				Work.wait(Lock, [this] { return !Lists.empty(); });
 				const auto [Start, Stall] = Lists.front();
 				Lists.pop_front();
+				// With a list behind it, this one's pixels may still be
+				// shading as the next begins.
+				const bool Followed = !Lists.empty();
 				Lock.unlock();
-				PlatformGeEngineRunList(Start, Stall);
+				if (Followed)
+					PlatformGeEngineRunListFollowed(Start, Stall);
+				else
+					PlatformGeEngineRunList(Start, Stall);
 				Lock.lock();
 				if (Outstanding.fetch_sub(1, std::memory_order_release) == 1)
 					Idle.notify_all();

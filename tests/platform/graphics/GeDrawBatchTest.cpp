@@ -12,6 +12,8 @@ namespace
 	// Where the first draws lay out the last one's vertices, as pixels of a
 	// target of their own (one 12-byte vertex is three 8888 pixels).
 	constexpr uint32_t VERTEX_TARGET = 0x120000;
+	// Draws of 32 triangles that fill two tile batches.
+	constexpr int TRIANGLE_DRAWS = 2 * (int)FGeTileBatch::START_JOBS / 32;
 
 	class GeDrawBatchTest : public GePixelTest
 	{
@@ -65,6 +67,75 @@ namespace
 					First++;
 				ASSERT_EQ(First, EDRAM_SIZE) << Threads << " threads draw other bytes than one, first at 0x" << std::hex << First;
 			}
+		}
+
+		// The lower half of the target: thin blended triangles across it,
+		// exactly two tile batches' worth (of 32 a draw; their spans, up to
+		// nine a triangle, stay below the batch's limit).
+		void DrawTwoBatchesOfTriangles()
+		{
+			On(GE_CMD_ABE);
+			Cmd(GE_CMD_ALPHA, 2 | (3 << 4));
+			Scissor(0, 32, 63, 63);
+			uint32_t Seed = 4242;
+			const auto Next = [&](uint32_t Range) {
+				Seed = Seed * 1103515245u + 12345u;
+				return (Seed >> 8) % Range;
+			};
+			for (int d = 0; d < TRIANGLE_DRAWS; d++)
+			{
+				std::vector<FGePixelVertex> V;
+				for (int t = 0; t < 32; t++)
+				{
+					const float Y = 32.f + (float)Next(24);
+					const uint32_t Abgr = 0x80000000u | Next(0x1000000);
+					V.push_back({Abgr, 0.f, Y, 0.f});
+					V.push_back({Abgr ^ 0x00FF00FFu, 64.f, Y + (float)Next(4), 0.f});
+					V.push_back({Abgr ^ 0x0000FF00u, (float)Next(64), Y + 4.f + (float)Next(4), 0.f});
+				}
+				Draw(GE_PRIM_TRIANGLES, V);
+			}
+		}
+
+		// The upper half: the lower half's rows as a texture (8888, linear:
+		// read where it lies), one texel a pixel; then a sprite into another
+		// target, which hands the sprite's batch to the workers while the
+		// triangles' are out.
+		void CopyLowerHalfUp()
+		{
+			struct FTexturedVertex
+			{
+				float U, V;
+				uint32_t Abgr;
+				float X, Y, Z;
+			};
+			Cmd(GE_CMD_ABE, 0);
+			Scissor(0, 0, 63, 31);
+			const uint32_t Rows = EDRAM_BASE + TARGET + 32 * 64 * 4;
+			Cmd(GE_CMD_TME, 1);
+			Cmd(GE_CMD_TPSM, 3);
+			Cmd(GE_CMD_TMODE, 0);
+			Cmd(GE_CMD_TBP0, Rows & 0xFFFFFF);
+			Cmd(GE_CMD_TBW0, ((Rows >> 24) << 16) | 64);
+			Cmd(GE_CMD_TSIZE0, 6 | 5 << 8);
+			Cmd(GE_CMD_TFLT, 0);
+			Cmd(GE_CMD_TFUNC, 0x100);
+			const FTexturedVertex V[2] = {{0.f, 0.f, 0xFFFFFFFF, 0.f, 0.f, 0.f}, {64.f, 32.f, 0xFFFFFFFF, 64.f, 32.f, 0.f}};
+			Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+			Pointer(GE_CMD_VADDR, Data(V, sizeof(V)));
+			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+			Cmd(GE_CMD_TME, 0);
+			Target(GE_PSM_8888, VERTEX_TARGET, 64);
+			Sprite(0.f, 0.f, 8.f, 8.f, 0xFF00FF00);
+			Target(GE_PSM_8888, TARGET, 64);
+		}
+
+		// The sprite copied the lower half's rows.
+		void ExpectLowerHalfCopied()
+		{
+			for (const int Y : {0, 13, 31})
+				for (const int X : {0, 40, 63})
+					EXPECT_EQ(Raw(X, Y), Raw(X, Y + 32)) << X << ", " << Y;
 		}
 	};
 } // namespace
@@ -333,67 +404,57 @@ TEST_F(GeDrawBatchTest, TrianglesOfADrawSampleAtTheirOwnLevels)
 // that did not would read rows another worker had yet to draw.
 TEST_F(GeDrawBatchTest, SpriteSamplesRowsTheBatchesOutDraw)
 {
-	struct FTexturedVertex
-	{
-		float U, V;
-		uint32_t Abgr;
-		float X, Y, Z;
-	};
-	On(GE_CMD_ABE);
-	Cmd(GE_CMD_ALPHA, 2 | (3 << 4));
-	// The lower half: thin blended triangles across it, exactly two tile
-	// batches' worth (of 32 a draw; their spans, up to nine a triangle,
-	// stay below the batch's limit).
-	Scissor(0, 32, 63, 63);
-	uint32_t Seed = 4242;
-	const auto Next = [&](uint32_t Range) {
-		Seed = Seed * 1103515245u + 12345u;
-		return (Seed >> 8) % Range;
-	};
-	constexpr int DRAWS = 2 * (int)FGeTileBatch::START_JOBS / 32;
-	for (int d = 0; d < DRAWS; d++)
-	{
-		std::vector<FGePixelVertex> V;
-		for (int t = 0; t < 32; t++)
-		{
-			const float Y = 32.f + (float)Next(24);
-			const uint32_t Abgr = 0x80000000u | Next(0x1000000);
-			V.push_back({Abgr, 0.f, Y, 0.f});
-			V.push_back({Abgr ^ 0x00FF00FFu, 64.f, Y + (float)Next(4), 0.f});
-			V.push_back({Abgr ^ 0x0000FF00u, (float)Next(64), Y + 4.f + (float)Next(4), 0.f});
-		}
-		Draw(GE_PRIM_TRIANGLES, V);
-	}
-	// The upper half: the lower half's rows as a texture (8888, linear:
-	// read where it lies), one texel a pixel.
-	Cmd(GE_CMD_ABE, 0);
-	Scissor(0, 0, 63, 31);
-	const uint32_t Rows = EDRAM_BASE + TARGET + 32 * 64 * 4;
-	Cmd(GE_CMD_TME, 1);
-	Cmd(GE_CMD_TPSM, 3);
-	Cmd(GE_CMD_TMODE, 0);
-	Cmd(GE_CMD_TBP0, Rows & 0xFFFFFF);
-	Cmd(GE_CMD_TBW0, ((Rows >> 24) << 16) | 64);
-	Cmd(GE_CMD_TSIZE0, 6 | 5 << 8);
-	Cmd(GE_CMD_TFLT, 0);
-	Cmd(GE_CMD_TFUNC, 0x100);
-	const FTexturedVertex V[2] = {{0.f, 0.f, 0xFFFFFFFF, 0.f, 0.f, 0.f}, {64.f, 32.f, 0xFFFFFFFF, 64.f, 32.f, 0.f}};
-	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
-	Pointer(GE_CMD_VADDR, Data(V, sizeof(V)));
-	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
-	// A sprite into another target hands the sprite's batch to the
-	// workers while the triangles' are out.
-	Cmd(GE_CMD_TME, 0);
-	Target(GE_PSM_8888, VERTEX_TARGET, 64);
-	Sprite(0.f, 0.f, 8.f, 8.f, 0xFF00FF00);
-	Target(GE_PSM_8888, TARGET, 64);
+	DrawTwoBatchesOfTriangles();
+	CopyLowerHalfUp();
 	// A worker that read too soon reads rows half drawn only some of the
 	// time: three rounds.
 	for (int Round = 0; Round < 3; Round++)
 		Compare(GE_RUN_FINISH);
-	EXPECT_EQ(E.Draws.Triangles, (uint32_t)(DRAWS * 32));
-	// The sprite copied the lower half's rows.
-	for (const int Y : {0, 13, 31})
-		for (const int X : {0, 40, 63})
-			EXPECT_EQ(Raw(X, Y), Raw(X, Y + 32)) << X << ", " << Y;
+	EXPECT_EQ(E.Draws.Triangles, (uint32_t)(TRIANGLE_DRAWS * 32));
+	ExpectLowerHalfCopied();
+}
+
+// The same in two lists, the sprite's behind the triangles' as the
+// engine's thread runs them when the second waits as the first ends: the
+// first leaves its batches out, and the second's sprite still waits for
+// every band of them (the second list's end finishes them all).
+TEST_F(GeDrawBatchTest, NextListSamplesRowsTheListBeforeLeftOut)
+{
+	DrawTwoBatchesOfTriangles();
+	Cmd(GE_CMD_FINISH, 0);
+	Cmd(GE_CMD_END, 0);
+	const std::vector<uint32_t> First = Words;
+	Words.clear();
+	CopyLowerHalfUp();
+	Cmd(GE_CMD_FINISH, 0);
+	Cmd(GE_CMD_END, 0);
+	const std::vector<uint32_t> Second = Words;
+	uint8_t* Memory = (uint8_t*)PlatformPtr(EDRAM_BASE);
+	const std::vector<uint8_t> Before(Memory, Memory + EDRAM_SIZE);
+	std::vector<uint8_t> OneThread;
+	for (int Round = 0; Round < 3; Round++)
+		for (const int Threads : {1, 2, 4})
+		{
+			SCOPED_TRACE(Threads);
+			memcpy(Memory, Before.data(), EDRAM_SIZE);
+			PlatformGeResetExecutor(&E);
+			FGeWorkers::Get().SetThreads(Threads);
+			const uint32_t SecondAt = LIST_AT + (uint32_t)First.size() * 4;
+			memcpy(PlatformPtr(LIST_AT), First.data(), First.size() * 4);
+			memcpy(PlatformPtr(SecondAt), Second.data(), Second.size() * 4);
+			E.Followed = true;
+			ASSERT_EQ(PlatformGeExecute(&E, LIST_AT, 0), GE_RUN_FINISH);
+			E.Followed = false;
+			ASSERT_EQ(PlatformGeExecute(&E, SecondAt, 0), GE_RUN_FINISH);
+			if (OneThread.empty())
+			{
+				OneThread.assign(Memory, Memory + EDRAM_SIZE);
+				ExpectLowerHalfCopied();
+				continue;
+			}
+			size_t At = 0;
+			while (At < EDRAM_SIZE && OneThread[At] == Memory[At])
+				At++;
+			ASSERT_EQ(At, EDRAM_SIZE) << "other bytes than one thread's, first at 0x" << std::hex << At;
+		}
 }
