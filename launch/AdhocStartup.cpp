@@ -2,12 +2,11 @@
 #include "core/base/CoreGlobals.h"
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
-#include "launch/RepeatableRun.h"
 #include "net/adhoc/AdhocSession.h"
 #include "net/adhoc/NetconfDialog.h"
 #include "platform/AdhocNet.h"
 #include "platform/Clock.h"
-#include "platform/InputRecording.h"
+#include "platform/MovieKit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,7 +101,7 @@ void RunAdhocBootStep()
 	// The group's pause before its state is read; a replay that does not
 	// wait for the host's clock has nothing to wait for (the dialog
 	// closes only once the connection has reached the session).
-	if (!(PlatformInputReplaying() && ReplayWithoutWait()))
+	if (PlatformMoviePicturesWait())
 		PlatformDelayMicroseconds(100000);
 	const bool Connected = Session.GetState() == ADHOC_STATE_Connected;
 	printf("Ad hoc group %s: %s\n", Group, Connected ? "connected" : "not connected");

@@ -110,5 +110,7 @@ double PlatformMovieFrameRate(const FMovie* Movie);
 // pictures and the sound keeps its own time, whatever this says.
 void PlatformMovieSetReplayClockWait(bool WaitForClock);
 // Whether the pictures of a movie opened now wait for the host's clock:
-// false only while an input replays with the wait off.
+// false only while an input replays with the wait off. The boot's other
+// waits on the clock (its screens' and the ad hoc dialog's vertical
+// blanks, the pause after that dialog) follow the same answer.
 bool PlatformMoviePicturesWait();

@@ -12,9 +12,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/ClientLink.h"
+#include "platform/ImageSection.h"
 
 #include <cstring>
-#include "platform/ImageSection.h"
 
 IMPLEMENT_CLASS_FULL(UInput, "Engine", "Input", CF_Config | CF_Transient, "User", &UObject::StaticConstructor)
 
