@@ -105,17 +105,23 @@ for i in "${!configs[@]}"; do
     { awk -v c="$column" '!/^#/ && NF == 3 { print $1, 1, $c }' tests/test-costs.txt; echo ---; } > "build/$config/$costs"
   fi
   # While the release tests run, the next build takes the cores they leave
-  # idle. Nothing follows the last configuration's tests: they run one job
-  # more than there are cores, the extra one only for an entry that mostly
-  # waits (each of the others takes one of the "cores", of which there are
-  # as many as jobs; tests/test-waits.txt and tests/CMakeLists.txt).
+  # idle. Nothing follows the last configuration's tests: each entry that
+  # mostly waits takes one of the "waits" (QOR_TEST_WAITS of them, default
+  # 2), each of the others one of the "cores", of which there are as many
+  # as jobs, and ctest runs as many jobs as there are slots of both
+  # (tests/test-waits.txt and tests/CMakeLists.txt). The longest entries,
+  # which start first, are mostly waiting ones: with no bound of their own
+  # they took the jobs that the busy entries needed.
   test_jobs="$jobs"
   slots=()
   if [ -n "$next" ]; then
     next_build "$next"
   else
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$jobs" > "build/$config/test-cores.json"
-    test_jobs=$((jobs + 1))
+    waits="${QOR_TEST_WAITS:-2}"
+    # A waiting entry needs a slot of its own to run at all.
+    [ "$waits" -ge 1 ] 2>/dev/null || waits=1
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "waits": [{"id": "0", "slots": %d}]}]}\n' "$jobs" "$waits" > "build/$config/test-cores.json"
+    test_jobs=$((jobs + waits))
     slots=(--resource-spec-file "$PWD/build/$config/test-cores.json")
   fi
   # A failing test does not stop the run: the other configuration still
