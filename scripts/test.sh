@@ -107,7 +107,10 @@ for i in "${!configs[@]}"; do
   # While the release tests run, the next build takes the cores they leave
   # idle. Nothing follows the last configuration's tests: each entry that
   # mostly waits takes one of the "waits" (QOR_TEST_WAITS of them, default
-  # 2), each of the others one of the "cores", of which there are as many
+  # half the cores and at least 2: two on two cores, where two busy entries
+  # then have the cores throughout, and enough on a larger machine for its
+  # thirty waiting entries not to queue behind each other), each of the
+  # others one of the "cores", of which there are as many
   # as jobs, and ctest runs as many jobs as there are slots of both
   # (tests/test-waits.txt and tests/CMakeLists.txt). The longest entries,
   # which start first, are mostly waiting ones: with no bound of their own
@@ -117,7 +120,9 @@ for i in "${!configs[@]}"; do
   if [ -n "$next" ]; then
     next_build "$next"
   else
-    waits="${QOR_TEST_WAITS:-2}"
+    half=$((jobs / 2))
+    [ "$half" -ge 2 ] || half=2
+    waits="${QOR_TEST_WAITS:-$half}"
     # A waiting entry needs a slot of its own to run at all.
     [ "$waits" -ge 1 ] 2>/dev/null || waits=1
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "waits": [{"id": "0", "slots": %d}]}]}\n' "$jobs" "$waits" > "build/$config/test-cores.json"
