@@ -513,15 +513,10 @@ FGeExecutor* PlatformGeEngine()
 	return EngineExecutor();
 }
 
-int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress)
-{
-	return PlatformGeExecute(EngineExecutor(), StartAddress, StallAddress);
-}
-
-int PlatformGeEngineRunListFollowed(uint32_t StartAddress, uint32_t StallAddress)
+int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress, bool Followed)
 {
 	FGeExecutor* E = EngineExecutor();
-	E->Followed = true;
+	E->Followed = Followed;
 	const int Status = PlatformGeExecute(E, StartAddress, StallAddress);
 	E->Followed = false;
 	return Status;

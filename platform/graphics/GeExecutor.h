@@ -101,9 +101,8 @@ EGeRunStatus PlatformGeResume(FGeExecutor* Executor, uint32_t StallAddress);
 // and answers the EGeRunStatus. Takes the arguments of the library's
 // PlatformGeRunList (GeRun.h), which hands its lists on to it (on the
 // engine's thread).
-int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress);
-// The same for a list another waits behind: what its end leaves out is
-// finished at the end of a later one, before the engine is idle.
-int PlatformGeEngineRunListFollowed(uint32_t StartAddress, uint32_t StallAddress);
+// Followed: another list waits behind this one, so what its end leaves
+// out is finished at the end of a later one, before the engine is idle.
+int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress, bool Followed = false);
 // The engine's executor, once it has run every list handed to it.
 FGeExecutor* PlatformGeEngine();

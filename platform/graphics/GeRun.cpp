@@ -35,10 +35,7 @@ namespace
 				// shading as the next begins.
 				const bool Followed = !Lists.empty();
 				Lock.unlock();
-				if (Followed)
-					PlatformGeEngineRunListFollowed(Start, Stall);
-				else
-					PlatformGeEngineRunList(Start, Stall);
+				PlatformGeEngineRunList(Start, Stall, Followed);
 				Lock.lock();
 				if (Outstanding.fetch_sub(1, std::memory_order_release) == 1)
 					Idle.notify_all();
