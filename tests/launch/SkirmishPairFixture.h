@@ -6,6 +6,7 @@
 // START begins the game on both. Each test names its own pair of
 // instances; what each console holds is read from its state lines, one a
 // frame.
+#include "platform/Clock.h"
 #include "tests/launch/JoinFixture.h"
 #include "tests/support/ProfileSaves.h"
 
@@ -25,6 +26,18 @@ namespace SkirmishPair
 	// late (a press before START is offered does nothing; the second,
 	// once the game runs, jumps); the stick.
 	constexpr int HostSwitchCross = 450, HostStartCrosses[] = {610, 690}, StickFrom = 740, StickTo = 800;
+
+	// The consoles' common time 0 (QOR_REPLAY_CLOCK_START) this far past
+	// their start, after either's boot on an idle machine (about 2 s under
+	// the sanitizers). Each console's frames keep that one time, so a boot,
+	// a module switch or a stretch of slow frames on one console (a loaded
+	// machine) does not leave its frames behind the other's: the later one
+	// plays without waiting until it is back on the common time.
+	constexpr uint64_t PairClockLead = 4000000;
+	inline std::string PairClockStart()
+	{
+		return "QOR_REPLAY_CLOCK_START=" + std::to_string(PlatformHostSteadyMicros() + PairClockLead);
+	}
 
 	struct FPairPress
 	{

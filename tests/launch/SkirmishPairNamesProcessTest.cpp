@@ -28,10 +28,6 @@ namespace
 	constexpr int NamesFrames = 1160 + TitleLead;
 	constexpr const char* HostProfile = "ALPHA";
 	constexpr const char* ClientProfile = "BRAVO 2";
-	// The consoles' common time 0 (QOR_REPLAY_CLOCK_START) this far past
-	// their start, after either's boot on an idle machine (about 2 s under
-	// the sanitizers).
-	constexpr uint64_t NamesClockLead = 4000000;
 
 	class SkirmishPairNamesOwnProcess : public FSkirmishPairTitleTest
 	{
@@ -65,7 +61,7 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	const fs::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
 	WritePairInput(HostInput, FromTheTitle(HostKeys), NamesFrames, 0, 0);
 	WritePairInput(ClientInput, FromTheTitle(ClientKeys), NamesFrames, NamesWalkFrom + TitleLead, NamesWalkTo + TitleLead, NamesStickBack);
-	const std::string ClockStart = "QOR_REPLAY_CLOCK_START=" + std::to_string(PlatformHostSteadyMicros() + NamesClockLead);
+	const std::string ClockStart = PairClockStart();
 	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string(), "QOR_REPLAY_REAL_TIME=1", ClockStart});
 	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string(), "QOR_REPLAY_REAL_TIME=1", ClockStart});
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);

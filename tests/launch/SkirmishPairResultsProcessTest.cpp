@@ -28,8 +28,11 @@ namespace
 	// The result page's keys, well after it opened on both consoles.
 	constexpr int HostAnswers = 980, ClientAnswers = 1040, ClientConfirms = 1080;
 	constexpr int ResultFrames = 1160;
-	// The two consoles' frames are not in step: what one console hears of
-	// the other's press at its frame F comes in some frames around F.
+	// The two consoles play at the recording's pace from one common time
+	// (PairClockStart), so a loaded machine does not leave one console's
+	// frames far behind the other's; still they are not in step: what one
+	// console hears of the other's press at its frame F comes in some
+	// frames around F.
 	constexpr int PairSlack = 30;
 
 	struct FPairRun
@@ -68,8 +71,9 @@ namespace
 			const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
 			WritePairInput(HostInput, HostKeys, ResultFrames, bHostWalks ? ResultsWalkFrom : 0, bHostWalks ? ResultsWalkTo : 0, ResultsStickBack);
 			WritePairInput(ClientInput, ClientKeys, ResultFrames, bHostWalks ? 0 : ResultsWalkFrom, bHostWalks ? 0 : ResultsWalkTo, ResultsStickBack);
-			HostPid = Spawn(HostInstance, HostInput, HostLog, ResultFrames);
-			ClientPid = Spawn(ClientInstance, ClientInput, ClientLog, ResultFrames);
+			const std::vector<std::string> Pace = {"QOR_REPLAY_REAL_TIME=1", PairClockStart()};
+			HostPid = Spawn(HostInstance, HostInput, HostLog, ResultFrames, Pace);
+			ClientPid = Spawn(ClientInstance, ClientInput, ClientLog, ResultFrames, Pace);
 			EXPECT_TRUE(HostPid > 0 && ClientPid > 0);
 			bool bWatched = !Watch;
 			EXPECT_TRUE(WaitUntil(
@@ -187,8 +191,7 @@ TEST_F(SkirmishPairResultsOwnProcess, AClientThatQuitsTheLostPageTellsItsHost)
 	const int ClientMenu = FirstWith(Run.Client, {"level MENUMAP0,"}, ClientPage);
 	EXPECT_GT(ClientMenu, ClientConfirms) << Run.Client.rbegin()->second;
 	const int Told = FirstWith(Run.Host, {"; menu P_Failed,", ", message \"The other player has left.\""});
-	// Not before the client's Circle, in the host's frames: under load the
-	// host's frames fell 31 behind the client's, past the usual slack.
+	// Not before the client's Circle, in the host's frames.
 	EXPECT_GT(Told, ClientAnswers) << Run.HostLog;
 	EXPECT_LT(Told, ClientConfirms + 40);
 	EXPECT_GT(FirstWith(Run.Host, {"level MENUMAP0,"}, Told), ClientConfirms + 40) << Run.Host.rbegin()->second;
