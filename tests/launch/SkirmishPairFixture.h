@@ -29,14 +29,17 @@ namespace SkirmishPair
 
 	// The consoles' common time 0 (QOR_REPLAY_CLOCK_START) this far past
 	// their start, after either's boot on an idle machine (about 2 s under
-	// the sanitizers). Each console's frames keep that one time, so a boot,
-	// a module switch or a stretch of slow frames on one console (a loaded
-	// machine) does not leave its frames behind the other's: the later one
-	// plays without waiting until it is back on the common time.
+	// the sanitizers).
 	constexpr uint64_t PairClockLead = 4000000;
-	inline std::string PairClockStart()
+	// The settings of a pair that plays at the recording's pace
+	// (QOR_REPLAY_REAL_TIME) from that one common time, the same for both
+	// consoles: a boot, a module switch or a stretch of slow frames on one
+	// console (a loaded machine) does not leave its frames behind the
+	// other's, as the later one plays without waiting until it is back on
+	// the common time.
+	inline std::vector<std::string> PairSharedPace()
 	{
-		return "QOR_REPLAY_CLOCK_START=" + std::to_string(PlatformHostSteadyMicros() + PairClockLead);
+		return {"QOR_REPLAY_REAL_TIME=1", "QOR_REPLAY_CLOCK_START=" + std::to_string(PlatformHostSteadyMicros() + PairClockLead)};
 	}
 
 	struct FPairPress

@@ -61,9 +61,11 @@ TEST_F(SkirmishPairNamesOwnProcess, ConsolesStartedFromTheTitleGoOnEachWithItsOw
 	const fs::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
 	WritePairInput(HostInput, FromTheTitle(HostKeys), NamesFrames, 0, 0);
 	WritePairInput(ClientInput, FromTheTitle(ClientKeys), NamesFrames, NamesWalkFrom + TitleLead, NamesWalkTo + TitleLead, NamesStickBack);
-	const std::string ClockStart = PairClockStart();
-	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, {"QOR_MS0=" + HostStick.string(), "QOR_REPLAY_REAL_TIME=1", ClockStart});
-	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, {"QOR_MS0=" + ClientStick.string(), "QOR_REPLAY_REAL_TIME=1", ClockStart});
+	std::vector<std::string> HostExtra = PairSharedPace(), ClientExtra = HostExtra;
+	HostExtra.push_back("QOR_MS0=" + HostStick.string());
+	ClientExtra.push_back("QOR_MS0=" + ClientStick.string());
+	HostPid = SpawnFromTitle(HostInstance, HostInput, HostLog, NamesFrames, HostExtra);
+	ClientPid = SpawnFromTitle(ClientInstance, ClientInput, ClientLog, NamesFrames, ClientExtra);
 	ASSERT_TRUE(HostPid > 0 && ClientPid > 0);
 	ASSERT_TRUE(BothEnd());
 	const std::string HostText = ReadWholeFile(HostLog), ClientText = ReadWholeFile(ClientLog);

@@ -29,7 +29,7 @@ namespace
 	constexpr int HostAnswers = 980, ClientAnswers = 1040, ClientConfirms = 1080;
 	constexpr int ResultFrames = 1160;
 	// The two consoles play at the recording's pace from one common time
-	// (PairClockStart), so a loaded machine does not leave one console's
+	// (PairSharedPace), so a loaded machine does not leave one console's
 	// frames far behind the other's; still they are not in step: what one
 	// console hears of the other's press at its frame F comes in some
 	// frames around F.
@@ -71,7 +71,7 @@ namespace
 			const std::filesystem::path HostInput = Dir / "host.input", ClientInput = Dir / "client.input";
 			WritePairInput(HostInput, HostKeys, ResultFrames, bHostWalks ? ResultsWalkFrom : 0, bHostWalks ? ResultsWalkTo : 0, ResultsStickBack);
 			WritePairInput(ClientInput, ClientKeys, ResultFrames, bHostWalks ? 0 : ResultsWalkFrom, bHostWalks ? 0 : ResultsWalkTo, ResultsStickBack);
-			const std::vector<std::string> Pace = {"QOR_REPLAY_REAL_TIME=1", PairClockStart()};
+			const std::vector<std::string> Pace = PairSharedPace();
 			HostPid = Spawn(HostInstance, HostInput, HostLog, ResultFrames, Pace);
 			ClientPid = Spawn(ClientInstance, ClientInput, ClientLog, ResultFrames, Pace);
 			EXPECT_TRUE(HostPid > 0 && ClientPid > 0);
